@@ -1,0 +1,41 @@
+# Helpers shared by the folders' CMakeLists.
+
+# qv_library(NAME SOURCES ... [QT]) : one static library per subsystem folder.
+function(qv_library name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  if(ARG_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+endfunction()
+
+# qv_test(NAME SOURCES ... LINKS ...) : one test program per tested folder, run through CTest.
+# Every test runs headless; the shared test main installs the strict dialog hooks.
+function(qv_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  if(NOT QV_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qv_test_main ${ARG_LINKS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# qv_fuzzer(NAME SOURCE LINKS ...) : a libFuzzer target, built only with QV_FUZZ. Name it
+# fuzz_<what>; its seed corpus is the folder fuzz/corpus/<what>/ beside the source. test.sh runs
+# every fuzz_* program over its corpus and a bounded number of fresh inputs.
+function(qv_fuzzer name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LINKS" ${ARGN})
+  if(NOT QV_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCE})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+endfunction()

@@ -1,0 +1,16 @@
+#pragma once
+// Windows-1252 text. Core strings hold these bytes; conversion happens only at the UI edge.
+#include <string>
+#include <string_view>
+
+// The Unicode code point of one 1252 byte. The five bytes Windows leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control of the same value, as Windows itself
+// does, so that every byte survives a round trip.
+char32_t Cp1252ToUnicode(unsigned char byte);
+
+// The 1252 byte of a code point, or -1 when the code page has none.
+int UnicodeToCp1252(char32_t codePoint);
+
+std::string Cp1252ToUtf8(std::string_view text);
+// Characters without a 1252 byte become the replacement; malformed UTF-8 bytes too.
+std::string Utf8ToCp1252(std::string_view text, char replacement = '?');

@@ -1,0 +1,5 @@
+#include "platform/formatsettings.h"
+
+TFormatSettings FormatSettings;
+
+void ResetFormatSettings() { FormatSettings = TFormatSettings{}; }
