@@ -1,0 +1,277 @@
+#pragma once
+// The in-memory table that every persistent table of the program is: typed fields, a cursor,
+// editing with events, filters, locate, sort order, master-detail links, nested tables, a
+// change log, and whole-table save to and load from one file (format in tablefile.h).
+//
+// Everything runs on the calling thread; nothing is locked.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/field.h"
+#include "platform/tablerows.h"
+#include "platform/variant.h"
+
+class TStream;
+class TFilterExpression;
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// Options of Locate; combine with |.
+enum TLocateOption : unsigned { loNone = 0, loCaseInsensitive = 1, loPartialKey = 2 };
+inline TLocateOption operator|(TLocateOption a, TLocateOption b) {
+  return static_cast<TLocateOption>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+// Names a record of a table across scrolling, filtering and sorting. Empty = none.
+struct TBookmark {
+  std::uint64_t Serial = 0;
+  bool IsEmpty() const { return Serial == 0; }
+};
+
+class TClientDataSet;
+using TDataSetNotifyEvent = std::function<void(TClientDataSet* dataSet)>;
+
+class TClientDataSet {
+public:
+  TClientDataSet();
+  explicit TClientDataSet(std::string name);
+  ~TClientDataSet();
+  TClientDataSet(const TClientDataSet&) = delete;
+  TClientDataSet& operator=(const TClientDataSet&) = delete;
+
+  // For messages only ("CDSCustomer: Field 'X' not found").
+  std::string Name;
+
+  // ---- Layout and opening -------------------------------------------------------------------
+  // The designed layout. A table with definitions keeps them across loads: LoadFromFile maps
+  // the file's fields onto them by name. A table without definitions takes the file's layout.
+  TFieldDefs& FieldDefs() { return fieldDefs_; }
+  const TFieldDefs& FieldDefs() const { return fieldDefs_; }
+
+  // Opens the table empty with the designed fields (raises EDatabaseError without any).
+  void CreateDataSet();
+  // Drops all rows and the change log; the fields stay defined.
+  void Close();
+  bool Active() const { return state_ != dsInactive; }
+  TDataSetState State() const { return state_; }
+
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  TField* Fields(int index) const;
+  // Case ignored. FieldByName raises EDatabaseError "Field 'X' not found"; FindField answers
+  // nullptr. Field objects live as long as the table keeps its layout (loading a file of the
+  // same layout, Close, CreateDataSet keep them).
+  TField* FieldByName(const std::string& name) const;
+  TField* FindField(const std::string& name) const;
+
+  // ---- Files -----------------------------------------------------------------------------------
+  // Posts a pending edit, then writes every row (filters and links do not matter) atomically:
+  // a temporary file beside the target, flushed to disk, renamed over it; permission 0600. The
+  // change log is not written and stays as it is. Raises EDBClient when the file cannot be
+  // written; the old file is then untouched.
+  void SaveToFile(const std::string& path);
+  // Replaces all rows by the file's and opens the table at its first row; the change log is
+  // empty afterwards. A missing, empty, damaged or foreign file raises EDBClient and leaves the
+  // table as it was. With designed fields, a designed field missing from the file or of another
+  // kind raises EDBClient; fields only in the file are dropped.
+  void LoadFromFile(const std::string& path);
+  void SaveToStream(TStream& stream);
+  void LoadFromStream(TStream& stream);
+  // The file bytes themselves (the two above and the file operations use these).
+  std::string SaveToBytes();
+  void LoadFromBytes(const std::string& bytes);
+
+  // ---- Cursor ----------------------------------------------------------------------------------
+  // Moving posts a pending edit first (as the framework does), then fires AfterScroll.
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  // Moves up to count rows (negative: back); returns how many it moved.
+  int MoveBy(int count);
+  // Eof: Next found no further row (or the table is empty); Bof: First or Prior at the start.
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  bool IsEmpty() const { return RecordCount() == 0; }
+  // Rows visible through filter and master link.
+  int RecordCount() const;
+  // Position among the visible rows from 1; -1 while inserting or when empty.
+  int RecNo() const;
+  void SetRecNo(int recNo);
+
+  TBookmark GetBookmark() const;
+  // Raises EDatabaseError "Record not found" when the row is gone or not visible.
+  void GotoBookmark(const TBookmark& bookmark);
+  bool BookmarkValid(const TBookmark& bookmark) const;
+
+  // Kept for callers that bracket long walks; no controls are bound, so they only count.
+  void DisableControls() { ++disableCount_; }
+  void EnableControls() { if (disableCount_ > 0) --disableCount_; }
+  bool ControlsDisabled() const { return disableCount_ > 0; }
+
+  // ---- Editing ---------------------------------------------------------------------------------
+  // Append adds the new row at the end, Insert before the current row (both only at Post;
+  // a sort order puts it in its place). Defaults of the definitions and the master link's
+  // values are set, then OnNewRecord and AfterInsert run. Edit on an empty table appends.
+  void Append();
+  void Insert();
+  void Edit();
+  // BeforePost, OnCalcFields, required check ("Field 'X' must have a value"), store, AfterPost.
+  void Post();
+  void Cancel();
+  // BeforeDelete, remove the current row (the next one becomes current), AfterDelete.
+  void Delete();
+  // The engine's own "empty all": removes every row of the table, whatever the filter or link
+  // (undone by the change log like other changes).
+  void EmptyDataSet();
+  // Posts when editing or inserting; otherwise nothing.
+  void CheckBrowseMode();
+
+  // ---- Events ----------------------------------------------------------------------------------
+  // Handlers may use other tables and change this table's filter; an exception from a Before
+  // handler stops the operation.
+  TDataSetNotifyEvent BeforeInsert, AfterInsert, OnNewRecord;
+  TDataSetNotifyEvent BeforeEdit, AfterEdit;
+  TDataSetNotifyEvent BeforePost, AfterPost;
+  TDataSetNotifyEvent BeforeCancel, AfterCancel;
+  TDataSetNotifyEvent BeforeDelete, AfterDelete;
+  TDataSetNotifyEvent AfterScroll;
+  // Sets the fkInternalCalc fields of the current record; runs inside Post and, after loading,
+  // once per row.
+  TDataSetNotifyEvent OnCalcFields;
+
+  // ---- Filter ----------------------------------------------------------------------------------
+  // The expression language: comparisons joined with AND (any case); a comparison is
+  // operand = operand or operand LIKE 'pattern' ('%' matches any run of characters); an operand
+  // is a field name, Lower(field name), an integer (optionally negative) or a quoted text with
+  // '' for a quote. Anything else raises EDatabaseError when the text is set. A null field
+  // matches nothing. Text comparison is exact (case counts).
+  const std::string& Filter() const { return filterText_; }
+  void SetFilter(const std::string& text);
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool filtered);
+
+  // ---- Search and order ------------------------------------------------------------------------
+  // Fields separated by ";"; one value per field. Searches the visible rows from the first and
+  // makes the first match current (true); otherwise the cursor stays (false). The value is
+  // compared raw, converted to the field's kind; loCaseInsensitive ignores case of texts,
+  // loPartialKey lets a text match a field that begins with it.
+  bool Locate(const std::string& keyFields, const Variant& keyValue, TLocateOption options = loNone);
+  bool Locate(const std::string& keyFields, const std::vector<Variant>& keyValues,
+              TLocateOption options = loNone);
+
+  // Sort order: fields separated by ";", ascending; texts compare ignoring case first, then
+  // byte-wise; nulls first; equal keys keep their physical order. "" = physical order. The
+  // current row stays current.
+  const std::string& IndexFieldNames() const { return indexFieldNames_; }
+  void SetIndexFieldNames(const std::string& names);
+
+  // ---- Master-detail ---------------------------------------------------------------------------
+  // The detail shows only rows whose link fields equal the master's current values, and goes to
+  // its first row whenever the master's current row (or its link values) changes. The link
+  // fields of the detail are its index fields, as many as there are master fields (fewer when
+  // the index has fewer: a partial link); without index fields, the master field names. New
+  // detail rows get the master's values. nullptr / "" remove the link.
+  void SetMasterSource(TClientDataSet* master, const std::string& masterFields);
+  TClientDataSet* MasterSource() const { return master_; }
+  const std::string& MasterFields() const { return masterFields_; }
+
+  // ---- Nested tables ---------------------------------------------------------------------------
+  // Binds this table to an ftDataSet field of a parent table: it then shows the rows kept in
+  // the parent's current record, takes its layout from the field's child definitions, follows
+  // the parent's scrolling, and its changes are changes of the parent's record (in the parent's
+  // change log, saved in the parent's file). nullptr unbinds.
+  void SetDataSetField(TField* field);
+  TField* DataSetField() const { return dataSetField_; }
+
+  // ---- Change log ------------------------------------------------------------------------------
+  // Every posted insert, change, delete and EmptyDataSet is logged until MergeChangeLog. A
+  // nested table's changes go to the log of its top parent.
+  int ChangeCount() const;
+  void MergeChangeLog();
+  // Reverts every change since the log stood at that count; SetSavePoint(0) = CancelUpdates.
+  int SavePoint() const;
+  void SetSavePoint(int savePoint);
+  void CancelUpdates() { SetSavePoint(0); }
+  // Reverts all logged changes of the current row.
+  bool RevertRecord();
+  // Reverts the last logged change; with followChange the affected row becomes current.
+  bool UndoLastChange(bool followChange);
+  bool LogChanges = true;
+
+private:
+  friend class TField;
+  struct LogEntry;
+
+  const TCell& ReadCell(int fieldIndex) const;
+  TCell& WriteCell(int fieldIndex);
+  void FieldChanged(int fieldIndex);
+  std::string Prefix() const;
+
+  // ... implementation state (see clientdataset.cpp)
+  TRow* CurrentRow() const;
+  TRowStore* Store() const;
+  TClientDataSet* TopDataSet();
+  void BuildFields();
+  void EnsureView() const;
+  void InvalidateView();
+  void NotifyChildren(bool rowChanged);
+  void Rebind(bool force);
+  void DoScroll();
+  void PositionOn(TRow* row);
+  void RunCalcFields(TRow* row);
+  void LogModify(TRow* row);
+  void UndoEntry(LogEntry& entry);
+  void AfterUndo(TRow* follow);
+  bool RowVisible(const TRow& row) const;
+  bool RowLess(const TRow* a, const TRow* b) const;
+  std::vector<int> ParseFieldList(const std::string& names) const;
+  void CheckActive() const;
+  void ApplyNewRecordValues();
+  void InsertIntoStore(std::unique_ptr<TRow> row, TRow* before);
+  std::unique_ptr<TRow> RemoveFromStore(TRow* row);
+
+  TFieldDefs fieldDefs_;
+  const TFieldDefs* activeDefs_ = nullptr;
+  std::vector<std::unique_ptr<TField>> fields_;
+  TDataSetState state_ = dsInactive;
+  std::unique_ptr<TRowStore> ownStore_;
+
+  // Rows visible in order (built lazily); cursor index into it.
+  mutable std::vector<TRow*> view_;
+  mutable bool viewValid_ = false;
+  int cursor_ = -1;
+  bool eof_ = true;
+  bool bof_ = true;
+  std::uint64_t cursorSerial_ = 0;
+
+  // Edit/insert buffer.
+  std::unique_ptr<TRow> buffer_;
+  TRow* editRow_ = nullptr;
+  TRow* insertBefore_ = nullptr;
+  bool appending_ = false;
+
+  std::string filterText_;
+  bool filtered_ = false;
+  std::shared_ptr<TFilterExpression> filter_;
+
+  std::string indexFieldNames_;
+  std::vector<int> indexFields_;
+
+  TClientDataSet* master_ = nullptr;
+  std::string masterFields_;
+  std::vector<int> masterFieldIndexes_;
+  std::vector<int> detailFieldIndexes_;
+  std::vector<TCell> linkValues_;
+
+  TField* dataSetField_ = nullptr;
+  TClientDataSet* parent_ = nullptr;
+  TRowStore* boundStore_ = nullptr;
+  std::vector<TClientDataSet*> children_;
+
+  std::vector<std::unique_ptr<LogEntry>> log_;
+  int disableCount_ = 0;
+  int eventDepth_ = 0;
+};
