@@ -15,3 +15,27 @@ class EConvertError : public Exception {
 public:
   using Exception::Exception;
 };
+
+// The framework's range error: an index or a length outside what a buffer was sized for.
+class ERangeError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// Stream errors of the framework.
+class EStreamError : public Exception {
+public:
+  using Exception::Exception;
+};
+class EReadError : public EStreamError {
+public:
+  using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError {
+public:
+  using EStreamError::EStreamError;
+};
+class EFOpenError : public EStreamError {
+public:
+  using EStreamError::EStreamError;
+};

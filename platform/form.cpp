@@ -1,0 +1,123 @@
+#include "platform/form.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QShowEvent>
+
+namespace {
+
+struct HookState {
+  std::map<std::string, std::deque<TModalHooks::Answer>> answers;
+  bool strict = false;
+};
+
+HookState& Hooks() {
+  static HookState state;
+  return state;
+}
+
+}  // namespace
+
+std::function<void(const std::string& what)> TModalHooks::OnUnexpected;
+
+void TModalHooks::Expect(const std::string& className, Answer answer) {
+  Hooks().answers[className].push_back(std::move(answer));
+}
+
+void TModalHooks::SetStrict(bool strict) { Hooks().strict = strict; }
+bool TModalHooks::Strict() { return Hooks().strict; }
+
+std::vector<std::string> TModalHooks::Pending() {
+  std::vector<std::string> pending;
+  for (const auto& [name, queue] : Hooks().answers)
+    for (std::size_t i = 0; i < queue.size(); ++i) pending.push_back(name);
+  return pending;
+}
+
+void TModalHooks::Reset() { Hooks().answers.clear(); }
+
+bool TModalHooks::TakeAnswer(const std::string& className, Answer& answer) {
+  auto it = Hooks().answers.find(className);
+  if (it == Hooks().answers.end() || it->second.empty()) return false;
+  answer = std::move(it->second.front());
+  it->second.pop_front();
+  return true;
+}
+
+TForm::TForm(const std::string& className, QWidget* parent) : QDialog(parent), className_(className) {}
+
+TForm::~TForm() {
+  if (loop_) loop_->quit();
+}
+
+int TForm::ShowModal() {
+  modalResult_ = mrNone;
+  TModalHooks::Answer answer;
+  if (TModalHooks::TakeAnswer(className_, answer)) {
+    inModal_ = true;
+    if (OnShow) OnShow();
+    int result = answer(*this);
+    if (result == mrNone) result = modalResult_;
+    if (result == mrNone) result = mrCancel;
+    inModal_ = false;
+    modalResult_ = result;
+    if (OnHide) OnHide();
+    return result;
+  }
+  if (TModalHooks::Strict()) {
+    if (TModalHooks::OnUnexpected) TModalHooks::OnUnexpected("unexpected modal form " + className_);
+    modalResult_ = mrCancel;
+    return mrCancel;
+  }
+  QEventLoop loop;
+  loop_ = &loop;
+  inModal_ = true;
+  setModal(true);
+  show();
+  if (modalResult_ == mrNone) loop.exec();
+  loop_ = nullptr;
+  inModal_ = false;
+  hide();
+  return modalResult_;
+}
+
+void TForm::SetModalResult(int result) {
+  modalResult_ = result;
+  if (!inModal_ || result == mrNone) return;
+  if (!CloseQuery()) {
+    modalResult_ = mrNone;
+    return;
+  }
+  if (loop_) loop_->quit();
+}
+
+void TForm::Close() {
+  if (inModal_) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (CloseQuery()) hide();
+}
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(canClose);
+  return canClose;
+}
+
+void TForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous() && OnShow) OnShow();
+}
+
+void TForm::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (!event->spontaneous() && OnHide) OnHide();
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  Close();
+}
+
+void TForm::reject() { Close(); }

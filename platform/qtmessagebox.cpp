@@ -1,0 +1,55 @@
+#include "platform/qtmessagebox.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/qtext.h"
+
+int TQtMessageBoxBackend::MessageBox(const std::string& text, const std::string& caption, int flags) {
+  QMessageBox box;
+  box.setWindowTitle(ToQString(caption));
+  box.setText(ToQString(text));
+  switch (flags & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  struct Button {
+    QMessageBox::ButtonRole role;
+    const char* label;
+    int id;
+  };
+  std::vector<Button> buttons;
+  switch (flags & 0x0F) {
+    case MB_OKCANCEL: buttons = {{QMessageBox::AcceptRole, "OK", IDOK}, {QMessageBox::RejectRole, "Abbrechen", IDCANCEL}}; break;
+    case MB_YESNOCANCEL:
+      buttons = {{QMessageBox::YesRole, "&Ja", IDYES}, {QMessageBox::NoRole, "&Nein", IDNO},
+                 {QMessageBox::RejectRole, "Abbrechen", IDCANCEL}};
+      break;
+    case MB_YESNO: buttons = {{QMessageBox::YesRole, "&Ja", IDYES}, {QMessageBox::NoRole, "&Nein", IDNO}}; break;
+    default: buttons = {{QMessageBox::AcceptRole, "OK", IDOK}}; break;
+  }
+  std::vector<std::pair<QAbstractButton*, int>> ids;
+  for (const Button& b : buttons) ids.emplace_back(box.addButton(QString::fromUtf8(b.label), b.role), b.id);
+  box.setDefaultButton(static_cast<QPushButton*>(ids.front().first));
+  box.exec();
+  for (const auto& [button, id] : ids)
+    if (box.clickedButton() == button) return id;
+  // Closed without a button: Cancel where there is one, else the only button.
+  return (flags & 0x0F) == MB_OK ? IDOK : (flags & 0x0F) == MB_YESNO ? IDNO : IDCANCEL;
+}
+
+bool TQtMessageBoxBackend::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  QInputDialog dialog;
+  dialog.setWindowTitle(ToQString(caption));
+  dialog.setLabelText(ToQString(prompt));
+  dialog.setTextValue(ToQString(value));
+  dialog.setOkButtonText(QStringLiteral("OK"));
+  dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  value = FromQString(dialog.textValue());
+  return true;
+}

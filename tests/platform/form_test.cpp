@@ -1,0 +1,83 @@
+#include "platform/form.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/messageboxbackend.h"
+#include "platform/qtext.h"
+#include "tests/support/testdialogs.h"
+
+namespace {
+
+// A small form as the program writes them: an edit, OK that checks it, Cancel.
+class TFormAsk : public TForm {
+public:
+  TFormAsk() : TForm("TFormAsk") {
+    EName = new QLineEdit(this);
+    BtnOK = new QPushButton("OK", this);
+    BtnCancel = new QPushButton("Abbrechen", this);
+    QObject::connect(BtnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+    QObject::connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    OnCloseQuery = [this](bool& canClose) { canClose = ModalResult() != mrOk || !EName->text().isEmpty(); };
+    OnShow = [this] { ++shows; };
+  }
+  QLineEdit* EName;
+  QPushButton* BtnOK;
+  QPushButton* BtnCancel;
+  int shows = 0;
+};
+
+}  // namespace
+
+TEST(Form, AHookAnswersShowModalAndCloseQueryStillDecides) {
+  TFormAsk form;
+  TModalHooks::Expect("TFormAsk", [](TForm& f) {
+    auto& ask = static_cast<TFormAsk&>(f);
+    ask.BtnOK->click();  // refused: the name is empty
+    EXPECT_EQ(ask.ModalResult(), mrNone);
+    ask.EName->setText(ToQString("M\xFCller"));
+    ask.BtnOK->click();
+    return mrNone;  // take what the buttons set
+  });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(form.shows, 1);
+  EXPECT_EQ(FromQString(form.EName->text()), "M\xFCller");
+}
+
+TEST(Form, AnswersAreUsedInOrderPerClass) {
+  TModalHooks::Expect("TFormAsk", [](TForm&) { return mrCancel; });
+  TModalHooks::Expect("TFormAsk", [](TForm&) { return mrRetry; });
+  TFormAsk a, b;
+  EXPECT_EQ(a.ShowModal(), mrCancel);
+  EXPECT_EQ(b.ShowModal(), mrRetry);
+  EXPECT_TRUE(TModalHooks::Pending().empty());
+}
+
+TEST(Form, UnexpectedFormsAndBoxesAreReportedInsteadOfWaiting) {
+  std::vector<std::string> reported;
+  TModalHooks::OnUnexpected = [&](const std::string& what) { reported.push_back(what); };
+  TestDialogs().OnUnexpected = [&](const std::string& what) { reported.push_back(what); };
+  TFormAsk form;
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_EQ(MessageBoxBackend()->MessageBox("Nicht erwartet", "Fehler", MB_OK | MB_ICONERROR), IDCANCEL);
+  TestDialogs().Expect(IDYES, "Frage");
+  EXPECT_EQ(MessageBoxBackend()->MessageBox("Eine andere", "Best\xE4tigung", MB_YESNO), IDCANCEL);
+  ASSERT_EQ(reported.size(), 3u);
+  EXPECT_EQ(reported[0], "unexpected modal form TFormAsk");
+  TestDialogs().Reset();
+}
+
+TEST(Form, RealModalLoopEndsOnAnAllowedResult) {
+  TModalHooks::SetStrict(false);
+  TFormAsk form;
+  QTimer::singleShot(0, &form, [&] {
+    form.BtnOK->click();  // refused
+    form.EName->setText("x");
+    form.BtnOK->click();
+  });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_FALSE(form.isVisible());
+}

@@ -1,0 +1,84 @@
+#include "platform/timer.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <memory>
+
+#include "platform/application.h"
+#include "platform/form.h"
+
+namespace {
+
+// Runs the loop until the condition holds or the time is up.
+bool RunUntil(const std::function<bool()>& done, int ms = 2000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) Application->ProcessMessages();
+  return done();
+}
+
+}  // namespace
+
+TEST(Timer, RepeatsUntilDisabled) {
+  TTimer timer;
+  int ticks = 0;
+  timer.SetInterval(5);
+  timer.OnTimer = [&] {
+    if (++ticks == 3) timer.SetEnabled(false);
+  };
+  timer.SetEnabled(true);
+  EXPECT_TRUE(RunUntil([&] { return ticks >= 3; }));
+  RunUntil([] { return false; }, 50);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_FALSE(timer.Enabled());
+}
+
+TEST(Timer, EnablingARunningTimerDoesNotRestartIt) {
+  TTimer timer;
+  int ticks = 0;
+  timer.OnTimer = [&] { ++ticks; };
+  timer.SetInterval(150);
+  timer.SetEnabled(true);
+  QElapsedTimer clock;
+  clock.start();
+  // Re-enabling every few milliseconds must not hold the first tick back.
+  while (ticks == 0 && clock.elapsed() < 2000) {
+    timer.SetEnabled(true);
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(ticks, 1);
+  EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST(Timer, FiresInsideAModalLoopAndMayFreeItself) {
+  TModalHooks::SetStrict(false);  // this form runs its real loop
+  TForm form("TFormWaiting");
+  auto timer = std::make_unique<TTimer>();
+  int ticks = 0;
+  timer->SetInterval(10);
+  timer->OnTimer = [&] {
+    if (++ticks == 2) {
+      timer.reset();  // a handler freeing its own timer
+      form.SetModalResult(mrOk);
+    }
+  };
+  timer->SetEnabled(true);
+  QTimer::singleShot(3000, &form, [&] { form.SetModalResult(mrAbort); });  // a guard, never a wait
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(ticks, 2);
+}
+
+TEST(Timer, AnExceptionInTheHandlerGoesToTheApplicationHook) {
+  int caught = 0;
+  Application->OnException = [&](std::exception_ptr) { ++caught; };
+  TTimer timer;
+  timer.SetInterval(1);
+  timer.OnTimer = [&] {
+    timer.SetEnabled(false);
+    throw std::runtime_error("tick failed");
+  };
+  timer.SetEnabled(true);
+  EXPECT_TRUE(RunUntil([&] { return caught == 1; }));
+}

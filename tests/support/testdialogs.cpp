@@ -1,0 +1,6 @@
+#include "tests/support/testdialogs.h"
+
+TMessageBoxScript& TestDialogs() {
+  static TMessageBoxScript script;
+  return script;
+}
