@@ -1,0 +1,485 @@
+#include "protocol/lint.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+LintErrorHook InstalledHook = nullptr;
+
+void Fault(int code, const char* function, int argument, int line) {
+  if (InstalledHook) {
+    InstalledHook(code, function, argument, line);
+    return;
+  }
+  std::fprintf(stderr, "Kritischer Laufzeitfehler durch Klasse LINT entdeckt:\n%s\n",
+               LintErrorText(code, function, argument, line).c_str());
+  std::abort();
+}
+
+using Limbs = std::vector<std::uint32_t>;
+
+// Digit array (word 0 = count) to 32-bit limbs, least significant first, at least minLimbs long.
+Limbs ToLimbs(const std::uint16_t* digits, std::size_t minLimbs = 0) {
+  const std::size_t count = digits[0];
+  Limbs limbs(std::max((count + 1) / 2, minLimbs), 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    limbs[i / 2] |= static_cast<std::uint32_t>(digits[i + 1]) << (16 * (i % 2));
+  }
+  return limbs;
+}
+
+std::size_t SignificantLimbs(const Limbs& limbs, std::size_t length) {
+  while (length > 0 && limbs[length - 1] == 0) --length;
+  return length;
+}
+
+// Remainder of u (uLength limbs) by v (vLength limbs, top limb not 0, vLength <= uLength):
+// long division with normalised divisor, one 32-bit quotient digit per step.
+Limbs Remainder(const Limbs& u, std::size_t uLength, const Limbs& v, std::size_t vLength) {
+  if (vLength == 1) {
+    std::uint64_t rest = 0;
+    for (std::size_t i = uLength; i-- > 0;) rest = ((rest << 32) | u[i]) % v[0];
+    return Limbs{static_cast<std::uint32_t>(rest)};
+  }
+  const int shift = std::countl_zero(v[vLength - 1]);
+  Limbs vn(vLength), un(uLength + 1);
+  for (std::size_t i = vLength; i-- > 1;) {
+    vn[i] = (v[i] << shift) | (shift ? v[i - 1] >> (32 - shift) : 0);
+  }
+  vn[0] = v[0] << shift;
+  un[uLength] = shift ? u[uLength - 1] >> (32 - shift) : 0;
+  for (std::size_t i = uLength; i-- > 1;) {
+    un[i] = (u[i] << shift) | (shift ? u[i - 1] >> (32 - shift) : 0);
+  }
+  un[0] = u[0] << shift;
+
+  constexpr std::uint64_t Base = std::uint64_t{1} << 32;
+  for (std::size_t j = uLength - vLength + 1; j-- > 0;) {
+    const std::uint64_t top = (static_cast<std::uint64_t>(un[j + vLength]) << 32) | un[j + vLength - 1];
+    std::uint64_t qhat = top / vn[vLength - 1];
+    std::uint64_t rhat = top % vn[vLength - 1];
+    while (qhat >= Base || qhat * vn[vLength - 2] > ((rhat << 32) | un[j + vLength - 2])) {
+      --qhat;
+      rhat += vn[vLength - 1];
+      if (rhat >= Base) break;
+    }
+    // un[j..j+vLength] -= qhat * vn
+    std::int64_t borrow = 0;
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < vLength; ++i) {
+      const std::uint64_t product = qhat * vn[i] + carry;
+      carry = product >> 32;
+      const std::int64_t t = static_cast<std::int64_t>(un[i + j]) - borrow -
+                             static_cast<std::int64_t>(product & 0xFFFFFFFFu);
+      un[i + j] = static_cast<std::uint32_t>(t);
+      borrow = t < 0 ? 1 : 0;
+    }
+    const std::int64_t t = static_cast<std::int64_t>(un[j + vLength]) - borrow -
+                           static_cast<std::int64_t>(carry);
+    un[j + vLength] = static_cast<std::uint32_t>(t);
+    if (t < 0) {  // qhat was one too large: add the divisor back
+      std::uint64_t sum = 0;
+      for (std::size_t i = 0; i < vLength; ++i) {
+        sum = static_cast<std::uint64_t>(un[i + j]) + vn[i] + (sum >> 32);
+        un[i + j] = static_cast<std::uint32_t>(sum);
+      }
+      un[j + vLength] += static_cast<std::uint32_t>(sum >> 32);
+    }
+  }
+  Limbs rest(vLength);
+  for (std::size_t i = 0; i < vLength; ++i) {
+    rest[i] = (un[i] >> shift) | (shift ? un[i + 1] << (32 - shift) : 0);
+  }
+  return rest;
+}
+
+// Montgomery arithmetic modulo an odd m of n limbs, R = 2^(32n).
+class Montgomery {
+public:
+  explicit Montgomery(Limbs modulus) : M(std::move(modulus)), N(M.size()), T(N + 2) {
+    std::uint32_t inverse = 1;  // m0^-1 mod 2^32 by Newton's iteration (m0 odd)
+    for (int i = 0; i < 5; ++i) inverse *= 2 - M[0] * inverse;
+    MInverseNegated = 0u - inverse;
+    // R^2 mod m as the remainder of 2^(64n).
+    Limbs square(2 * N + 1, 0);
+    square[2 * N] = 1;
+    RSquared = Remainder(square, square.size(), M, N);
+  }
+
+  // r := a * b / R mod m, for a, b below m. r may be a or b.
+  void Multiply(std::uint32_t* r, const std::uint32_t* a, const std::uint32_t* b) {
+    std::fill(T.begin(), T.end(), 0);
+    for (std::size_t i = 0; i < N; ++i) {
+      std::uint64_t carry = 0;
+      const std::uint64_t bi = b[i];
+      for (std::size_t j = 0; j < N; ++j) {
+        const std::uint64_t s = a[j] * bi + T[j] + carry;
+        T[j] = static_cast<std::uint32_t>(s);
+        carry = s >> 32;
+      }
+      std::uint64_t s = static_cast<std::uint64_t>(T[N]) + carry;
+      T[N] = static_cast<std::uint32_t>(s);
+      T[N + 1] = static_cast<std::uint32_t>(s >> 32);
+
+      const std::uint64_t u = static_cast<std::uint32_t>(T[0] * MInverseNegated);
+      s = u * M[0] + T[0];
+      carry = s >> 32;
+      for (std::size_t j = 1; j < N; ++j) {
+        s = u * M[j] + T[j] + carry;
+        T[j - 1] = static_cast<std::uint32_t>(s);
+        carry = s >> 32;
+      }
+      s = static_cast<std::uint64_t>(T[N]) + carry;
+      T[N - 1] = static_cast<std::uint32_t>(s);
+      T[N] = T[N + 1] + static_cast<std::uint32_t>(s >> 32);
+    }
+    if (T[N] != 0 || !Below(T.data(), M.data())) {
+      std::uint64_t borrow = 0;
+      for (std::size_t j = 0; j < N; ++j) {
+        const std::uint64_t d = static_cast<std::uint64_t>(T[j]) - M[j] - borrow;
+        T[j] = static_cast<std::uint32_t>(d);
+        borrow = (d >> 32) & 1;
+      }
+    }
+    std::copy_n(T.begin(), N, r);
+  }
+
+  Limbs ToMontgomery(const Limbs& a) {
+    Limbs r(N);
+    Multiply(r.data(), a.data(), RSquared.data());
+    return r;
+  }
+
+  Limbs FromMontgomery(const Limbs& a) {
+    Limbs one(N, 0), r(N);
+    one[0] = 1;
+    Multiply(r.data(), a.data(), one.data());
+    return r;
+  }
+
+  std::size_t Size() const { return N; }
+
+private:
+  bool Below(const std::uint32_t* a, const std::uint32_t* b) const {
+    for (std::size_t j = N; j-- > 0;) {
+      if (a[j] != b[j]) return a[j] < b[j];
+    }
+    return false;
+  }
+
+  Limbs M;
+  std::size_t N;
+  Limbs T;
+  std::uint32_t MInverseNegated = 0;
+  Limbs RSquared;
+};
+
+int WindowBits(std::size_t exponentBits) {
+  if (exponentBits < 8) return 1;
+  if (exponentBits < 24) return 3;
+  if (exponentBits < 80) return 4;
+  if (exponentBits < 240) return 5;
+  return 6;
+}
+
+// base ^ exponent mod modulus by sliding windows over the exponent's bits, with Montgomery
+// products. The modulus is odd and above 1; base and exponent may be of any size.
+Limbs PowerModulo(const Limbs& base, const Limbs& exponent, const Limbs& modulus) {
+  Montgomery mont(modulus);
+  const std::size_t n = mont.Size();
+  const std::size_t baseLength = SignificantLimbs(base, base.size());
+  Limbs reduced(n, 0);
+  if (baseLength >= n) {
+    reduced = Remainder(base, baseLength, modulus, n);
+  } else {
+    std::copy_n(base.begin(), baseLength, reduced.begin());
+  }
+
+  const std::size_t expLength = SignificantLimbs(exponent, exponent.size());
+  const std::size_t expBits = expLength == 0 ? 0 : 32 * expLength - std::countl_zero(exponent[expLength - 1]);
+  auto bit = [&](std::size_t i) { return (exponent[i / 32] >> (i % 32)) & 1; };
+
+  Limbs one(n, 0);
+  one[0] = 1;
+  Limbs result = mont.ToMontgomery(one);
+  if (expBits == 0) return mont.FromMontgomery(result);
+
+  // Odd powers base^1, base^3, ... base^(2^k - 1).
+  const int k = WindowBits(expBits);
+  std::vector<Limbs> odd(std::size_t{1} << (k - 1));
+  odd[0] = mont.ToMontgomery(reduced);
+  if (odd.size() > 1) {
+    Limbs square(n);
+    mont.Multiply(square.data(), odd[0].data(), odd[0].data());
+    for (std::size_t i = 1; i < odd.size(); ++i) {
+      odd[i].resize(n);
+      mont.Multiply(odd[i].data(), odd[i - 1].data(), square.data());
+    }
+  }
+
+  bool started = false;
+  std::size_t i = expBits;
+  while (i > 0) {
+    if (!bit(i - 1)) {
+      if (started) mont.Multiply(result.data(), result.data(), result.data());
+      --i;
+      continue;
+    }
+    // The longest window of at most k bits from bit i-1 down that ends in a set bit.
+    std::size_t low = i >= static_cast<std::size_t>(k) ? i - k : 0;
+    while (!bit(low)) ++low;
+    std::uint32_t value = 0;
+    for (std::size_t j = i; j-- > low;) value = (value << 1) | bit(j);
+    if (started) {
+      for (std::size_t j = low; j < i; ++j) mont.Multiply(result.data(), result.data(), result.data());
+      mont.Multiply(result.data(), result.data(), odd[value >> 1].data());
+    } else {
+      result = odd[value >> 1];
+      started = true;
+    }
+    i = low;
+  }
+  return mont.FromMontgomery(result);
+}
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+std::uint64_t RandomState = 0;
+
+}  // namespace
+
+void SetLintErrorHook(LintErrorHook hook) { InstalledHook = hook; }
+
+std::string LintErrorText(int code, const char* function, int argument, int line) {
+  const std::string name = function ? function : "";
+  const std::string at = ", Zeile " + std::to_string(line);
+  switch (code) {
+    case LintErrorFile: return "Fehler bei Datei-IO, Operator/Funktion " + name + at;
+    case LintErrorDivisionByZero: return "Division durch Null, Operator/Funktion " + name + at;
+    case LintErrorNew: return "Fehler bei new, Function/Operator " + name + at;
+    case LintErrorOverflow: return "Ueberlauf, Operator/Funktion " + name + at;
+    case LintErrorUnderflow: return "Unterlauf, Operator/Funktion " + name + at;
+    case LintErrorNotInitialised:
+      return "Argument " + std::to_string(argument) + " in Operator/Funktion " + name +
+             " nicht initialisiert" + at;
+    case LintErrorInvalidBase: return "Ungueltige Basis, Operator/Funktion " + name + at;
+    case LintErrorModulusEven: return "Modulus nicht ungerade, Operator/Funktion " + name + at;
+    default: return "Unbekannter Fehler, Operator/Funktion " + name + at;
+  }
+}
+
+LINT::LINT() = default;
+
+LINT::LINT(const char* text) : Initialised(true) {
+  std::string_view rest = text ? text : "";
+  int base = 10;
+  if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+    base = 16;
+    rest.remove_prefix(2);
+  } else if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'b' || rest[1] == 'B')) {
+    base = 2;
+    rest.remove_prefix(2);
+  }
+  for (char c : rest) {
+    if (c == ' ') continue;
+    const int digit = DigitValue(c);
+    if (digit >= base) break;
+    // number := number * base + digit, the carry past the top digit being dropped
+    std::uint32_t carry = static_cast<std::uint32_t>(digit);
+    for (int i = 1; i <= Digits[0]; ++i) {
+      const std::uint32_t v = Digits[i] * static_cast<std::uint32_t>(base) + carry;
+      Digits[i] = static_cast<std::uint16_t>(v);
+      carry = v >> 16;
+    }
+    if (carry != 0) {
+      if (Digits[0] < MaxDigits) {
+        Digits[++Digits[0]] = static_cast<std::uint16_t>(carry);
+      } else {
+        State = LintErrorOverflow;
+      }
+    }
+    Normalise();
+  }
+}
+
+LINT::LINT(const std::string& text) : LINT(text.c_str()) {}
+
+LINT::LINT(std::int32_t value)
+    : LINT(value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value)) {}
+
+LINT::LINT(std::uint32_t value) : Initialised(true) {
+  Digits[1] = static_cast<std::uint16_t>(value);
+  Digits[2] = static_cast<std::uint16_t>(value >> 16);
+  Digits[0] = 2;
+  Normalise();
+}
+
+LINT::LINT(const LINT& other) {
+  if (other.RefuseUninitialised("Konstruktor 4", 1, __LINE__)) return;
+  Digits = other.Digits;
+  State = other.State;
+  Initialised = true;
+}
+
+LINT& LINT::operator=(const LINT& other) {
+  if (this == &other || other.RefuseUninitialised("=, Zuweisung", 1, __LINE__)) return *this;
+  Digits = other.Digits;
+  State = other.State;
+  Initialised = true;
+  return *this;
+}
+
+LINT& LINT::operator+=(const LINT& other) {
+  if (RefuseUninitialised("+=", 1, __LINE__) || other.RefuseUninitialised("+=", 2, __LINE__)) {
+    return *this;
+  }
+  const int length = std::max(Digits[0], other.Digits[0]);
+  std::uint32_t carry = 0;
+  for (int i = 1; i <= length; ++i) {
+    const std::uint32_t a = i <= Digits[0] ? Digits[i] : 0;
+    const std::uint32_t b = i <= other.Digits[0] ? other.Digits[i] : 0;
+    const std::uint32_t sum = a + b + carry;
+    Digits[i] = static_cast<std::uint16_t>(sum);
+    carry = sum >> 16;
+  }
+  Digits[0] = static_cast<std::uint16_t>(length);
+  State = 0;
+  if (carry != 0) {
+    if (length < MaxDigits) {
+      Digits[++Digits[0]] = static_cast<std::uint16_t>(carry);
+    } else {
+      State = LintErrorOverflow;
+    }
+  }
+  Normalise();
+  return *this;
+}
+
+LINT& LINT::operator<<=(int bits) {
+  if (RefuseUninitialised("<<=", 1, __LINE__)) return *this;
+  if (bits < 0) return *this >>= -bits;
+  State = 0;
+  if (Digits[0] == 0 || bits == 0) return *this;
+  const int digitShift = bits / 16;
+  const int bitShift = bits % 16;
+  std::array<std::uint16_t, MaxDigits + 1> shifted{};
+  int top = 0;
+  for (int i = 1; i <= Digits[0]; ++i) {
+    const std::uint32_t v = static_cast<std::uint32_t>(Digits[i]) << bitShift;
+    for (int part = 0; part < 2; ++part) {
+      const std::uint16_t word = static_cast<std::uint16_t>(v >> (16 * part));
+      if (word == 0) continue;
+      const long index = static_cast<long>(i) + digitShift + part;
+      if (index > MaxDigits) {
+        State = LintErrorOverflow;
+        continue;
+      }
+      shifted[index] |= word;
+      top = std::max(top, static_cast<int>(index));
+    }
+  }
+  shifted[0] = static_cast<std::uint16_t>(top);
+  Digits = shifted;
+  Normalise();
+  return *this;
+}
+
+LINT& LINT::operator>>=(int bits) {
+  if (RefuseUninitialised(">>=", 1, __LINE__)) return *this;
+  if (bits < 0) return *this <<= -bits;
+  State = 0;
+  const int length = Digits[0];
+  const long digitShift = bits / 16;
+  const int bitShift = bits % 16;
+  std::array<std::uint16_t, MaxDigits + 1> shifted{};
+  if (digitShift < length) {
+    for (long i = 1; i + digitShift <= length; ++i) {
+      std::uint32_t v = Digits[i + digitShift];
+      if (i + digitShift < length) v |= static_cast<std::uint32_t>(Digits[i + digitShift + 1]) << 16;
+      shifted[i] = static_cast<std::uint16_t>(v >> bitShift);
+    }
+    shifted[0] = static_cast<std::uint16_t>(length - digitShift);
+  }
+  Digits = shifted;
+  Normalise();
+  return *this;
+}
+
+LINT operator&(const LINT& a, const LINT& b) {
+  LINT result(0u);
+  if (a.RefuseUninitialised("&", 1, __LINE__) || b.RefuseUninitialised("&", 2, __LINE__)) {
+    return result;
+  }
+  const int length = std::min(a.Digits[0], b.Digits[0]);
+  for (int i = 1; i <= length; ++i) result.Digits[i] = a.Digits[i] & b.Digits[i];
+  result.Digits[0] = static_cast<std::uint16_t>(length);
+  result.Normalise();
+  return result;
+}
+
+LINT& LINT::mexpkm(const LINT& exponent, const LINT& modulus) {
+  if (RefuseUninitialised("mexpkm", 1, __LINE__) ||
+      exponent.RefuseUninitialised("mexpkm", 2, __LINE__) ||
+      modulus.RefuseUninitialised("mexpkm", 3, __LINE__)) {
+    return *this;
+  }
+  if (modulus.Digits[0] == 0) {
+    Fault(LintErrorDivisionByZero, "mexpkm", 3, __LINE__);
+    return *this;
+  }
+  if ((modulus.Digits[1] & 1) == 0) {
+    Fault(LintErrorModulusEven, "mexpkm", 3, __LINE__);
+    return *this;
+  }
+  State = 0;
+  if (modulus.Digits[0] == 1 && modulus.Digits[1] == 1) {
+    Digits[0] = 0;  // everything is 0 modulo 1
+    return *this;
+  }
+  const Limbs result = PowerModulo(ToLimbs(Digits.data()), ToLimbs(exponent.Digits.data()),
+                                   ToLimbs(modulus.Digits.data()));
+  Digits.fill(0);
+  // The result is below the modulus, so it has no more digits than the modulus.
+  const std::size_t count = std::min<std::size_t>(2 * result.size(), modulus.Digits[0]);
+  for (std::size_t i = 0; i < count; ++i) {
+    Digits[i + 1] = static_cast<std::uint16_t>(result[i / 2] >> (16 * (i % 2)));
+  }
+  Digits[0] = static_cast<std::uint16_t>(count);
+  Normalise();
+  return *this;
+}
+
+std::uint32_t LINT::ToUInt32() const {
+  if (RefuseUninitialised("ToUInt32", 1, __LINE__)) return 0;
+  const std::uint32_t low = Digits[0] >= 1 ? Digits[1] : 0;
+  const std::uint32_t high = Digits[0] >= 2 ? Digits[2] : 0;
+  return low | (high << 16);
+}
+
+bool LINT::RefuseUninitialised(const char* function, int argument, int line) const {
+  if (Initialised) return false;
+  Fault(LintErrorNotInitialised, function, argument, line);
+  return true;
+}
+
+void LINT::Normalise() {
+  while (Digits[0] > 0 && Digits[Digits[0]] == 0) --Digits[0];
+}
+
+void SeedRandom64(std::uint32_t seed) { RandomState = seed; }
+
+std::uint32_t DrawRandom32() {
+  const bool wasZero = RandomState == 0;
+  RandomState = RandomState * 6364136223846793005u + 1;
+  return wasZero ? static_cast<std::uint32_t>(RandomState) : static_cast<std::uint32_t>(RandomState >> 32);
+}
