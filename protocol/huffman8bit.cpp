@@ -60,6 +60,7 @@ void THuffman8Bit::Compress(std::string_view input, std::string& output) {
   TItem root = BuildTree(counts);
 
   THuffmanTable table;
+  output.reserve(input.size() + 300);
   THuffmanBitWriter8Bit writer(output);
   root->BuildCodes(0, 0, table, writer);
   for (char c : input) {

@@ -10,12 +10,20 @@ public:
   THuffmanBitReader8Bit(std::string_view source, std::uint64_t totalBits) : Source(source), TotalBits(totalBits) {}
 
   // EHuffmanError 5003 when every valid bit has been read.
-  int ReadBit();
+  int ReadBit() {
+    if (BitsRead >= TotalBits) RaiseReadBeyondEnd();
+    const auto byte = static_cast<unsigned char>(Source[static_cast<std::size_t>(BitsRead >> 3)]);
+    const int bit = (byte >> (7 - (BitsRead & 7))) & 1;
+    ++BitsRead;
+    return bit;
+  }
   // count bits, the first read the most significant; 0 for a count below 1.
   unsigned ReadBits(int count);
   bool HasMore() const { return BitsRead < TotalBits; }
 
 private:
+  [[noreturn]] static void RaiseReadBeyondEnd();
+
   std::string_view Source;
   std::uint64_t TotalBits;
   std::uint64_t BitsRead = 0;

@@ -1,16 +1,19 @@
 #include "protocol/huffmanbitwriter8bit.h"
 
-void THuffmanBitWriter8Bit::WriteBit(int bit) {
-  Accumulator = (Accumulator << 1) | (bit & 1u);
-  if (++BitCount == 8) {
-    Target += static_cast<char>(Accumulator);
-    Accumulator = 0;
-    BitCount = 0;
-  }
-}
-
 void THuffmanBitWriter8Bit::WriteBits(std::uint64_t value, int count) {
-  for (int i = count - 1; i >= 0; --i) WriteBit(static_cast<int>((value >> i) & 1u));
+  // As WriteBit for each bit from the highest, but up to a byte at a time.
+  while (count > 0) {
+    const int take = count < 8 - BitCount ? count : 8 - BitCount;
+    const auto chunk = static_cast<unsigned>(value >> (count - take)) & ((1u << take) - 1);
+    Accumulator = (Accumulator << take) | chunk;
+    count -= take;
+    BitCount += take;
+    if (BitCount == 8) {
+      Target += static_cast<char>(Accumulator);
+      Accumulator = 0;
+      BitCount = 0;
+    }
+  }
 }
 
 void THuffmanBitWriter8Bit::Flush() {

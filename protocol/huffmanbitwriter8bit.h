@@ -8,7 +8,14 @@ class THuffmanBitWriter8Bit {
 public:
   explicit THuffmanBitWriter8Bit(std::string& target) : Target(target) {}
 
-  void WriteBit(int bit);
+  void WriteBit(int bit) {
+    Accumulator = (Accumulator << 1) | (static_cast<unsigned>(bit) & 1u);
+    if (++BitCount == 8) {
+      Target += static_cast<char>(Accumulator);
+      Accumulator = 0;
+      BitCount = 0;
+    }
+  }
   // Bits count - 1 down to 0 of value.
   void WriteBits(std::uint64_t value, int count);
   // Completes the last byte with 0 bits (a whole 0x00 byte when the bits ended on a byte
