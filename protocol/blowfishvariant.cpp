@@ -92,7 +92,7 @@ std::string TBlowfishVariant::EncryptString(const std::string& text) const {
 
 std::string TBlowfishVariant::DecryptString(const std::string& data) const {
   if (data.empty() || data.size() % 8 != 0) {
-    throw ECSError(6001, "cipher body length", static_cast<int>(std::min<std::size_t>(data.size(), 0x7FFFFFFF)));
+    throw ECSError(6001, {}, static_cast<int>(std::min<std::size_t>(data.size(), 0x7FFFFFFF)));
   }
   std::string text = data;
   for (std::size_t i = 0; i < text.size(); i += 8) {
@@ -102,7 +102,7 @@ std::string TBlowfishVariant::DecryptString(const std::string& data) const {
     WriteWord(&text[i + 4], r);
   }
   const unsigned pad = static_cast<unsigned char>(text.back());
-  if (pad > 7) throw ECSError(6002, "cipher padding", static_cast<int>(pad));
+  if (pad > 7) throw ECSError(6002, {}, static_cast<int>(pad));
   text.resize(text.size() - pad - 1);
   return text;
 }

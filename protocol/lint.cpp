@@ -21,15 +21,17 @@ void Fault(int code, const char* function, int argument, int line) {
   std::abort();
 }
 
-using Limbs = std::vector<std::uint32_t>;
+// The exponentiation works on 64-bit limbs; the digits are only the storage format.
+using Limb = std::uint64_t;
+__extension__ using Wide = unsigned __int128;
+using Limbs = std::vector<Limb>;
+constexpr int LimbBits = 64;
 
-// Digit array (word 0 = count) to 32-bit limbs, least significant first, at least minLimbs long.
-Limbs ToLimbs(const std::uint16_t* digits, std::size_t minLimbs = 0) {
+// Digit array (word 0 = count) to limbs, least significant first.
+Limbs ToLimbs(const std::uint16_t* digits) {
   const std::size_t count = digits[0];
-  Limbs limbs(std::max((count + 1) / 2, minLimbs), 0);
-  for (std::size_t i = 0; i < count; ++i) {
-    limbs[i / 2] |= static_cast<std::uint32_t>(digits[i + 1]) << (16 * (i % 2));
-  }
+  Limbs limbs((count + 3) / 4, 0);
+  for (std::size_t i = 0; i < count; ++i) limbs[i / 4] |= static_cast<Limb>(digits[i + 1]) << (16 * (i % 4));
   return limbs;
 }
 
@@ -39,111 +41,107 @@ std::size_t SignificantLimbs(const Limbs& limbs, std::size_t length) {
 }
 
 // Remainder of u (uLength limbs) by v (vLength limbs, top limb not 0, vLength <= uLength):
-// long division with normalised divisor, one 32-bit quotient digit per step.
+// long division with a normalised divisor, one quotient limb per step.
 Limbs Remainder(const Limbs& u, std::size_t uLength, const Limbs& v, std::size_t vLength) {
   if (vLength == 1) {
-    std::uint64_t rest = 0;
-    for (std::size_t i = uLength; i-- > 0;) rest = ((rest << 32) | u[i]) % v[0];
-    return Limbs{static_cast<std::uint32_t>(rest)};
+    Wide rest = 0;
+    for (std::size_t i = uLength; i-- > 0;) rest = ((rest << LimbBits) | u[i]) % v[0];
+    return Limbs{static_cast<Limb>(rest)};
   }
   const int shift = std::countl_zero(v[vLength - 1]);
+  auto shifted = [shift](Limb high, Limb low) { return shift ? (high << shift) | (low >> (LimbBits - shift)) : high; };
   Limbs vn(vLength), un(uLength + 1);
-  for (std::size_t i = vLength; i-- > 1;) {
-    vn[i] = (v[i] << shift) | (shift ? v[i - 1] >> (32 - shift) : 0);
-  }
+  for (std::size_t i = vLength; i-- > 1;) vn[i] = shifted(v[i], v[i - 1]);
   vn[0] = v[0] << shift;
-  un[uLength] = shift ? u[uLength - 1] >> (32 - shift) : 0;
-  for (std::size_t i = uLength; i-- > 1;) {
-    un[i] = (u[i] << shift) | (shift ? u[i - 1] >> (32 - shift) : 0);
-  }
+  un[uLength] = shifted(0, u[uLength - 1]);
+  for (std::size_t i = uLength; i-- > 1;) un[i] = shifted(u[i], u[i - 1]);
   un[0] = u[0] << shift;
 
-  constexpr std::uint64_t Base = std::uint64_t{1} << 32;
+  const Wide base = Wide{1} << LimbBits;
   for (std::size_t j = uLength - vLength + 1; j-- > 0;) {
-    const std::uint64_t top = (static_cast<std::uint64_t>(un[j + vLength]) << 32) | un[j + vLength - 1];
-    std::uint64_t qhat = top / vn[vLength - 1];
-    std::uint64_t rhat = top % vn[vLength - 1];
-    while (qhat >= Base || qhat * vn[vLength - 2] > ((rhat << 32) | un[j + vLength - 2])) {
+    const Wide top = (static_cast<Wide>(un[j + vLength]) << LimbBits) | un[j + vLength - 1];
+    Wide qhat = top / vn[vLength - 1];
+    Wide rhat = top % vn[vLength - 1];
+    while (qhat >= base || qhat * vn[vLength - 2] > ((rhat << LimbBits) | un[j + vLength - 2])) {
       --qhat;
       rhat += vn[vLength - 1];
-      if (rhat >= Base) break;
+      if (rhat >= base) break;
     }
     // un[j..j+vLength] -= qhat * vn
-    std::int64_t borrow = 0;
-    std::uint64_t carry = 0;
+    Limb borrow = 0, carry = 0;
     for (std::size_t i = 0; i < vLength; ++i) {
-      const std::uint64_t product = qhat * vn[i] + carry;
-      carry = product >> 32;
-      const std::int64_t t = static_cast<std::int64_t>(un[i + j]) - borrow -
-                             static_cast<std::int64_t>(product & 0xFFFFFFFFu);
-      un[i + j] = static_cast<std::uint32_t>(t);
-      borrow = t < 0 ? 1 : 0;
+      const Wide product = qhat * vn[i] + carry;
+      carry = static_cast<Limb>(product >> LimbBits);
+      const Limb low = static_cast<Limb>(product);
+      const Limb before = un[i + j];
+      un[i + j] = before - low - borrow;
+      borrow = (before < low || before - low < borrow) ? 1 : 0;
     }
-    const std::int64_t t = static_cast<std::int64_t>(un[j + vLength]) - borrow -
-                           static_cast<std::int64_t>(carry);
-    un[j + vLength] = static_cast<std::uint32_t>(t);
-    if (t < 0) {  // qhat was one too large: add the divisor back
-      std::uint64_t sum = 0;
+    const Limb before = un[j + vLength];
+    un[j + vLength] = before - carry - borrow;
+    if (before < carry || before - carry < borrow) {  // qhat was one too large: add the divisor back
+      Limb sumCarry = 0;
       for (std::size_t i = 0; i < vLength; ++i) {
-        sum = static_cast<std::uint64_t>(un[i + j]) + vn[i] + (sum >> 32);
-        un[i + j] = static_cast<std::uint32_t>(sum);
+        const Wide sum = static_cast<Wide>(un[i + j]) + vn[i] + sumCarry;
+        un[i + j] = static_cast<Limb>(sum);
+        sumCarry = static_cast<Limb>(sum >> LimbBits);
       }
-      un[j + vLength] += static_cast<std::uint32_t>(sum >> 32);
+      un[j + vLength] += sumCarry;
     }
   }
   Limbs rest(vLength);
   for (std::size_t i = 0; i < vLength; ++i) {
-    rest[i] = (un[i] >> shift) | (shift ? un[i + 1] << (32 - shift) : 0);
+    rest[i] = shift ? (un[i] >> shift) | (un[i + 1] << (LimbBits - shift)) : un[i];
   }
   return rest;
 }
 
-// Montgomery arithmetic modulo an odd m of n limbs, R = 2^(32n).
+// Montgomery arithmetic modulo an odd m of n limbs, R = 2^(64n).
 class Montgomery {
 public:
   explicit Montgomery(Limbs modulus) : M(std::move(modulus)), N(M.size()), T(N + 2) {
-    std::uint32_t inverse = 1;  // m0^-1 mod 2^32 by Newton's iteration (m0 odd)
-    for (int i = 0; i < 5; ++i) inverse *= 2 - M[0] * inverse;
-    MInverseNegated = 0u - inverse;
-    // R^2 mod m as the remainder of 2^(64n).
+    Limb inverse = 1;  // m0^-1 mod 2^64 by Newton's iteration (m0 odd)
+    for (int i = 0; i < 6; ++i) inverse *= 2 - M[0] * inverse;
+    MInverseNegated = Limb{0} - inverse;
+    // R^2 mod m as the remainder of 2^(128n).
     Limbs square(2 * N + 1, 0);
     square[2 * N] = 1;
     RSquared = Remainder(square, square.size(), M, N);
   }
 
   // r := a * b / R mod m, for a, b below m. r may be a or b.
-  void Multiply(std::uint32_t* r, const std::uint32_t* a, const std::uint32_t* b) {
+  void Multiply(Limb* r, const Limb* a, const Limb* b) {
     std::fill(T.begin(), T.end(), 0);
     for (std::size_t i = 0; i < N; ++i) {
-      std::uint64_t carry = 0;
-      const std::uint64_t bi = b[i];
+      Limb carry = 0;
+      const Limb bi = b[i];
       for (std::size_t j = 0; j < N; ++j) {
-        const std::uint64_t s = a[j] * bi + T[j] + carry;
-        T[j] = static_cast<std::uint32_t>(s);
-        carry = s >> 32;
+        const Wide s = static_cast<Wide>(a[j]) * bi + T[j] + carry;
+        T[j] = static_cast<Limb>(s);
+        carry = static_cast<Limb>(s >> LimbBits);
       }
-      std::uint64_t s = static_cast<std::uint64_t>(T[N]) + carry;
-      T[N] = static_cast<std::uint32_t>(s);
-      T[N + 1] = static_cast<std::uint32_t>(s >> 32);
+      Wide s = static_cast<Wide>(T[N]) + carry;
+      T[N] = static_cast<Limb>(s);
+      T[N + 1] = static_cast<Limb>(s >> LimbBits);
 
-      const std::uint64_t u = static_cast<std::uint32_t>(T[0] * MInverseNegated);
-      s = u * M[0] + T[0];
-      carry = s >> 32;
+      const Limb u = T[0] * MInverseNegated;
+      s = static_cast<Wide>(u) * M[0] + T[0];
+      carry = static_cast<Limb>(s >> LimbBits);
       for (std::size_t j = 1; j < N; ++j) {
-        s = u * M[j] + T[j] + carry;
-        T[j - 1] = static_cast<std::uint32_t>(s);
-        carry = s >> 32;
+        s = static_cast<Wide>(u) * M[j] + T[j] + carry;
+        T[j - 1] = static_cast<Limb>(s);
+        carry = static_cast<Limb>(s >> LimbBits);
       }
-      s = static_cast<std::uint64_t>(T[N]) + carry;
-      T[N - 1] = static_cast<std::uint32_t>(s);
-      T[N] = T[N + 1] + static_cast<std::uint32_t>(s >> 32);
+      s = static_cast<Wide>(T[N]) + carry;
+      T[N - 1] = static_cast<Limb>(s);
+      T[N] = T[N + 1] + static_cast<Limb>(s >> LimbBits);
     }
     if (T[N] != 0 || !Below(T.data(), M.data())) {
-      std::uint64_t borrow = 0;
+      Limb borrow = 0;
       for (std::size_t j = 0; j < N; ++j) {
-        const std::uint64_t d = static_cast<std::uint64_t>(T[j]) - M[j] - borrow;
-        T[j] = static_cast<std::uint32_t>(d);
-        borrow = (d >> 32) & 1;
+        const Limb before = T[j];
+        T[j] = before - M[j] - borrow;
+        borrow = (before < M[j] || before - M[j] < borrow) ? 1 : 0;
       }
     }
     std::copy_n(T.begin(), N, r);
@@ -165,7 +163,7 @@ public:
   std::size_t Size() const { return N; }
 
 private:
-  bool Below(const std::uint32_t* a, const std::uint32_t* b) const {
+  bool Below(const Limb* a, const Limb* b) const {
     for (std::size_t j = N; j-- > 0;) {
       if (a[j] != b[j]) return a[j] < b[j];
     }
@@ -175,7 +173,7 @@ private:
   Limbs M;
   std::size_t N;
   Limbs T;
-  std::uint32_t MInverseNegated = 0;
+  Limb MInverseNegated = 0;
   Limbs RSquared;
 };
 
@@ -201,8 +199,9 @@ Limbs PowerModulo(const Limbs& base, const Limbs& exponent, const Limbs& modulus
   }
 
   const std::size_t expLength = SignificantLimbs(exponent, exponent.size());
-  const std::size_t expBits = expLength == 0 ? 0 : 32 * expLength - std::countl_zero(exponent[expLength - 1]);
-  auto bit = [&](std::size_t i) { return (exponent[i / 32] >> (i % 32)) & 1; };
+  const std::size_t expBits =
+      expLength == 0 ? 0 : LimbBits * expLength - std::countl_zero(exponent[expLength - 1]);
+  auto bit = [&](std::size_t i) { return static_cast<unsigned>((exponent[i / LimbBits] >> (i % LimbBits)) & 1); };
 
   Limbs one(n, 0);
   one[0] = 1;
@@ -233,7 +232,7 @@ Limbs PowerModulo(const Limbs& base, const Limbs& exponent, const Limbs& modulus
     // The longest window of at most k bits from bit i-1 down that ends in a set bit.
     std::size_t low = i >= static_cast<std::size_t>(k) ? i - k : 0;
     while (!bit(low)) ++low;
-    std::uint32_t value = 0;
+    unsigned value = 0;
     for (std::size_t j = i; j-- > low;) value = (value << 1) | bit(j);
     if (started) {
       for (std::size_t j = low; j < i; ++j) mont.Multiply(result.data(), result.data(), result.data());
@@ -450,9 +449,9 @@ LINT& LINT::mexpkm(const LINT& exponent, const LINT& modulus) {
                                    ToLimbs(modulus.Digits.data()));
   Digits.fill(0);
   // The result is below the modulus, so it has no more digits than the modulus.
-  const std::size_t count = std::min<std::size_t>(2 * result.size(), modulus.Digits[0]);
+  const std::size_t count = std::min<std::size_t>(4 * result.size(), modulus.Digits[0]);
   for (std::size_t i = 0; i < count; ++i) {
-    Digits[i + 1] = static_cast<std::uint16_t>(result[i / 2] >> (16 * (i % 2)));
+    Digits[i + 1] = static_cast<std::uint16_t>(result[i / 4] >> (16 * (i % 4)));
   }
   Digits[0] = static_cast<std::uint16_t>(count);
   Normalise();

@@ -166,6 +166,34 @@ TEST_F(LintTest, MexpkmAgreesWithGmpOnRandomTriples) {
   EXPECT_TRUE(HookCalls.empty());
 }
 
+// Limbs of all ones, a lone top bit and the like drive the reduction through its rare
+// correction steps.
+TEST_F(LintTest, MexpkmAgreesWithGmpOnEdgePatterns) {
+  std::mt19937_64 random(99);
+  const char* const patterns[] = {"0000000000000000", "ffffffffffffffff", "8000000000000000", "7fffffffffffffff",
+                                  "0000000000000001", "fffffffffffffffe", "8000000000000001"};
+  auto limbs = [&](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += patterns[random() % std::size(patterns)];
+    return text;
+  };
+  mpz_t base, exponent, modulus, expected;
+  mpz_inits(base, exponent, modulus, expected, nullptr);
+  for (int round = 0; round < 3000; ++round) {
+    std::string m = "1" + limbs(2 + static_cast<int>(random() % 4));
+    m.back() = "13579bdf"[random() % 8];
+    const std::string b = limbs(1 + static_cast<int>(random() % 8)), e = round % 2 ? "1" : "e4d";
+    mpz_set_str(base, b.c_str(), 16);
+    mpz_set_str(exponent, e.c_str(), 16);
+    mpz_set_str(modulus, m.c_str(), 16);
+    mpz_powm(expected, base, exponent, modulus);
+    LINT value(("0x" + b).c_str());
+    value.mexpkm(LINT(("0x" + e).c_str()), LINT(("0x" + m).c_str()));
+    ASSERT_EQ(Hex(value), GmpHex(expected)) << "base " << b << " exponent " << e << " modulus " << m;
+  }
+  mpz_clears(base, exponent, modulus, expected, nullptr);
+}
+
 TEST_F(LintTest, FaultsReachTheHook) {
   LINT value(3u);
   value.mexpkm(LINT(5u), LINT(10u));

@@ -1,0 +1,187 @@
+// The envelope's arithmetic and cipher against the libraries: mexpkm as the envelope uses it
+// (320-bit base, the 1024-bit service modulus, exponent 0xe4d) against GMP's mpz_powm and
+// OpenSSL's BN_mod_exp, and the block cipher's throughput against OpenSSL's Blowfish ECB.
+#define OPENSSL_SUPPRESS_DEPRECATED  // the Blowfish calls are legacy API in OpenSSL 3
+#include <benchmark/benchmark.h>
+#include <gmp.h>
+#include <openssl/blowfish.h>
+#include <openssl/bn.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+
+#include "protocol/blowfishvariant.h"
+#include "protocol/lint.h"
+#include "protocol/servicepublickey.h"
+
+namespace {
+
+// A 320-bit base like the key block: 80 hex digits.
+const std::string& BaseHex() {
+  static const std::string hex = [] {
+    std::mt19937 random(5);
+    std::string digits = "f";
+    while (digits.size() < 80) digits += "0123456789abcdef"[random() % 16];
+    return digits;
+  }();
+  return hex;
+}
+
+const char* ModulusHex() { return ServicePublicModulus + 2; }
+const char* ExponentHex() { return ServicePublicExponent + 2; }
+
+void BM_MexpkmOurs(benchmark::State& state) {
+  const LINT base(("0x" + BaseHex()).c_str()), exponent(ServicePublicExponent), modulus(ServicePublicModulus);
+  for (auto _ : state) {
+    LINT value = base;
+    value.mexpkm(exponent, modulus);
+    benchmark::DoNotOptimize(value);
+  }
+}
+
+void BM_MexpkmGmp(benchmark::State& state) {
+  mpz_t base, exponent, modulus, result;
+  mpz_init_set_str(base, BaseHex().c_str(), 16);
+  mpz_init_set_str(exponent, ExponentHex(), 16);
+  mpz_init_set_str(modulus, ModulusHex(), 16);
+  mpz_init(result);
+  for (auto _ : state) {
+    mpz_powm(result, base, exponent, modulus);
+    benchmark::DoNotOptimize(result);
+  }
+  mpz_clears(base, exponent, modulus, result, nullptr);
+}
+
+void BM_MexpkmOpenssl(benchmark::State& state) {
+  BIGNUM *base = nullptr, *exponent = nullptr, *modulus = nullptr;
+  BN_hex2bn(&base, BaseHex().c_str());
+  BN_hex2bn(&exponent, ExponentHex());
+  BN_hex2bn(&modulus, ModulusHex());
+  BIGNUM* result = BN_new();
+  BN_CTX* context = BN_CTX_new();
+  for (auto _ : state) {
+    BN_mod_exp(result, base, exponent, modulus, context);
+    benchmark::DoNotOptimize(result);
+  }
+  BN_CTX_free(context);
+  BN_free(result);
+  BN_free(modulus);
+  BN_free(exponent);
+  BN_free(base);
+}
+
+constexpr std::size_t CipherBytes = 64 * 1024;  // a large compressed request
+
+const std::string& Plaintext() {
+  static const std::string text = [] {
+    std::mt19937 random(9);
+    std::string bytes(CipherBytes - 1, '\0');  // plus the padding byte: whole blocks
+    for (char& b : bytes) b = static_cast<char>(random());
+    return bytes;
+  }();
+  return text;
+}
+
+const TKvSessionKey Key{0x01234567, 0x89ABCDEF, 0xFEDCBA98, 0x76543210, 0xF0E1D2C3};
+
+void BM_CipherEncryptOurs(benchmark::State& state) {
+  TBlowfishVariant cipher;
+  cipher.SetKey(Key);
+  for (auto _ : state) benchmark::DoNotOptimize(cipher.EncryptString(Plaintext()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CipherBytes));
+}
+
+void BM_CipherDecryptOurs(benchmark::State& state) {
+  TBlowfishVariant cipher;
+  cipher.SetKey(Key);
+  const std::string data = cipher.EncryptString(Plaintext());
+  for (auto _ : state) benchmark::DoNotOptimize(cipher.DecryptString(data));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CipherBytes));
+}
+
+// The same work as EncryptString/DecryptString: a copy of the text, then every block in place.
+void OpensslEcb(benchmark::State& state, int mode) {
+  BF_KEY key;
+  const unsigned char keyBytes[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  BF_set_key(&key, sizeof keyBytes, keyBytes);
+  for (auto _ : state) {
+    std::string data = Plaintext();
+    data += '\0';
+    auto* bytes = reinterpret_cast<unsigned char*>(data.data());
+    for (std::size_t i = 0; i < data.size(); i += 8) BF_ecb_encrypt(bytes + i, bytes + i, &key, mode);
+    benchmark::DoNotOptimize(data);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CipherBytes));
+}
+
+void BM_CipherEncryptOpenssl(benchmark::State& state) { OpensslEcb(state, BF_ENCRYPT); }
+void BM_CipherDecryptOpenssl(benchmark::State& state) { OpensslEcb(state, BF_DECRYPT); }
+
+BENCHMARK(BM_MexpkmOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MexpkmGmp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MexpkmOpenssl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CipherEncryptOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CipherEncryptOpenssl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CipherDecryptOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CipherDecryptOpenssl)->Unit(benchmark::kMicrosecond);
+
+// Keeps each run's time per iteration so that main can print the ratios.
+class TTimeReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> Times;
+};
+
+// The three implementations must agree before their times mean anything.
+bool ResultsAgree() {
+  LINT ours(("0x" + BaseHex()).c_str());
+  ours.mexpkm(LINT(ServicePublicExponent), LINT(ServicePublicModulus));
+  mpz_t base, exponent, modulus, result;
+  mpz_init_set_str(base, BaseHex().c_str(), 16);
+  mpz_init_set_str(exponent, ExponentHex(), 16);
+  mpz_init_set_str(modulus, ModulusHex(), 16);
+  mpz_init(result);
+  mpz_powm(result, base, exponent, modulus);
+  bool same = true;
+  for (int i = 0; i < 32 && same; ++i) {
+    same = (ours & LINT(0xFFFFFFFFu)).ToUInt32() == static_cast<std::uint32_t>(mpz_get_ui(result) & 0xFFFFFFFFu);
+    ours >>= 32;
+    mpz_tdiv_q_2exp(result, result, 32);
+  }
+  mpz_clears(base, exponent, modulus, result, nullptr);
+  return same;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!ResultsAgree()) {
+    std::fprintf(stderr, "mexpkm and mpz_powm disagree\n");
+    return 1;
+  }
+  TTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  auto ratio = [&](const std::string& ours, const std::string& reference) {
+    const auto a = reporter.Times.find(ours), b = reporter.Times.find(reference);
+    if (a == reporter.Times.end() || b == reporter.Times.end() || b->second == 0) return std::string("-");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", a->second / b->second);
+    return std::string(text);
+  };
+  std::printf("\nratios ours:reference (time; above 1: we are slower)\n");
+  std::printf("mexpkm 320-bit base, 1024-bit modulus, exponent 0xe4d:  GMP mpz_powm %s  OpenSSL BN_mod_exp %s\n",
+              ratio("BM_MexpkmOurs", "BM_MexpkmGmp").c_str(), ratio("BM_MexpkmOurs", "BM_MexpkmOpenssl").c_str());
+  std::printf("cipher 64 KiB, against OpenSSL Blowfish ECB:  encrypt %s  decrypt %s\n",
+              ratio("BM_CipherEncryptOurs", "BM_CipherEncryptOpenssl").c_str(),
+              ratio("BM_CipherDecryptOurs", "BM_CipherDecryptOpenssl").c_str());
+}
