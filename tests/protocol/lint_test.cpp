@@ -21,11 +21,25 @@ std::string Hex(LINT value) {
   return first == std::string::npos ? "0" : digits.substr(first);
 }
 
-std::string GmpHex(const mpz_t value) {
-  std::string text(mpz_sizeinbase(value, 16) + 2, '\0');
-  mpz_get_str(text.data(), 16, value);
+// base ^ exponent mod modulus by GMP, all in hex digits.
+std::string GmpPowerModulo(const std::string& base, const std::string& exponent, const std::string& modulus) {
+  mpz_t b, e, m, result;
+  mpz_init_set_str(b, base.c_str(), 16);
+  mpz_init_set_str(e, exponent.c_str(), 16);
+  mpz_init_set_str(m, modulus.c_str(), 16);
+  mpz_init(result);
+  mpz_powm(result, b, e, m);
+  std::string text(mpz_sizeinbase(result, 16) + 2, '\0');
+  mpz_get_str(text.data(), 16, result);
   text.resize(text.find('\0'));
+  mpz_clears(b, e, m, result, nullptr);
   return text;
+}
+
+std::string OurPowerModulo(const std::string& base, const std::string& exponent, const std::string& modulus) {
+  LINT value(("0x" + base).c_str());
+  value.mexpkm(LINT(("0x" + exponent).c_str()), LINT(("0x" + modulus).c_str()));
+  return Hex(value);
 }
 
 struct HookCall {
@@ -144,8 +158,6 @@ TEST_F(LintTest, MexpkmAgreesWithGmpOnRandomTriples) {
     for (int i = 0; i < (bits + 3) / 4; ++i) text += "0123456789abcdef"[random() % 16];
     return text;
   };
-  mpz_t base, exponent, modulus, expected;
-  mpz_inits(base, exponent, modulus, expected, nullptr);
   const int modulusBits[] = {1, 2, 17, 31, 32, 33, 64, 100, 512, 1024, 1024, 2048, 4096};
   for (int round = 0; round < 200; ++round) {
     const int mBits = modulusBits[round % std::size(modulusBits)];
@@ -153,16 +165,8 @@ TEST_F(LintTest, MexpkmAgreesWithGmpOnRandomTriples) {
     m.back() = "13579bdf"[random() % 8];  // odd
     if (round % 17 == 0) e = "0";
     if (round % 19 == 0) b = "0";
-    mpz_set_str(base, b.c_str(), 16);
-    mpz_set_str(exponent, e.c_str(), 16);
-    mpz_set_str(modulus, m.c_str(), 16);
-    mpz_powm(expected, base, exponent, modulus);
-
-    LINT value(("0x" + b).c_str());
-    value.mexpkm(LINT(("0x" + e).c_str()), LINT(("0x" + m).c_str()));
-    ASSERT_EQ(Hex(value), GmpHex(expected)) << "base " << b << " exponent " << e << " modulus " << m;
+    ASSERT_EQ(OurPowerModulo(b, e, m), GmpPowerModulo(b, e, m)) << "base " << b << " exponent " << e << " modulus " << m;
   }
-  mpz_clears(base, exponent, modulus, expected, nullptr);
   EXPECT_TRUE(HookCalls.empty());
 }
 
@@ -177,21 +181,12 @@ TEST_F(LintTest, MexpkmAgreesWithGmpOnEdgePatterns) {
     for (int i = 0; i < count; ++i) text += patterns[random() % std::size(patterns)];
     return text;
   };
-  mpz_t base, exponent, modulus, expected;
-  mpz_inits(base, exponent, modulus, expected, nullptr);
   for (int round = 0; round < 3000; ++round) {
     std::string m = "1" + limbs(2 + static_cast<int>(random() % 4));
     m.back() = "13579bdf"[random() % 8];
     const std::string b = limbs(1 + static_cast<int>(random() % 8)), e = round % 2 ? "1" : "e4d";
-    mpz_set_str(base, b.c_str(), 16);
-    mpz_set_str(exponent, e.c_str(), 16);
-    mpz_set_str(modulus, m.c_str(), 16);
-    mpz_powm(expected, base, exponent, modulus);
-    LINT value(("0x" + b).c_str());
-    value.mexpkm(LINT(("0x" + e).c_str()), LINT(("0x" + m).c_str()));
-    ASSERT_EQ(Hex(value), GmpHex(expected)) << "base " << b << " exponent " << e << " modulus " << m;
+    ASSERT_EQ(OurPowerModulo(b, e, m), GmpPowerModulo(b, e, m)) << "base " << b << " exponent " << e << " modulus " << m;
   }
-  mpz_clears(base, exponent, modulus, expected, nullptr);
 }
 
 TEST_F(LintTest, FaultsReachTheHook) {
