@@ -50,32 +50,13 @@ void TCSDataString::DecodeFrom(const std::string& text) {
   Ver = GetAttribute("VER");
   ProgVer = GetAttribute("PROGVER");
 
-  std::string buffer;
-  bool escape = false;
-  for (char c : Content) {
-    if (!escape) {
-      if (c == '\\') {
-        escape = true;
-      } else {
-        buffer += c;
-      }
-      continue;
-    }
-    escape = false;
-    if (c != 'p') {
-      // Not our separator: the escape stays in the value for the parameter's getter.
-      buffer += '\\';
-      buffer += c;
-      continue;
-    }
+  SplitContent(Content, 'p', [this](std::string& text) {
     TCSParam param;
     try {
-      param.Parse(buffer);
+      param.Parse(text);
     } catch (const ECSError& e) {
       throw ECSError(e.Code);
     }
     AddParam(std::move(param));
-    buffer.clear();
-  }
-  // Text after the last "\p" is dropped without error.
+  });
 }

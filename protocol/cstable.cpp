@@ -87,36 +87,18 @@ void TCSTable::DecodeFrom(const std::string& text) {
   if (cols > 0)
     for (int i = 0; i < rows; ++i) AddRow();
 
-  std::string cell;
   int row = -1;  // the row of column names
   int column = 0;
-  bool escape = false;
-  for (char c : Content) {
-    if (!escape) {
-      if (c == '\\') {
-        escape = true;
-      } else {
-        cell += c;
-      }
-      continue;
-    }
-    escape = false;
-    if (c != ';') {
-      // Not our separator: the escape stays for the cell's getter.
-      cell += '\\';
-      cell += c;
-      continue;
-    }
+  const bool endsInEscape = SplitContent(Content, ';', [&](std::string& cell) {
     if (row == -1) {
-      GetColumnName(column) = cell;
+      GetColumnName(column) = std::move(cell);
     } else {
-      GetCellAt(row, column).Value = cell;
+      GetCellAt(row, column).Value = std::move(cell);
     }
-    cell.clear();
     if (++column == cols) {
       ++row;
       column = 0;
     }
-  }
-  if (escape || row != rows || column != 0) throw ECSError(3002);
+  });
+  if (endsInEscape || row != rows || column != 0) throw ECSError(3002);
 }

@@ -46,6 +46,31 @@ bool TCSTagCoderDecoder::SameNameIgnoringCase(std::string_view a, std::string_vi
   return true;
 }
 
+bool TCSTagCoderDecoder::SplitContent(std::string_view content, char separator,
+                                      const std::function<void(std::string&)>& onItem) {
+  std::string item;
+  bool escape = false;
+  for (char c : content) {
+    if (!escape) {
+      if (c == '\\') {
+        escape = true;
+      } else {
+        item += c;
+      }
+      continue;
+    }
+    escape = false;
+    if (c != separator) {
+      item += '\\';
+      item += c;
+      continue;
+    }
+    onItem(item);
+    item.clear();
+  }
+  return escape;
+}
+
 void TCSTagCoderDecoder::Encode() {
   if (TagName.empty()) throw ECSError(4007);
   ClearAttributes();

@@ -1,6 +1,7 @@
 #pragma once
 // The element syntax of the service's texts: <TAG NAME="value" ...>content</TAG>. Messages and
 // tables are elements; each subclass writes and reads its own content.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,4 +41,8 @@ public:
 protected:
   // Names of parameters and columns compare as the system's ANSI upper-casing makes them.
   static bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+  // Calls onItem with each piece of the content that a backslash and separator end. Every
+  // other escape stays in the piece, for the level below; text after the last separator is
+  // dropped. Returns true when the content ends on a lone backslash.
+  static bool SplitContent(std::string_view content, char separator, const std::function<void(std::string&)>& onItem);
 };

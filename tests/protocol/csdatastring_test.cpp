@@ -8,18 +8,10 @@
 #include <vector>
 
 #include "protocol/csexceptions.h"
+#include "tests/protocol/cserrorcode.h"
 #include "protocol/cstable.h"
 
 namespace {
-
-int CSErrorCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ECSError& e) {
-    return e.Code;
-  }
-  return 0;
-}
 
 TCSDataString Request(const std::string& name) {
   TCSDataString message;

@@ -14,18 +14,10 @@
 
 #include "platform/exception.h"
 #include "protocol/csexceptions.h"
+#include "tests/protocol/cserrorcode.h"
 #include "protocol/cstable.h"
 
 namespace {
-
-int CSErrorCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ECSError& e) {
-    return e.Code;
-  }
-  return 0;
-}
 
 TCSParam WithValue(const std::string& value) {
   TCSParam param("p");

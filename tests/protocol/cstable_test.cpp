@@ -8,17 +8,9 @@
 #include <vector>
 
 #include "protocol/csexceptions.h"
+#include "tests/protocol/cserrorcode.h"
 
 namespace {
-
-int CSErrorCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ECSError& e) {
-    return e.Code;
-  }
-  return 0;
-}
 
 TCSTable MakeTable(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows) {
   TCSTable table;
