@@ -1,0 +1,14 @@
+#pragma once
+// Replacing a file so that a crash at any moment leaves either the old or the new contents:
+// a temporary file beside it is written and flushed to disk, then renamed over the old one.
+#include <string>
+#include <string_view>
+
+// Writes the bytes to path with exactly the given permission bits (whatever the old file had).
+// A symbolic link is followed, so the file it names is replaced, not the link. False on any
+// failure, with the system's reason in error when given; the old file is then untouched.
+bool WriteFileAtomically(const std::string& path, std::string_view contents, unsigned mode,
+                         std::string* error = nullptr);
+
+// The whole file. False when it cannot be opened or read; a missing file sets missing.
+bool ReadWholeFile(const std::string& path, std::string& contents, bool* missing = nullptr);

@@ -1,0 +1,258 @@
+#include "platform/inifile.h"
+
+#include <optional>
+#include <vector>
+
+#include "platform/atomicfile.h"
+#include "platform/dateformat.h"
+#include "platform/numberformat.h"
+
+namespace {
+
+// Windows-1252 letters fold as the profile functions fold them: ASCII, the accented letters
+// 0xC0..0xDE (but the multiplication sign) and the four pairs of the 0x8A..0x9F range.
+unsigned char FoldCase(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
+  switch (c) {
+    case 0x8A: return 0x9A;
+    case 0x8C: return 0x9C;
+    case 0x8E: return 0x9E;
+    case 0x9F: return 0xFF;
+    default: return c;
+  }
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// Lines without their ends; CR LF, LF and a lone CR all end a line.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+  }
+  return lines;
+}
+
+struct ParsedLine {
+  enum Kind { Other, Section, Key } kind = Other;
+  std::string_view name;   // section or key name
+  std::string_view value;  // key value
+};
+
+ParsedLine Parse(std::string_view line) {
+  ParsedLine parsed;
+  line = TrimBlanks(line);
+  if (!line.empty() && line.front() == '[') {
+    std::string_view name = line.substr(1);
+    name = name.substr(0, name.find(']'));
+    parsed.kind = ParsedLine::Section;
+    parsed.name = TrimBlanks(name);
+  } else if (std::size_t equals = line.find('='); equals != std::string_view::npos) {
+    parsed.kind = ParsedLine::Key;
+    parsed.name = TrimBlanks(line.substr(0, equals));
+    parsed.value = TrimBlanks(line.substr(equals + 1));
+  }
+  return parsed;
+}
+
+// Where a section's lines are: its header line, and one past its last line that is not blank.
+struct SectionSpan {
+  std::size_t header = 0;
+  std::size_t end = 0;
+};
+
+std::optional<SectionSpan> FindSection(const std::vector<std::string_view>& lines,
+                                       std::string_view section) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ParsedLine parsed = Parse(lines[i]);
+    if (parsed.kind != ParsedLine::Section || !SameName(parsed.name, section)) continue;
+    SectionSpan span{i, i + 1};
+    for (std::size_t j = i + 1; j < lines.size(); ++j) {
+      if (Parse(lines[j]).kind == ParsedLine::Section) break;
+      if (!TrimBlanks(lines[j]).empty()) span.end = j + 1;
+    }
+    return span;
+  }
+  return std::nullopt;
+}
+
+std::string NoLineBreaks(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return result;
+}
+
+}  // namespace
+
+bool ReadProfileString(std::string_view text, std::string_view section, std::string_view key,
+                       std::string& value) {
+  const std::vector<std::string_view> lines = SplitLines(text);
+  std::optional<SectionSpan> span = FindSection(lines, section);
+  if (!span) return false;
+  for (std::size_t i = span->header + 1; i < span->end; ++i) {
+    ParsedLine parsed = Parse(lines[i]);
+    if (parsed.kind == ParsedLine::Key && SameName(parsed.name, key)) {
+      value.assign(parsed.value);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string WriteProfileString(std::string_view text, std::string_view section,
+                               std::string_view key, std::string_view value) {
+  const std::string cleanSection = NoLineBreaks(section);
+  const std::string line = NoLineBreaks(key) + "=" + NoLineBreaks(value);
+  std::vector<std::string_view> lines = SplitLines(text);
+  std::optional<SectionSpan> span = FindSection(lines, cleanSection);
+  std::string newSection;
+  if (!span) {
+    newSection = "[" + cleanSection + "]";
+    lines.push_back(newSection);
+    span = SectionSpan{lines.size() - 1, lines.size()};
+  }
+  std::size_t at = span->end;
+  bool replace = false;
+  for (std::size_t i = span->header + 1; i < span->end; ++i) {
+    ParsedLine parsed = Parse(lines[i]);
+    if (parsed.kind == ParsedLine::Key && SameName(parsed.name, NoLineBreaks(key))) {
+      at = i;
+      replace = true;
+      break;
+    }
+  }
+  if (replace) {
+    lines[at] = line;
+  } else {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), line);
+  }
+  std::string result;
+  result.reserve(text.size() + line.size() + newSection.size() + 8);
+  for (std::string_view l : lines) {
+    result.append(l);
+    result.append("\r\n");
+  }
+  return result;
+}
+
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+
+TIniFile::~TIniFile() = default;
+
+std::string TIniFile::Contents() const {
+  if (updateDepth_ > 0) return pending_;
+  std::string contents;
+  ReadWholeFile(fileName_, contents);
+  return contents;
+}
+
+void TIniFile::Store(const std::string& contents) {
+  if (updateDepth_ > 0) {
+    pending_ = contents;
+    pendingChanged_ = true;
+    return;
+  }
+  if (!WriteFileAtomically(fileName_, contents, IniFileMode)) {
+    throw EIniFileException("Unable to write to " + fileName_);
+  }
+}
+
+void TIniFile::BeginUpdate() {
+  if (updateDepth_++ > 0) return;
+  bool missing = false;
+  pendingUnreadable_ = !ReadWholeFile(fileName_, pending_, &missing) && !missing;
+  pendingChanged_ = false;
+}
+
+void TIniFile::EndUpdate() {
+  if (updateDepth_ == 0 || --updateDepth_ > 0) return;
+  std::string contents = std::move(pending_);
+  pending_.clear();
+  if (!pendingChanged_) return;
+  // A file that exists but could not be read is not replaced by the few keys written here.
+  if (pendingUnreadable_) throw EIniFileException("Unable to write to " + fileName_);
+  Store(contents);
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue) const {
+  std::string value;
+  return ReadProfileString(Contents(), section, key, value) ? value : defaultValue;
+}
+
+int TIniFile::ReadInteger(const std::string& section, const std::string& key,
+                          int defaultValue) const {
+  return StrToIntDef(ReadString(section, key, ""), defaultValue);
+}
+
+bool TIniFile::ReadBool(const std::string& section, const std::string& key,
+                        bool defaultValue) const {
+  return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+double TIniFile::ReadFloat(const std::string& section, const std::string& key,
+                           double defaultValue) const {
+  double value = 0;
+  return TryStrToFloat(ReadString(section, key, ""), value, true) ? value : defaultValue;
+}
+
+TDateTime TIniFile::ReadDateTime(const std::string& section, const std::string& key,
+                                 TDateTime defaultValue) const {
+  TDateTime value = 0;
+  return TryStrToDateTime(ReadString(section, key, ""), value) ? value : defaultValue;
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
+  if (updateDepth_ == 0) {
+    // A file that exists but cannot be read must not be replaced by this one key.
+    std::string contents;
+    bool missing = false;
+    if (!ReadWholeFile(fileName_, contents, &missing) && !missing) {
+      throw EIniFileException("Unable to write to " + fileName_);
+    }
+    Store(WriteProfileString(contents, section, key, value));
+  } else {
+    Store(WriteProfileString(pending_, section, key, value));
+  }
+}
+
+void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+  WriteString(section, key, IntToStr(value));
+}
+
+void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+void TIniFile::WriteFloat(const std::string& section, const std::string& key, double value) {
+  WriteString(section, key, FloatToStr(value));
+}
+
+void TIniFile::WriteDateTime(const std::string& section, const std::string& key,
+                             TDateTime value) {
+  WriteString(section, key, DateTimeToStr(value));
+}

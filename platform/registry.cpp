@@ -1,0 +1,544 @@
+#include "platform/registry.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <pwd.h>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/atomicfile.h"
+#include "platform/productname.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string machineDirectory;
+std::string userConfigDirectory;
+
+// ---- names and paths ----
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+// The names of a path joined by single "\", none at either end.
+std::string NormalPath(std::string_view path) {
+  std::string result;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) {
+      if (!result.empty()) result += '\\';
+      result.append(path.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  return result;
+}
+
+// Whether path is key or lies below it.
+bool IsAtOrBelow(std::string_view path, std::string_view key) {
+  if (path.size() == key.size()) return SameName(path, key);
+  return path.size() > key.size() && path[key.size()] == '\\' &&
+         SameName(path.substr(0, key.size()), key);
+}
+
+constexpr std::string_view WindowsKey = "Software\\Microsoft\\Windows\\CurrentVersion";
+constexpr std::string_view RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// ---- the store of one root ----
+
+struct Value {
+  std::string name;
+  bool isString = true;
+  std::string text;
+  int number = 0;
+};
+
+struct Key {
+  std::string path;
+  std::vector<Value> values;
+};
+
+struct Store {
+  std::vector<Key> keys;
+
+  Key* Find(std::string_view path) {
+    for (Key& key : keys) {
+      if (SameName(key.path, path)) return &key;
+    }
+    return nullptr;
+  }
+  bool Exists(std::string_view path) const {
+    for (const Key& key : keys) {
+      if (IsAtOrBelow(key.path, path)) return true;
+    }
+    return false;
+  }
+};
+
+// Bytes that would break the line layout of the file are written as %XX.
+std::string Escape(std::string_view text) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string result;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == '%' || c == '=' || c == '[' || c == ']') {
+      result += '%';
+      result += hex[byte >> 4];
+      result += hex[byte & 15];
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string Unescape(std::string_view text) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+        HexDigit(text[i + 2]) >= 0) {
+      result += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// "[path]" lines, each followed by "name=sz:text" and "name=dword:number" lines. Lines of any
+// other form are skipped.
+Store ParseStore(std::string_view text) {
+  Store store;
+  Key* current = nullptr;
+  for (std::string_view line : Lines(text)) {
+    if (!line.empty() && line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+      std::string path = NormalPath(Unescape(line.substr(1, line.size() - 2)));
+      current = store.Find(path);
+      if (!current) {
+        store.keys.push_back(Key{path, {}});
+        current = &store.keys.back();
+      }
+      continue;
+    }
+    std::size_t equals = line.find('=');
+    if (!current || equals == std::string_view::npos) continue;
+    Value value;
+    value.name = Unescape(line.substr(0, equals));
+    std::string_view data = line.substr(equals + 1);
+    if (data.substr(0, 3) == "sz:") {
+      value.text = Unescape(data.substr(3));
+    } else if (data.substr(0, 6) == "dword:") {
+      data.remove_prefix(6);
+      auto [end, error] = std::from_chars(data.data(), data.data() + data.size(), value.number);
+      if (error != std::errc() || end != data.data() + data.size()) continue;
+      value.isString = false;
+    } else {
+      continue;
+    }
+    bool known = false;
+    for (Value& old : current->values) {
+      if (SameName(old.name, value.name)) known = true;
+    }
+    if (!known) current->values.push_back(std::move(value));
+  }
+  return store;
+}
+
+std::string FormatStore(const Store& store) {
+  std::string text;
+  for (const Key& key : store.keys) {
+    text += "[" + Escape(key.path) + "]\n";
+    for (const Value& value : key.values) {
+      text += Escape(value.name) + "=";
+      text += value.isString ? "sz:" + Escape(value.text) : "dword:" + std::to_string(value.number);
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+std::string HomeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return ".";
+}
+
+std::string MachineDirectory() {
+  if (!machineDirectory.empty()) return machineDirectory;
+  std::error_code error;
+  fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : exe.parent_path().string();
+}
+
+struct RootFile {
+  std::string path;
+  unsigned mode;
+};
+
+RootFile FileOf(HKEY root) {
+  switch (root) {
+    case HKEY_LOCAL_MACHINE:
+      return {MachineDirectory() + "/" + ProductName + "-machine.reg", 0644};
+    case HKEY_CLASSES_ROOT:
+      return {MachineDirectory() + "/" + ProductName + "-classes.reg", 0644};
+    case HKEY_CURRENT_USER:
+    default:
+      return {UserConfigDirectory() + "/" + ProductName + "/user.reg", 0600};
+  }
+}
+
+Store LoadStore(HKEY root) {
+  std::string text;
+  ReadWholeFile(FileOf(root).path, text);
+  return ParseStore(text);
+}
+
+bool SaveStore(HKEY root, const Store& store) {
+  RootFile file = FileOf(root);
+  std::error_code ignored;
+  fs::create_directories(fs::path(file.path).parent_path(), ignored);
+  return WriteFileAtomically(file.path, FormatStore(store), file.mode);
+}
+
+// ---- the Run key: the desktop's auto-start entries ----
+
+bool IsRunKey(HKEY root, std::string_view path) {
+  return root == HKEY_CURRENT_USER && SameName(path, RunKey);
+}
+
+std::optional<std::string> EntryFile(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\0') != std::string::npos)
+    return std::nullopt;
+  return UserConfigDirectory() + "/autostart/" + name + ".desktop";
+}
+
+// One program as the Exec key wants it: quoted when it holds a reserved character, "%" doubled,
+// then escaped as every string value of the file.
+std::string ExecValue(const std::string& program) {
+  const std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`";
+  std::string argument;
+  if (!program.empty() && program.find_first_of(reserved) == std::string::npos) {
+    argument = program;
+  } else {
+    argument = "\"";
+    for (char c : program) {
+      if (c == '"' || c == '`' || c == '$' || c == '\\') argument += '\\';
+      argument += c;
+    }
+    argument += '"';
+  }
+  std::string value;
+  for (char c : argument) {
+    switch (c) {
+      case '%': value += "%%"; break;
+      case '\\': value += "\\\\"; break;
+      case '\n': value += "\\n"; break;
+      case '\t': value += "\\t"; break;
+      case '\r': value += "\\r"; break;
+      default: value += c;
+    }
+  }
+  return value;
+}
+
+// The reverse of ExecValue; nothing when the command is not exactly one program.
+std::optional<std::string> ProgramOfExec(std::string_view value) {
+  std::string unescaped;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\') {
+      unescaped += value[i];
+      continue;
+    }
+    if (++i == value.size()) return std::nullopt;
+    switch (value[i]) {
+      case 's': unescaped += ' '; break;
+      case 'n': unescaped += '\n'; break;
+      case 't': unescaped += '\t'; break;
+      case 'r': unescaped += '\r'; break;
+      case '\\': unescaped += '\\'; break;
+      default: return std::nullopt;
+    }
+  }
+  std::string program;
+  bool quoted = false;
+  bool started = false;
+  bool ended = false;
+  for (std::size_t i = 0; i < unescaped.size(); ++i) {
+    char c = unescaped[i];
+    if (c == '%') {
+      if (i + 1 == unescaped.size() || unescaped[i + 1] != '%') return std::nullopt;
+      ++i;
+    }
+    if (quoted) {
+      if (c == '"') {
+        quoted = false;
+      } else if (c == '\\') {
+        if (++i == unescaped.size()) return std::nullopt;
+        program += unescaped[i];
+      } else {
+        program += c;
+      }
+      continue;
+    }
+    if (c == ' ' || c == '\t') {
+      ended = started;
+      continue;
+    }
+    if (ended || c == '\\' || c == '\'') return std::nullopt;
+    started = true;
+    if (c == '"') {
+      quoted = true;
+    } else {
+      program += c;
+    }
+  }
+  if (quoted || program.empty()) return std::nullopt;
+  return program;
+}
+
+std::string DesktopEntry(const std::string& name, const std::string& program) {
+  std::string shownName = name;
+  for (char& c : shownName) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return "[Desktop Entry]\nType=Application\nName=" + shownName + "\nExec=" + ExecValue(program) +
+         "\n";
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// The program an entry starts: empty for a hidden entry, nothing for an entry of another form.
+std::optional<std::string> ProgramOfEntry(std::string_view text) {
+  bool inGroup = false;
+  bool sawGroup = false;
+  bool application = false;
+  bool hidden = false;
+  std::optional<std::string> program;
+  for (std::string_view line : Lines(text)) {
+    line = TrimBlanks(line);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.front() == '[') {
+      if (sawGroup && inGroup) inGroup = false;
+      if (line == "[Desktop Entry]" && !sawGroup) inGroup = sawGroup = true;
+      continue;
+    }
+    if (!inGroup) continue;
+    std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    std::string_view key = TrimBlanks(line.substr(0, equals));
+    std::string_view value = TrimBlanks(line.substr(equals + 1));
+    if (key == "Type") application = value == "Application";
+    if (key == "Hidden") hidden = value == "true";
+    if (key == "Exec") program = ProgramOfExec(value);
+  }
+  if (!application || !program) return std::nullopt;
+  return hidden ? std::string() : *program;
+}
+
+[[noreturn]] void InvalidType(const std::string& name) {
+  throw ERegistryException("Invalid data type for '" + name + "'");
+}
+
+[[noreturn]] void CannotWrite(const std::string& name) {
+  throw ERegistryException("Failed to set data for '" + name + "'");
+}
+
+}  // namespace
+
+void SetRegistryMachineDirectory(const std::string& directory) { machineDirectory = directory; }
+
+void SetUserConfigDirectory(const std::string& directory) { userConfigDirectory = directory; }
+
+std::string UserConfigDirectory() {
+  if (!userConfigDirectory.empty()) return userConfigDirectory;
+  // Only an absolute path counts, as the desktop's convention says.
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
+    return config;
+  }
+  return HomeDirectory() + "/.config";
+}
+
+bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
+  std::string path = NormalPath(key);
+  if (key.empty() || key.front() != '\\') {
+    path = NormalPath((open_ ? currentPath_ : std::string()) + "\\" + path);
+  }
+  bool exists = IsAtOrBelow(WindowsKey, path) || IsRunKey(RootKey, path);
+  if (!exists) {
+    Store store = LoadStore(RootKey);
+    exists = store.Exists(path);
+    if (!exists && canCreate) {
+      store.keys.push_back(Key{path, {}});
+      exists = SaveStore(RootKey, store);
+    }
+  }
+  if (!exists) return false;
+  open_ = true;
+  currentPath_ = path;
+  return true;
+}
+
+void TRegistry::CloseKey() {
+  open_ = false;
+  currentPath_.clear();
+}
+
+bool TRegistry::ValueExists(const std::string& name) const {
+  if (!open_) return false;
+  if (IsRunKey(RootKey, currentPath_)) {
+    std::optional<std::string> file = EntryFile(name);
+    std::error_code ignored;
+    return file && fs::exists(*file, ignored);
+  }
+  Store store = LoadStore(RootKey);
+  if (Key* key = store.Find(currentPath_)) {
+    for (const Value& value : key->values) {
+      if (SameName(value.name, name)) return true;
+    }
+  }
+  return false;
+}
+
+std::string TRegistry::ReadString(const std::string& name) const {
+  if (!open_) return {};
+  if (IsRunKey(RootKey, currentPath_)) {
+    std::optional<std::string> file = EntryFile(name);
+    std::string text;
+    bool missing = false;
+    if (!file || (!ReadWholeFile(*file, text, &missing) && missing)) return {};
+    std::optional<std::string> program = ProgramOfEntry(text);
+    if (!program) InvalidType(name);
+    return *program;
+  }
+  Store store = LoadStore(RootKey);
+  if (Key* key = store.Find(currentPath_)) {
+    for (const Value& value : key->values) {
+      if (!SameName(value.name, name)) continue;
+      if (!value.isString) InvalidType(name);
+      return value.text;
+    }
+  }
+  return {};
+}
+
+int TRegistry::ReadInteger(const std::string& name) const {
+  if (open_ && !IsRunKey(RootKey, currentPath_)) {
+    Store store = LoadStore(RootKey);
+    if (Key* key = store.Find(currentPath_)) {
+      for (const Value& value : key->values) {
+        if (SameName(value.name, name) && !value.isString) return value.number;
+      }
+    }
+  }
+  InvalidType(name);
+}
+
+namespace {
+
+void StoreValue(HKEY root, const std::string& path, Value value) {
+  Store store = LoadStore(root);
+  Key* key = store.Find(path);
+  if (!key) {
+    store.keys.push_back(Key{path, {}});
+    key = &store.keys.back();
+  }
+  bool replaced = false;
+  for (Value& old : key->values) {
+    if (SameName(old.name, value.name)) {
+      value.name = old.name;
+      old = value;
+      replaced = true;
+      break;
+    }
+  }
+  const std::string name = value.name;
+  if (!replaced) key->values.push_back(std::move(value));
+  if (!SaveStore(root, store)) CannotWrite(name);
+}
+
+}  // namespace
+
+void TRegistry::WriteString(const std::string& name, const std::string& value) {
+  if (!open_) CannotWrite(name);
+  if (IsRunKey(RootKey, currentPath_)) {
+    std::optional<std::string> file = EntryFile(name);
+    if (!file) CannotWrite(name);
+    std::error_code ignored;
+    fs::create_directories(fs::path(*file).parent_path(), ignored);
+    if (!WriteFileAtomically(*file, DesktopEntry(name, value), 0644)) CannotWrite(name);
+    return;
+  }
+  Value stored;
+  stored.name = name;
+  stored.text = value;
+  StoreValue(RootKey, currentPath_, std::move(stored));
+}
+
+void TRegistry::WriteInteger(const std::string& name, int value) {
+  // An auto-start entry names a program; a number has no place there.
+  if (!open_ || IsRunKey(RootKey, currentPath_)) CannotWrite(name);
+  Value stored;
+  stored.name = name;
+  stored.isString = false;
+  stored.number = value;
+  StoreValue(RootKey, currentPath_, std::move(stored));
+}
+
+bool TRegistry::DeleteValue(const std::string& name) {
+  if (!open_) return false;
+  if (IsRunKey(RootKey, currentPath_)) {
+    std::optional<std::string> file = EntryFile(name);
+    std::error_code error;
+    return file && fs::remove(*file, error);
+  }
+  Store store = LoadStore(RootKey);
+  Key* key = store.Find(currentPath_);
+  if (!key) return false;
+  for (auto it = key->values.begin(); it != key->values.end(); ++it) {
+    if (SameName(it->name, name)) {
+      key->values.erase(it);
+      return SaveStore(RootKey, store);
+    }
+  }
+  return false;
+}
