@@ -1,0 +1,78 @@
+#include "tools/peerstore.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "protocol/csexceptions.h"
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int ConfirmRegistration(TPeerStore& store, const TCSDataString& request, TCSDataString&) {
+  TPeerAccount* account = store.FindById(request.GetParam("customer_id").AsInteger());
+  if (!account || account->confCode.empty() || account->confCode != request.GetParam("conf_code").AsString())
+    return TPeerStore::ResultFailed;
+  account->confirmed = true;
+  return TPeerStore::ResultOk;
+}
+
+}  // namespace
+
+TPeerStore::TPeerStore() { handlers_["CONFIRM_REGISTRATION"] = ConfirmRegistration; }
+
+void TPeerStore::AddAccount(const TPeerAccount& account) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  accounts_.push_back(account);
+}
+
+TPeerAccount* TPeerStore::FindByEmail(const std::string& email) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const std::string key = Lower(email);
+  for (auto& a : accounts_)
+    if (Lower(a.email) == key) return &a;
+  return nullptr;
+}
+
+TPeerAccount* TPeerStore::FindById(int customerId) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (auto& a : accounts_)
+    if (a.customerId == customerId) return &a;
+  return nullptr;
+}
+
+void TPeerStore::SetHandler(const std::string& command, THandler handler) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  handlers_[command] = std::move(handler);
+}
+
+void TPeerStore::WithLock(const std::function<void(TPeerStore&)>& call) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  call(*this);
+}
+
+void TPeerStore::Handle(const TCSDataString& request, TCSDataString& answer) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  int result = ResultFailed;
+  TCSDataString extra;
+  try {
+    bool loggedOn = true;
+    if (request.HasParam("email_address")) {
+      const TPeerAccount* account = FindByEmail(request.GetParam("email_address").AsString());
+      loggedOn = account && request.HasParam("password") &&
+                 account->password == request.GetParam("password").AsString();
+    }
+    auto handler = handlers_.find(request.Name);
+    if (!loggedOn)
+      result = ResultBadLogin;
+    else if (handler != handlers_.end())
+      result = handler->second(*this, request, extra);
+  } catch (const ECSError&) {
+    result = ResultFailed;  // a parameter the command needs is missing or malformed
+  }
+  answer.AddParam(TCSParam("rslt", result));
+  for (const auto& p : extra.Params()) answer.AddParam(*p);
+}

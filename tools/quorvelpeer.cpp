@@ -1,0 +1,64 @@
+// quorvel-peer: the local service peer as a program, for running the client against it.
+//   quorvel-peer [--port N] [--address A]... [--account EMAIL:PASSWORD:CUSTOMER_ID[:CONF_CODE]]...
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "tools/servicepeer.h"
+
+namespace {
+volatile std::sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+}  // namespace
+
+int main(int argc, char** argv) {
+  TServicePeer::Options options;
+  options.addresses.clear();
+  options.port = 8080;
+  std::vector<TPeerAccount> accounts;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--port" && hasValue) {
+      options.port = std::atoi(argv[++i]);
+    } else if (arg == "--address" && hasValue) {
+      options.addresses.push_back(argv[++i]);
+    } else if (arg == "--account" && hasValue) {
+      const std::string spec = argv[++i];
+      TPeerAccount a;
+      std::size_t p1 = spec.find(':'), p2 = spec.find(':', p1 + 1), p3 = spec.find(':', p2 + 1);
+      if (p1 == std::string::npos || p2 == std::string::npos) {
+        std::fprintf(stderr, "quorvel-peer: --account EMAIL:PASSWORD:CUSTOMER_ID[:CONF_CODE]\n");
+        return 2;
+      }
+      a.email = spec.substr(0, p1);
+      a.password = spec.substr(p1 + 1, p2 - p1 - 1);
+      a.customerId = std::atoi(spec.substr(p2 + 1, p3 - p2 - 1).c_str());
+      if (p3 != std::string::npos) a.confCode = spec.substr(p3 + 1);
+      accounts.push_back(a);
+    } else {
+      std::fprintf(stderr,
+                   "usage: quorvel-peer [--port N] [--address A]... "
+                   "[--account EMAIL:PASSWORD:CUSTOMER_ID[:CONF_CODE]]...\n");
+      return 2;
+    }
+  }
+  if (options.addresses.empty()) options.addresses.push_back("127.0.0.1");
+  TServicePeer peer(options);
+  for (const auto& a : accounts) peer.Store().AddAccount(a);
+  try {
+    peer.Start();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvel-peer: %s\n", e.what());
+    return 1;
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  std::printf("quorvel-peer listening on port %d\n", peer.Port());
+  std::fflush(stdout);
+  while (!gStop) pause();
+  peer.Stop();
+  return 0;
+}
