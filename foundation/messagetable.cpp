@@ -17,6 +17,10 @@ constexpr Entry kMessages[] = {
     {3, "Information"},
     {4, "Eingabe"},
     {10102, "Der Update-Prozess wurde bereits gestartet und l\xE4uft im Hintergrund."},
+    {10601, "Geben Sie bitte eine g\xFCltige E-Mail-Adresse ein."},
+    {10602, "Geben Sie bitte ein Passwort ein."},
+    {10604, "Zu Ihrer eigenen Sicherheit muss Ihr Passwort mindestens 4 Zeichen haben."},
+    {10701, "Der eingegebene Registrierungscode ist falsch.  \xDC" "berpr\xFC" "fen Sie bitte den eingegebenen Code."},
     {10901, "Beim Verbinden mit dem Server ist ein unbekannter Fehler aufgetreten.  Starten Sie den Quorvel "
             "erneut.\n\nFalls dieser Fehler erneut auftritt, benachrichtigen Sie bitte den Kundenservice."},
     {11011, "Es wurden unbekannte Empf\xE4nger eingetragen.\n\nFolgende Eintr\xE4ge konnten nicht gefunden "
@@ -24,15 +28,66 @@ constexpr Entry kMessages[] = {
     {11012, "Es sind keine g\xFCltigen Empf\xE4nger mehr vorhanden.  Die SMS wird nicht versendet."},
     {11013, "Sie habe mehrmals den gleichen Empf\xE4nger eingetragen.  Die doppelt vorhandenen Empf\xE4nger "
             "werden entfernt."},
+    {20001, "Sind Sie sicher, dass Sie abbrechen wollen?"},
+    {20401, "Sie haben einen falschen Registrierungscode eingegeben.  wollen Sie es erneut versuchen?"},
     {20601, "M\xF6glicherweise befinden sich in den eingegebenen Gruppen die selben Eintr\xE4ge.  Folgende "
             "Mitglieder sind mehrfach vorhanden:\n\n%s\n\nDiese SMS wird an jedes Mitglied nur einmal gesendet.  "
             "Fortfahren?"},
     {20602, "Zu folgenden Mitgliedern konnten keine Handynummern gefunden werden:\n\n%s\n\nAn diese Personen "
             "wird die SMS nicht versendet.  Fortfahren?"},
+    {20981, "Um diese Aktion auszuf\xFChren m\xFCssen Sie online gehen.  Sie haben ausgew\xE4hlt, dass Ihre Internetverbindung per Modem/ISDN (\"%s\") hergestellt wird und dass Sie bei Bedarf gefragt werden, ob Sie online gehen m\xF6" "chten.\n\nFortfahren und DF\xDC-Verbindung herstellen?"},
+    {20982, "Um diese Aktion auszuf\xFChren m\xFCssen Sie online gehen.  Sie haben ausgew\xE4hlt, dass Sie Ihre Internetverbindung manuell herstellen m\xF6" "chten.\n\nDr\xFC" "cken Sie \"Ja\" sobald Ihre Internetverbindung hergestellt ist oder \"Nein\" wenn Sie abbrechen m\xF6" "chten."},
+    {30221, "Der Registrierungscode wurde an Ihre E-Mail-Adresse \"%s\" gesendet."},
     {30841, "Es steht kein Update zur Verf\xFCgung.\nSie arbeiten bereits mit der neusten Version."},
     {50001, "1.06.03"},
+    {50301, "/KvServer/KvServer.dll/Kv"},
+    {50304, "http://www.quorvel.invalid/quorvel/messages/service_interruption[de].txt"},
+    {50305, "Es konnte leider keine Verbindung zu einem unserer Server aufgebaut werden.  Folgende Fehler traten auf:\n\n%s\n\nEs konnte jedoch eine Verbindung zu unserer Webseite aufgebaut und folgende Nachricht gelesen werden:\n\n%s\n\nWollen Sie es noch einmal versuchen?"},
+    {50401, "Bereite Client/Server Kommunikation vor..."},
+    {50402, "Fertig."},
+    {50403, "Stelle DF\xDC-Verbindung her..."},
+    {50404, "DF\xDC-Verbindung wird geschlossen..."},
+    {50411, "Sende Registrierungsdaten..."},
+    {50412, "\xDC" "berpr\xFC" "fe Registrierungsdaten..."},
+    {50414, "Lade Zahlungsinformationen..."},
+    {50415, "\xDC" "berpr\xFC" "fe Adresse..."},
     {50416, "Suche nach Updates..."},
     {50418, "Lade Update-Instruktionen..."},
+    {50421, "Sende \xC4nderungen..."},
+    {50422, "L\xF6sche Adresse(n)..."},
+    {50423, "Speichere Adresse(n)..."},
+    {50424, "\xC4ndere Adresse(n)..."},
+    {50425, "L\xF6sche Zahlungsdaten..."},
+    {50426, "Speichere Zahlungsdaten..."},
+    {50427, "\xC4ndere Zahlungsdaten..."},
+    {50431, "Sende Passwort-Anfrage zum Server..."},
+    {50432, "\xDC" "berpr\xFC" "fe Registrierungscode..."},
+    {50433, "Sende Daten..."},
+    {50434, "Sende Registrierungscode-Anfrage..."},
+    {50436, "Sende Kreditcode-Anfrage..."},
+    {50437, "Fordere Best\xE4tigungscode an..."},
+    {50438, "\xDC" "berpr\xFC" "fe Best\xE4tigungscode..."},
+    {50441, "Sende SMS..."},
+    {50442, "Speichere Adressbuch..."},
+    {50443, "Lade Adressbuch..."},
+    {50444, "Lade Kontostand..."},
+    {50445, "Lade SMS-History..."},
+    {50447, "Speichere SMS-History..."},
+    {50451, "Lade Preisliste..."},
+    {50452, "Lade Kontostand..."},
+    {50453, "Lade Zahlungsmethoden..."},
+    {50454, "Lade Kontoauszug..."},
+    {50455, "Kaufe Credits..."},
+    {50456, "Paybox-Zahlung wird autorisiert.  Bitte warten..."},
+    {50457, "Fordere Willkommens-Credits an..."},
+    {50458, "Lade 0190 Nummern..."},
+    {50459, "Lade Mengenrabatt-Tabelle..."},
+    {50461, "Speichere Reminder-Daten..."},
+    {50462, "Lade Reminder-Daten..."},
+    {50470, "Lade Kategorien..."},
+    {50471, "Lade Content-Liste..."},
+    {50472, "Lade Content-Daten..."},
+    {50474, "Lade Bestenliste..."},
     {51502, "Empf\xE4nger f\xFCr \"%s\" ausw\xE4hlen:"},
     {51551, "\xDC" "bertrage Daten aus vorheriger Version..."},
     {51552, "Aktualisiere Adressbuch in neues Format..."},
@@ -41,6 +96,15 @@ constexpr Entry kMessages[] = {
     {54112, "%d Sek."},
     {54113, "%d KB/Sek."},
 };
+
+
+// The lookup is a binary search: the table must stay sorted, each id once.
+constexpr bool SortedById() {
+  for (std::size_t i = 1; i < std::size(kMessages); ++i)
+    if (kMessages[i - 1].id >= kMessages[i].id) return false;
+  return true;
+}
+static_assert(SortedById(), "message table out of order or with an id twice");
 
 }  // namespace
 
