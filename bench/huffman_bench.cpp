@@ -235,9 +235,11 @@ int main(int argc, char** argv) {
     const std::size_t ours = THuffman8Bit::Compress(input).size();
     const std::size_t zlib = ZlibCompress(input).size();
     auto ratio = [&](const char* operation) {
-      const std::string arg = "/" + std::to_string(which);
-      const auto a = reporter.Times.find(std::string("BM_Huffman") + operation + "Ours" + arg);
-      const auto b = reporter.Times.find(std::string("BM_Huffman") + operation + "Zlib" + arg);
+      char oursName[64], zlibName[64];
+      std::snprintf(oursName, sizeof oursName, "BM_Huffman%sOurs/%d", operation, which);
+      std::snprintf(zlibName, sizeof zlibName, "BM_Huffman%sZlib/%d", operation, which);
+      const auto a = reporter.Times.find(oursName);
+      const auto b = reporter.Times.find(zlibName);
       if (a == reporter.Times.end() || b == reporter.Times.end() || b->second == 0) return std::string("-");
       char text[32];
       std::snprintf(text, sizeof text, "%.2f", a->second / b->second);

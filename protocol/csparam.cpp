@@ -72,7 +72,7 @@ void TCSParam::SetInteger(int value) { Value = WireFormatInt(value); }
 
 void TCSParam::SetDouble(double value) { Value = WireFormatDouble(value); }
 
-void TCSParam::SetBool(bool value) { Value = value ? "1" : "0"; }
+void TCSParam::SetBool(bool value) { Value.assign(1, value ? '1' : '0'); }
 
 void TCSParam::SetDateTime(TDateTime value) {
   int year, month, day, hour, minute, second, msec;
