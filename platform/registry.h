@@ -12,8 +12,8 @@
 // "Software\Microsoft\Windows\CurrentVersion\Run", where a value starts a program at log-on. Its
 // values are the desktop's auto-start entries: the value N is the file
 // <user configuration directory>/autostart/N.desktop, its string the program that the entry
-// starts. An entry that is not a plain application entry starting one program reads as a value
-// of another type.
+// starts (desktopentry.h). An entry that is not a plain application entry starting one program
+// reads as a value of another type.
 #include <string>
 
 #include "platform/exception.h"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -16,6 +15,7 @@
 #include "platform/formatsettings.h"
 #include "platform/numberformat.h"
 #include "platform/registry.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -24,13 +24,8 @@ namespace fs = std::filesystem;
 class AppParamTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "appparam_test.XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    program_ = dir_ + "/quorvel";
-    ini_ = dir_ + "/Quorvel.ini";
-    SetRegistryMachineDirectory(dir_);
-    SetUserConfigDirectory(dir_ + "/config");
-    ResetFormatSettings();
+    SetRegistryMachineDirectory(dir_.Path());
+    SetUserConfigDirectory(dir_ / "config");
     // A binary fraction, so that day counts written as text read back exactly.
     now_ = EncodeDateTime(2026, 12, 12, 10, 30, 0, 0);
     SetNowFunction([this] { return now_; });
@@ -41,17 +36,11 @@ protected:
     SetNowFunction(nullptr);
     SetRegistryMachineDirectory("");
     SetUserConfigDirectory("");
-    fs::remove_all(dir_);
   }
 
   std::unique_ptr<TAppParam> Make() { return std::make_unique<TAppParam>(program_); }
-  void Put(const std::string& text) { std::ofstream(ini_, std::ios::binary) << text; }
-  std::string Get() const {
-    std::ifstream in(ini_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  void Put(const std::string& text) { WriteTestFile(ini_, text); }
+  std::string Get() const { return ReadTestFile(ini_); }
   // Sections in file order, each with its key names in file order.
   std::vector<std::pair<std::string, std::vector<std::string>>> Layout() const {
     std::vector<std::pair<std::string, std::vector<std::string>>> layout;
@@ -69,15 +58,12 @@ protected:
   std::string Key(const std::string& section, const std::string& key) const {
     return TIniFile(ini_).ReadString(section, key, "<missing>");
   }
-  std::string AutostartEntry() const { return dir_ + "/config/autostart/Quorvel.desktop"; }
-  void PutAutostartEntry(const std::string& text) {
-    fs::create_directories(dir_ + "/config/autostart");
-    std::ofstream(AutostartEntry()) << text;
-  }
+  std::string AutostartEntry() const { return dir_ / "config/autostart/Quorvel.desktop"; }
+  void PutAutostartEntry(const std::string& text) { WriteTestFile(AutostartEntry(), text); }
 
-  std::string dir_;
-  std::string program_;
-  std::string ini_;
+  TTestDir dir_;
+  std::string program_ = dir_ / "quorvel";
+  std::string ini_ = dir_ / "Quorvel.ini";
   TDateTime now_ = 0;
   std::string traces_;
 };
@@ -256,7 +242,7 @@ TEST_F(AppParamTest, WhatSaveWritesReadsBackTheSame) {
   EXPECT_EQ(Key("addressbook", "dtLastAddrBookSave"), "01.01.2003");
 
   auto reread = Make();
-  TAppParam defaults(dir_ + "/elsewhere/quorvel");
+  TAppParam defaults(dir_ / "elsewhere/quorvel");
   for (auto field : flags) EXPECT_NE(reread.get()->*field, defaults.*field);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     EXPECT_EQ(reread.get()->*numbers[i], -3 + 1000 * int(i)) << i;
@@ -371,8 +357,7 @@ TEST_F(AppParamTest, AutostartIsTheDesktopEntryOfThisProgram) {
 }
 
 TEST_F(AppParamTest, AnAutostartEntryThatCannotBeWrittenLeavesTheFieldAsItWas) {
-  fs::create_directories(dir_ + "/config");
-  std::ofstream(dir_ + "/config/autostart") << "not a folder";
+  WriteTestFile(dir_ / "config/autostart", "not a folder");
   auto settings = Make();
   EXPECT_THROW(settings->SetAutostart(true), ERegistryException);
   EXPECT_FALSE(settings->bAutostart);

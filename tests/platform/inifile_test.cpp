@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 #include "platform/dateformat.h"
-#include "platform/formatsettings.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -16,32 +14,16 @@ namespace fs = std::filesystem;
 
 class IniFileTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "inifile_test.XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    path_ = (fs::path(dir_) / "Quorvel.ini").string();
-    ResetFormatSettings();
-  }
-  void TearDown() override {
-    ResetFormatSettings();
-    fs::remove_all(dir_);
-  }
-
-  void Put(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
-  std::string Get() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  void Put(const std::string& text) { WriteTestFile(path_, text); }
+  std::string Get() const { return ReadTestFile(path_); }
   unsigned Mode() const {
     struct stat info{};
     ::stat(path_.c_str(), &info);
     return info.st_mode & 0777;
   }
 
-  std::string dir_;
-  std::string path_;
+  TTestDir dir_;
+  std::string path_ = dir_ / "Quorvel.ini";
 };
 
 TEST_F(IniFileTest, ReadsOneKeyAsTheProfileFunctionsDo) {
@@ -144,7 +126,7 @@ TEST_F(IniFileTest, EverySaveLeavesTheFileOwnerReadableOnlyAndNoTemporaryFiles) 
   ini.WriteString("internet", "sProxyPassword", "other");
   EXPECT_EQ(Mode(), 0600u);
   int files = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++files;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_.Path())) ++files;
   EXPECT_EQ(files, 1);
 }
 
@@ -186,8 +168,8 @@ TEST_F(IniFileTest, AnUpdateCollectsTheWritesAndStoresThemOnce) {
 }
 
 TEST_F(IniFileTest, ASymbolicLinkKeepsPointingAtTheSettings) {
-  const std::string real = (fs::path(dir_) / "real.ini").string();
-  std::ofstream(real, std::ios::binary) << "[a]\r\nx=1\r\n";
+  const std::string real = dir_ / "real.ini";
+  WriteTestFile(real, "[a]\r\nx=1\r\n");
   fs::create_symlink(real, path_);
   TIniFile(path_).WriteString("a", "x", "2");
   EXPECT_TRUE(fs::is_symlink(path_));

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -15,40 +15,29 @@ const char* const RunKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"
 class RegistryTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "registry_test.XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    SetRegistryMachineDirectory(dir_ + "/program");
-    SetUserConfigDirectory(dir_ + "/config");
+    SetRegistryMachineDirectory(dir_ / "program");
+    SetUserConfigDirectory(dir_ / "config");
   }
   void TearDown() override {
     SetRegistryMachineDirectory("");
     SetUserConfigDirectory("");
-    fs::remove_all(dir_);
   }
 
-  std::string EntryPath() const { return dir_ + "/config/autostart/Quorvel.desktop"; }
-  std::string Entry() const {
-    std::ifstream in(EntryPath());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  void PutEntry(const std::string& text) {
-    fs::create_directories(dir_ + "/config/autostart");
-    std::ofstream(EntryPath()) << text;
-  }
+  std::string EntryPath() const { return dir_ / "config/autostart/Quorvel.desktop"; }
+  std::string Entry() const { return ReadTestFile(EntryPath()); }
+  void PutEntry(const std::string& text) { WriteTestFile(EntryPath(), text); }
 
-  std::string dir_;
+  TTestDir dir_;
 };
 
 TEST_F(RegistryTest, KeysOpenOnlyWhenTheyExistUnlessCreated) {
   TRegistry registry;
   registry.RootKey = HKEY_LOCAL_MACHINE;
   EXPECT_FALSE(registry.OpenKey("\\Software\\Quorvel", false));
-  EXPECT_FALSE(fs::exists(dir_ + "/program/Quorvel-machine.reg"));
+  EXPECT_FALSE(fs::exists(dir_ / "program/Quorvel-machine.reg"));
   ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvel\\Sub", true));
   EXPECT_EQ(registry.CurrentPath(), "Software\\Quorvel\\Sub");
-  EXPECT_TRUE(fs::exists(dir_ + "/program/Quorvel-machine.reg"));
+  EXPECT_TRUE(fs::exists(dir_ / "program/Quorvel-machine.reg"));
 
   TRegistry other;
   other.RootKey = HKEY_LOCAL_MACHINE;
@@ -70,7 +59,7 @@ TEST_F(RegistryTest, ValuesAreTypedAndNamedWithoutRegardToCase) {
     registry.WriteString("Text", "a=b [c]\r\n%20 \xE4");
     registry.WriteString("text", "replaced=\xE4\n");
   }
-  EXPECT_TRUE(fs::exists(dir_ + "/config/Quorvel/user.reg"));
+  EXPECT_TRUE(fs::exists(dir_ / "config/Quorvel/user.reg"));
   TRegistry registry;
   registry.RootKey = HKEY_CURRENT_USER;
   ASSERT_TRUE(registry.OpenKey("\\software\\QUORVEL", false));
@@ -94,7 +83,7 @@ TEST_F(RegistryTest, ValuesAreTypedAndNamedWithoutRegardToCase) {
 }
 
 TEST_F(RegistryTest, TheRunValueIsTheDesktopsAutostartEntry) {
-  const std::string program = dir_ + "/Program Files/it's $HOME\\100%/quorvel";
+  const std::string program = dir_ / "Program Files/it's $HOME\\100%/quorvel";
   TRegistry registry;
   registry.RootKey = HKEY_CURRENT_USER;
   ASSERT_TRUE(registry.OpenKey(RunKey, false));
@@ -114,41 +103,35 @@ TEST_F(RegistryTest, TheRunValueIsTheDesktopsAutostartEntry) {
 }
 
 TEST_F(RegistryTest, AnAutostartEntryOfAnotherFormReadsAsAnotherType) {
-  struct Case {
-    const char* entry;
-    const char* program;  // nullptr: raises
-  };
-  const Case cases[] = {
-      {"[Desktop Entry]\nType=Application\nExec=/opt/q/quorvel\n", "/opt/q/quorvel"},
-      {"# made by hand\n[Desktop Entry]\nType = Application\nExec = \"/opt/a b/q\"\n", "/opt/a b/q"},
-      {"[Desktop Entry]\nType=Application\nExec=/opt/q\nHidden=true\n", ""},
-      {"[Desktop Entry]\nType=Application\nExec=/opt/q popup\n", nullptr},
-      {"[Desktop Entry]\nType=Application\nExec=/opt/q %u\n", nullptr},
-      {"[Desktop Entry]\nType=Link\nExec=/opt/q\n", nullptr},
-      {"[Desktop Entry]\nType=Application\n", nullptr},
-      {"[Desktop Entry]\nType=Application\nExec=\"/opt/q\n", nullptr},
-      {"[Other]\nType=Application\nExec=/opt/q\n", nullptr},
-      {"\x01\x02", nullptr},
-  };
   TRegistry registry;
   registry.RootKey = HKEY_CURRENT_USER;
   ASSERT_TRUE(registry.OpenKey(RunKey, false));
-  for (const Case& c : cases) {
-    PutEntry(c.entry);
-    if (c.program) {
-      EXPECT_EQ(registry.ReadString("Quorvel"), c.program) << c.entry;
-    } else {
-      EXPECT_THROW(registry.ReadString("Quorvel"), ERegistryException) << c.entry;
-    }
-  }
+  PutEntry("[Desktop Entry]\nType=Application\nExec=/opt/q popup\n");
+  EXPECT_TRUE(registry.ValueExists("Quorvel"));
+  EXPECT_THROW(registry.ReadString("Quorvel"), ERegistryException);
+}
+
+TEST_F(RegistryTest, OddLinesOfAStoreAreSkipped) {
+  WriteTestFile(dir_ / "config/Quorvel/user.reg",
+                "junk\nx=sz:outside\n[\\\\Software\\\\Quorvel\\\\]\r\na=sz:1%\nb=dword:12x\n"
+                "c=other:1\nd=dword:-5\ne=sz:%41%4\na=sz:second\n[unclosed\n");
+  TRegistry registry;
+  registry.RootKey = HKEY_CURRENT_USER;
+  ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvel", false));
+  EXPECT_EQ(registry.ReadString("a"), "1%");
+  EXPECT_FALSE(registry.ValueExists("b"));
+  EXPECT_FALSE(registry.ValueExists("c"));
+  EXPECT_EQ(registry.ReadInteger("d"), -5);
+  EXPECT_EQ(registry.ReadString("e"), "A%4");
+  EXPECT_FALSE(registry.OpenKey("\\unclosed", false));
 }
 
 TEST_F(RegistryTest, TheUserConfigDirectoryFollowsTheDesktopsConvention) {
   SetUserConfigDirectory("");
   const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = oldConfig ? oldConfig : "";
-  ::setenv("XDG_CONFIG_HOME", (dir_ + "/xdg").c_str(), 1);
-  EXPECT_EQ(UserConfigDirectory(), dir_ + "/xdg");
+  ::setenv("XDG_CONFIG_HOME", (dir_ / "xdg").c_str(), 1);
+  EXPECT_EQ(UserConfigDirectory(), dir_ / "xdg");
   ::setenv("XDG_CONFIG_HOME", "relative", 1);
   if (const char* home = std::getenv("HOME")) {
     EXPECT_EQ(UserConfigDirectory(), std::string(home) + "/.config");
