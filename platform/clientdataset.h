@@ -205,53 +205,66 @@ private:
   friend class TField;
   struct LogEntry;
 
+  // Cells of the current record as TField reads and writes them.
   const TCell& ReadCell(int fieldIndex) const;
   TCell& WriteCell(int fieldIndex);
-  void FieldChanged(int fieldIndex);
   std::string Prefix() const;
+  void CheckActive() const;
 
-  // ... implementation state (see clientdataset.cpp)
-  TRow* CurrentRow() const;
   TRowStore* Store() const;
-  TClientDataSet* TopDataSet();
-  void BuildFields();
+  TRow* CurrentRow() const;
+  TRowStore* NestedStoreOfCurrent(int fieldIndex) const;
+  TRowStore* WritableNestedStore(int fieldIndex);
+  void AdoptLayout(const TFieldDefs& layout);
+  void ResolveLayoutDependents(const TFieldDefs& layout, std::shared_ptr<TFilterExpression>& filter,
+                               std::vector<int>& index) const;
+  void OpenWith(std::unique_ptr<TRowStore> rows);
   void EnsureView() const;
   void InvalidateView();
-  void NotifyChildren(bool rowChanged);
-  void Rebind(bool force);
-  void DoScroll();
-  void PositionOn(TRow* row);
-  void RunCalcFields(TRow* row);
-  void LogModify(TRow* row);
-  void UndoEntry(LogEntry& entry);
-  void AfterUndo(TRow* follow);
+  void SetCursor(int index, bool notify);
+  void NotifyChildren();
+  void Rebind();
+  void ResolveLink();
+  void Fire(const TDataSetNotifyEvent& event);
+  void RunCalcFields();
+  void PostChildren();
   bool RowVisible(const TRow& row) const;
   bool RowLess(const TRow* a, const TRow* b) const;
-  std::vector<int> ParseFieldList(const std::string& names) const;
-  void CheckActive() const;
-  void ApplyNewRecordValues();
-  void InsertIntoStore(std::unique_ptr<TRow> row, TRow* before);
-  std::unique_ptr<TRow> RemoveFromStore(TRow* row);
+  std::vector<int> ParseFieldList(const std::string& names, const TFieldDefs& layout) const;
+  void StartInsert(bool append);
+  void InsertIntoStore(TRowStore& store, std::unique_ptr<TRow> row, std::int64_t before);
+  std::unique_ptr<TRow> RemoveFromStore(TRowStore& store, const TRow* row);
+  void PlaceInView(TRow* row);
+
+  // Change log (top tables only; nested tables report to their parent).
+  void LogInsert(TRow* row);
+  void LogModify(TRow* row);
+  void LogDelete(std::unique_ptr<TRow> row);
+  void NestedChanging();
+  TClientDataSet* LogOwner();
+  void UndoEntry(LogEntry& entry);
+  void AfterUndo(std::uint64_t followSerial);
 
   TFieldDefs fieldDefs_;
-  const TFieldDefs* activeDefs_ = nullptr;
+  TFieldDefs layout_;
   std::vector<std::unique_ptr<TField>> fields_;
   TDataSetState state_ = dsInactive;
   std::unique_ptr<TRowStore> ownStore_;
 
-  // Rows visible in order (built lazily); cursor index into it.
+  // Visible rows in order, built lazily; the cursor is an index into it, kept by row serial
+  // across rebuilds.
   mutable std::vector<TRow*> view_;
   mutable bool viewValid_ = false;
-  int cursor_ = -1;
+  mutable int cursor_ = -1;
+  mutable std::uint64_t cursorSerial_ = 0;
   bool eof_ = true;
   bool bof_ = true;
-  std::uint64_t cursorSerial_ = 0;
 
-  // Edit/insert buffer.
+  // The record being edited or inserted.
   std::unique_ptr<TRow> buffer_;
   TRow* editRow_ = nullptr;
-  TRow* insertBefore_ = nullptr;
-  bool appending_ = false;
+  std::int64_t insertBeforeOrder_ = -1;  // -1: append
+  TRow* calcRow_ = nullptr;             // row handed to OnCalcFields after loading
 
   std::string filterText_;
   bool filtered_ = false;
@@ -262,16 +275,18 @@ private:
 
   TClientDataSet* master_ = nullptr;
   std::string masterFields_;
-  std::vector<int> masterFieldIndexes_;
-  std::vector<int> detailFieldIndexes_;
+  std::vector<int> masterLinkFields_;
+  std::vector<int> detailLinkFields_;
   std::vector<TCell> linkValues_;
+  bool masterEmpty_ = false;
 
   TField* dataSetField_ = nullptr;
   TClientDataSet* parent_ = nullptr;
+  int nestedFieldIndex_ = -1;
+  std::string nestedFieldName_;
   TRowStore* boundStore_ = nullptr;
   std::vector<TClientDataSet*> children_;
 
   std::vector<std::unique_ptr<LogEntry>> log_;
   int disableCount_ = 0;
-  int eventDepth_ = 0;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/field.h"
+#include "platform/fieldvalue.h"
 #include "platform/tablerows.h"
 
 class TFilterExpression {
@@ -28,12 +29,16 @@ public:
     OperandKind Kind;
     int FieldIndex = -1;
     TFieldType FieldType = ftUnknown;
-    std::int64_t Integer = 0;
+    std::int64_t Integer = 0;  // also a boolean literal's 0 / 1 after conversion
     std::string Text;
   };
+  // How the two sides of a comparison are compared, fixed when parsing: literals are converted
+  // to the kind of the field on the other side.
+  enum class CompareKind { Text, Number, Boolean };
   struct Comparison {
     Operand Left, Right;
     bool Like = false;
+    CompareKind As = CompareKind::Text;
   };
   const std::vector<Comparison>& Comparisons() const { return comparisons_; }
 
@@ -43,5 +48,3 @@ private:
 
 // '%' as any run (also empty); exact bytes otherwise.
 bool LikeMatch(std::string_view text, std::string_view pattern);
-// Lower case of code page 1252 text (ASCII and the accented letters).
-std::string LowerCase1252(std::string_view text);

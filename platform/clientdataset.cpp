@@ -1,0 +1,1151 @@
+#include "platform/clientdataset.h"
+
+#include <algorithm>
+
+#include "platform/atomicfile.h"
+#include "platform/fieldvalue.h"
+#include "platform/filterexpression.h"
+#include "platform/stream.h"
+#include "platform/tablefile.h"
+
+namespace {
+
+const TCell NullCell;
+
+std::vector<std::string> SplitNames(const std::string& names) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= names.size()) {
+    std::size_t end = names.find(';', start);
+    if (end == std::string::npos) end = names.size();
+    std::string part = names.substr(start, end - start);
+    const auto b = part.find_first_not_of(" \t");
+    const auto e = part.find_last_not_of(" \t");
+    if (b != std::string::npos) out.push_back(part.substr(b, e - b + 1));
+    start = end + 1;
+  }
+  return out;
+}
+
+bool HasCalcFields(const TFieldDefs& layout) {
+  for (const TFieldDef& def : layout)
+    if (def.Kind == fkInternalCalc) return true;
+  return false;
+}
+
+bool OrderLess(const std::unique_ptr<TRow>& row, std::int64_t order) { return row->Order < order; }
+
+// One key of a Locate, converted once to the field's kind.
+struct LocateKey {
+  int Field = 0;
+  TFieldType Type = ftUnknown;
+  bool WantNull = false;
+  bool Impossible = false;
+  std::string Text;
+  std::int32_t Integer = 0;
+  double Number = 0;
+  bool Boolean = false;
+};
+
+bool TextMatches(const std::string& cell, const std::string& key, TLocateOption options) {
+  const bool partial = (options & loPartialKey) != 0;
+  if (partial ? cell.size() < key.size() : cell.size() != key.size()) return false;
+  if (!(options & loCaseInsensitive)) return cell.compare(0, key.size(), key) == 0;
+  for (std::size_t i = 0; i < key.size(); ++i)
+    if (LowerChar1252(cell[i]) != LowerChar1252(key[i])) return false;
+  return true;
+}
+
+bool KeyMatches(const TCell& cell, const LocateKey& key, TLocateOption options) {
+  if (key.Impossible) return false;
+  const bool text = key.Type == ftString || key.Type == ftMemo || key.Type == ftBlob;
+  if (key.WantNull) return IsNullCell(cell);
+  if (text) {
+    // A missing text and an empty one are the same to a search (older records lack the field).
+    const auto* s = std::get_if<std::string>(&cell);
+    static const std::string empty;
+    return TextMatches(s ? *s : empty, key.Text, options);
+  }
+  switch (key.Type) {
+    case ftInteger: {
+      const auto* v = std::get_if<std::int32_t>(&cell);
+      return v && *v == key.Integer;
+    }
+    case ftBoolean: {
+      const auto* v = std::get_if<bool>(&cell);
+      return v && *v == key.Boolean;
+    }
+    case ftFloat:
+    case ftDate:
+    case ftDateTime: {
+      const auto* v = std::get_if<double>(&cell);
+      return v && *v == key.Number;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
+struct TClientDataSet::LogEntry {
+  enum Kind { Insert, Modify, Delete, Empty } Kind;
+  TRow* Row = nullptr;                       // Insert, Modify
+  std::vector<TCell> Before;                 // Modify
+  std::vector<std::unique_ptr<TRow>> Owned;  // Delete (one row), Empty (all rows)
+};
+
+TClientDataSet::TClientDataSet() = default;
+TClientDataSet::TClientDataSet(std::string name) : Name(std::move(name)) {}
+
+TClientDataSet::~TClientDataSet() {
+  for (TClientDataSet* child : children_) {
+    if (child->parent_ == this) {
+      child->parent_ = nullptr;
+      child->dataSetField_ = nullptr;
+      child->boundStore_ = nullptr;
+      child->buffer_.reset();
+      child->editRow_ = nullptr;
+      child->state_ = dsInactive;
+      child->viewValid_ = false;
+      child->view_.clear();
+    }
+    if (child->master_ == this) {
+      child->master_ = nullptr;
+      child->linkValues_.clear();
+      child->viewValid_ = false;
+    }
+  }
+  for (TClientDataSet* other : {parent_, master_}) {
+    if (other) {
+      auto& list = other->children_;
+      list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+  }
+}
+
+std::string TClientDataSet::Prefix() const { return Name.empty() ? std::string() : Name + ": "; }
+
+void TClientDataSet::CheckActive() const {
+  if (state_ == dsInactive)
+    throw EDatabaseError(Prefix() + "Operation bei geschlossener Datenmenge nicht ausf\xFChrbar");
+}
+
+// ---- Layout -----------------------------------------------------------------------------------
+
+TField* TClientDataSet::Fields(int index) const {
+  if (index < 0 || index >= FieldCount())
+    throw EDatabaseError(Prefix() + "Listenindex \xFC" "berschreitet das Maximum (" + std::to_string(index) + ")");
+  return fields_[index].get();
+}
+
+TField* TClientDataSet::FindField(const std::string& name) const {
+  const int i = layout_.IndexOf(name);
+  return i < 0 || i >= FieldCount() ? nullptr : fields_[i].get();
+}
+
+TField* TClientDataSet::FieldByName(const std::string& name) const {
+  TField* field = FindField(name);
+  if (!field) throw EDatabaseError(Prefix() + "Feld '" + name + "' nicht gefunden");
+  return field;
+}
+
+void TClientDataSet::AdoptLayout(const TFieldDefs& layout) {
+  if (!fields_.empty() && layout_.SameLayout(layout)) return;
+  layout_ = layout;
+  fields_.clear();
+  for (int i = 0; i < layout_.Count(); ++i) fields_.push_back(std::make_unique<TField>(this, i, layout_[i]));
+}
+
+std::vector<int> TClientDataSet::ParseFieldList(const std::string& names, const TFieldDefs& layout) const {
+  std::vector<int> out;
+  for (const std::string& name : SplitNames(names)) {
+    const int i = layout.IndexOf(name);
+    if (i < 0) throw EDatabaseError(Prefix() + "Feld '" + name + "' nicht gefunden");
+    out.push_back(i);
+  }
+  return out;
+}
+
+void TClientDataSet::ResolveLayoutDependents(const TFieldDefs& layout,
+                                             std::shared_ptr<TFilterExpression>& filter,
+                                             std::vector<int>& index) const {
+  filter.reset();
+  if (!filterText_.empty()) filter = TFilterExpression::Parse(filterText_, layout);
+  index = ParseFieldList(indexFieldNames_, layout);
+}
+
+void TClientDataSet::CreateDataSet() {
+  if (parent_) throw EDatabaseError(Prefix() + "Eine verschachtelte Datenmenge wird \xFC" "ber ihr Feld ge\xF6" "ffnet");
+  if (fieldDefs_.Count() == 0) throw EDatabaseError(Prefix() + "Keine Felddefinitionen vorhanden");
+  std::shared_ptr<TFilterExpression> filter;
+  std::vector<int> index;
+  ResolveLayoutDependents(fieldDefs_, filter, index);
+  AdoptLayout(fieldDefs_);
+  filter_ = std::move(filter);
+  indexFields_ = std::move(index);
+  OpenWith(std::make_unique<TRowStore>());
+}
+
+void TClientDataSet::Close() {
+  buffer_.reset();
+  editRow_ = nullptr;
+  state_ = dsInactive;
+  ownStore_.reset();
+  log_.clear();
+  view_.clear();
+  viewValid_ = false;
+  cursor_ = -1;
+  cursorSerial_ = 0;
+  eof_ = bof_ = true;
+  NotifyChildren();
+}
+
+void TClientDataSet::OpenWith(std::unique_ptr<TRowStore> rows) {
+  buffer_.reset();
+  editRow_ = nullptr;
+  calcRow_ = nullptr;
+  ownStore_ = std::move(rows);
+  log_.clear();
+  state_ = dsBrowse;
+  viewValid_ = false;
+  cursor_ = -1;
+  cursorSerial_ = 0;
+  ResolveLink();
+  if (OnCalcFields && HasCalcFields(layout_)) {
+    for (auto& row : ownStore_->Rows) {
+      calcRow_ = row.get();
+      try {
+        OnCalcFields(this);
+      } catch (...) {
+        calcRow_ = nullptr;
+        throw;
+      }
+    }
+    calcRow_ = nullptr;
+  }
+  EnsureView();
+  SetCursor(view_.empty() ? -1 : 0, false);
+  bof_ = true;
+  eof_ = view_.empty();
+  NotifyChildren();
+}
+
+// ---- Files ------------------------------------------------------------------------------------
+
+std::string TClientDataSet::SaveToBytes() {
+  if (parent_) throw EDatabaseError(Prefix() + "Eine verschachtelte Datenmenge wird mit ihrer \xFC" "bergeordneten gespeichert");
+  CheckActive();
+  CheckBrowseMode();
+  return EncodeTableFile(layout_, *ownStore_);
+}
+
+void TClientDataSet::LoadFromBytes(const std::string& bytes) {
+  if (parent_) throw EDatabaseError(Prefix() + "Eine verschachtelte Datenmenge wird mit ihrer \xFC" "bergeordneten geladen");
+  TFieldDefs fileDefs;
+  auto rows = std::make_unique<TRowStore>();
+  DecodeTableFile(bytes, fileDefs, *rows);
+  const TFieldDefs* layout = &fileDefs;
+  if (fieldDefs_.Count() > 0) {
+    layout = &fieldDefs_;
+    if (!fileDefs.SameLayout(fieldDefs_)) {
+      for (const TFieldDef& def : fieldDefs_) {
+        const int i = fileDefs.IndexOf(def.Name);
+        if (i < 0) throw EDBClient(Prefix() + "Feld '" + def.Name + "' fehlt in der Tabellendatei");
+        if (fileDefs[i].DataType != def.DataType)
+          throw EDBClient(Prefix() + "Feld '" + def.Name + "' hat in der Tabellendatei einen anderen Typ");
+      }
+      rows = CopyRowsByName(*rows, fileDefs, fieldDefs_);
+    }
+  }
+  std::shared_ptr<TFilterExpression> filter;
+  std::vector<int> index;
+  ResolveLayoutDependents(*layout, filter, index);
+  AdoptLayout(*layout);
+  filter_ = std::move(filter);
+  indexFields_ = std::move(index);
+  OpenWith(std::move(rows));
+}
+
+void TClientDataSet::SaveToFile(const std::string& path) {
+  const std::string bytes = SaveToBytes();
+  std::string error;
+  if (!WriteFileAtomically(path, bytes, 0600, &error))
+    throw EDBClient(Prefix() + "Tabellendatei '" + path + "' kann nicht geschrieben werden: " + error);
+}
+
+void TClientDataSet::LoadFromFile(const std::string& path) {
+  std::string bytes;
+  bool missing = false;
+  if (!ReadWholeFile(path, bytes, &missing))
+    throw EDBClient(Prefix() + "Tabellendatei '" + path + (missing ? "' nicht gefunden" : "' kann nicht gelesen werden"));
+  if (bytes.empty()) throw EDBClient(Prefix() + "Tabellendatei '" + path + "' ist leer");
+  try {
+    LoadFromBytes(bytes);
+  } catch (const EDBClient& e) {
+    throw EDBClient("Tabellendatei '" + path + "': " + e.Message);
+  }
+}
+
+void TClientDataSet::SaveToStream(TStream& stream) {
+  const std::string bytes = SaveToBytes();
+  stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+void TClientDataSet::LoadFromStream(TStream& stream) {
+  std::string bytes;
+  const std::int64_t remaining = stream.Size() - stream.Position();
+  if (remaining > 0) {
+    bytes.resize(static_cast<std::size_t>(remaining));
+    stream.ReadBuffer(bytes.data(), remaining);
+  }
+  LoadFromBytes(bytes);
+}
+
+// ---- Rows, view and cursor --------------------------------------------------------------------
+
+TRowStore* TClientDataSet::Store() const { return parent_ ? boundStore_ : ownStore_.get(); }
+
+TRowStore* TClientDataSet::NestedStoreOfCurrent(int fieldIndex) const {
+  const auto* nested = std::get_if<std::shared_ptr<TRowStore>>(&ReadCell(fieldIndex));
+  return nested ? nested->get() : nullptr;
+}
+
+TRowStore* TClientDataSet::WritableNestedStore(int fieldIndex) {
+  TCell* cell;
+  if (buffer_) {
+    cell = &buffer_->Cells[fieldIndex];
+  } else {
+    TRow* row = CurrentRow();
+    if (!row) throw EDatabaseError(Prefix() + "Kein \xFC" "bergeordneter Datensatz vorhanden");
+    cell = &row->Cells[fieldIndex];
+  }
+  auto* nested = std::get_if<std::shared_ptr<TRowStore>>(cell);
+  if (!nested || !*nested) {
+    *cell = std::make_shared<TRowStore>();
+    nested = std::get_if<std::shared_ptr<TRowStore>>(cell);
+  }
+  return nested->get();
+}
+
+bool TClientDataSet::RowVisible(const TRow& row) const {
+  for (std::size_t i = 0; i < detailLinkFields_.size() && i < linkValues_.size(); ++i)
+    if (!CellsEqual(row.Cells[detailLinkFields_[i]], linkValues_[i])) return false;
+  if (filtered_ && filter_ && !filter_->Matches(row)) return false;
+  return true;
+}
+
+bool TClientDataSet::RowLess(const TRow* a, const TRow* b) const {
+  for (int field : indexFields_) {
+    const int c = CompareCells(a->Cells[field], b->Cells[field]);
+    if (c != 0) return c < 0;
+  }
+  return a->Order < b->Order;
+}
+
+void TClientDataSet::EnsureView() const {
+  if (viewValid_) return;
+  view_.clear();
+  const TRowStore* store = Store();
+  if (store && state_ != dsInactive && !masterEmpty_) {
+    view_.reserve(store->Rows.size());
+    for (const auto& row : store->Rows)
+      if (RowVisible(*row)) view_.push_back(row.get());
+    if (!indexFields_.empty())
+      std::sort(view_.begin(), view_.end(), [this](const TRow* a, const TRow* b) { return RowLess(a, b); });
+  }
+  viewValid_ = true;
+  int found = -1;
+  if (cursorSerial_ != 0) {
+    for (std::size_t i = 0; i < view_.size(); ++i)
+      if (view_[i]->Serial == cursorSerial_) {
+        found = static_cast<int>(i);
+        break;
+      }
+  }
+  if (found < 0) {
+    // The current row is gone or hidden: its neighbour takes its place.
+    found = view_.empty() ? -1 : std::clamp(cursor_, 0, static_cast<int>(view_.size()) - 1);
+  }
+  cursor_ = found;
+  cursorSerial_ = found >= 0 ? view_[found]->Serial : 0;
+}
+
+void TClientDataSet::InvalidateView() { viewValid_ = false; }
+
+TRow* TClientDataSet::CurrentRow() const {
+  EnsureView();
+  return cursor_ >= 0 && cursor_ < static_cast<int>(view_.size()) ? view_[cursor_] : nullptr;
+}
+
+void TClientDataSet::SetCursor(int index, bool notify) {
+  EnsureView();
+  cursor_ = index >= 0 && index < static_cast<int>(view_.size()) ? index : -1;
+  cursorSerial_ = cursor_ >= 0 ? view_[cursor_]->Serial : 0;
+  if (notify) NotifyChildren();
+}
+
+void TClientDataSet::PlaceInView(TRow* row) {
+  if (!viewValid_) {
+    cursorSerial_ = row->Serial;
+    EnsureView();
+    return;
+  }
+  if (RowVisible(*row)) {
+    auto pos = std::upper_bound(view_.begin(), view_.end(), row,
+                                [this](const TRow* a, const TRow* b) { return RowLess(a, b); });
+    pos = view_.insert(pos, row);
+    SetCursor(static_cast<int>(pos - view_.begin()), false);
+  } else {
+    SetCursor(view_.empty() ? -1 : std::clamp(cursor_, 0, static_cast<int>(view_.size()) - 1), false);
+  }
+}
+
+const TCell& TClientDataSet::ReadCell(int fieldIndex) const {
+  if (calcRow_) return calcRow_->Cells[fieldIndex];
+  if (buffer_) return buffer_->Cells[fieldIndex];
+  const TRow* row = CurrentRow();
+  return row ? row->Cells[fieldIndex] : NullCell;
+}
+
+TCell& TClientDataSet::WriteCell(int fieldIndex) {
+  if (calcRow_) return calcRow_->Cells[fieldIndex];
+  if (!buffer_) throw EDatabaseError(Prefix() + "Datenmenge nicht im Bearbeitungs- oder Einf\xFCgemodus");
+  return buffer_->Cells[fieldIndex];
+}
+
+void TClientDataSet::Fire(const TDataSetNotifyEvent& event) {
+  if (event) event(this);
+}
+
+void TClientDataSet::First() {
+  CheckActive();
+  CheckBrowseMode();
+  EnsureView();
+  SetCursor(view_.empty() ? -1 : 0, true);
+  bof_ = true;
+  eof_ = view_.empty();
+  Fire(AfterScroll);
+}
+
+void TClientDataSet::Last() {
+  CheckActive();
+  CheckBrowseMode();
+  EnsureView();
+  SetCursor(static_cast<int>(view_.size()) - 1, true);
+  eof_ = true;
+  bof_ = view_.empty();
+  Fire(AfterScroll);
+}
+
+void TClientDataSet::Next() { MoveBy(1); }
+void TClientDataSet::Prior() { MoveBy(-1); }
+
+int TClientDataSet::MoveBy(int count) {
+  CheckActive();
+  CheckBrowseMode();
+  EnsureView();
+  const int size = static_cast<int>(view_.size());
+  if (size == 0) {
+    eof_ = bof_ = true;
+    return 0;
+  }
+  const int from = cursor_ < 0 ? 0 : cursor_;
+  const long wanted = static_cast<long>(from) + count;
+  const int target = static_cast<int>(std::clamp<long>(wanted, 0, size - 1));
+  const int moved = target - from;
+  if (moved != 0) SetCursor(target, true);
+  if (count > 0) {
+    bof_ = false;
+    eof_ = wanted > size - 1;
+  } else if (count < 0) {
+    eof_ = false;
+    bof_ = wanted < 0;
+  }
+  if (moved != 0) Fire(AfterScroll);
+  return moved;
+}
+
+int TClientDataSet::RecordCount() const {
+  if (state_ == dsInactive) return 0;
+  EnsureView();
+  return static_cast<int>(view_.size());
+}
+
+int TClientDataSet::RecNo() const {
+  if (state_ == dsInsert || state_ == dsInactive) return -1;
+  EnsureView();
+  return cursor_ < 0 ? -1 : cursor_ + 1;
+}
+
+void TClientDataSet::SetRecNo(int recNo) {
+  CheckActive();
+  CheckBrowseMode();
+  EnsureView();
+  if (view_.empty()) return;
+  SetCursor(std::clamp(recNo, 1, static_cast<int>(view_.size())) - 1, true);
+  eof_ = bof_ = false;
+  Fire(AfterScroll);
+}
+
+TBookmark TClientDataSet::GetBookmark() const {
+  if (state_ == dsInsert) return {};
+  const TRow* row = CurrentRow();
+  return row ? TBookmark{row->Serial} : TBookmark{};
+}
+
+bool TClientDataSet::BookmarkValid(const TBookmark& bookmark) const {
+  if (bookmark.IsEmpty() || state_ == dsInactive) return false;
+  EnsureView();
+  return std::any_of(view_.begin(), view_.end(), [&](const TRow* r) { return r->Serial == bookmark.Serial; });
+}
+
+void TClientDataSet::GotoBookmark(const TBookmark& bookmark) {
+  CheckActive();
+  CheckBrowseMode();
+  EnsureView();
+  for (std::size_t i = 0; i < view_.size(); ++i) {
+    if (view_[i]->Serial == bookmark.Serial && !bookmark.IsEmpty()) {
+      SetCursor(static_cast<int>(i), true);
+      eof_ = bof_ = false;
+      Fire(AfterScroll);
+      return;
+    }
+  }
+  throw EDatabaseError(Prefix() + "Datensatz nicht gefunden");
+}
+
+// ---- Editing ----------------------------------------------------------------------------------
+
+void TClientDataSet::PostChildren() {
+  const auto children = children_;
+  for (TClientDataSet* child : children)
+    if (child->buffer_) child->Post();
+}
+
+void TClientDataSet::CheckBrowseMode() {
+  if (state_ == dsInactive) return;
+  PostChildren();
+  if (buffer_) Post();
+}
+
+void TClientDataSet::Append() { StartInsert(true); }
+void TClientDataSet::Insert() { StartInsert(false); }
+
+void TClientDataSet::StartInsert(bool append) {
+  CheckActive();
+  CheckBrowseMode();
+  if (parent_ && !parent_->buffer_ && !parent_->CurrentRow())
+    throw EDatabaseError(Prefix() + "Kein \xFC" "bergeordneter Datensatz vorhanden");
+  Fire(BeforeInsert);
+  auto row = std::make_unique<TRow>();
+  row->Cells.resize(layout_.Count());
+  row->Serial = NextRowSerial();
+  for (int i = 0; i < layout_.Count(); ++i)
+    if (!layout_[i].Default.IsNull()) row->Cells[i] = VariantToCell(layout_[i].Default, layout_[i]);
+  if (master_ && !masterEmpty_) {
+    ResolveLink();
+    for (std::size_t i = 0; i < detailLinkFields_.size() && i < linkValues_.size(); ++i)
+      row->Cells[detailLinkFields_[i]] = linkValues_[i];
+  }
+  const TRow* current = append ? nullptr : CurrentRow();
+  insertBeforeOrder_ = current ? current->Order : -1;
+  buffer_ = std::move(row);
+  editRow_ = nullptr;
+  state_ = dsInsert;
+  eof_ = bof_ = false;
+  NotifyChildren();
+  Fire(OnNewRecord);
+  Fire(AfterInsert);
+  Fire(AfterScroll);
+}
+
+void TClientDataSet::Edit() {
+  CheckActive();
+  if (buffer_) return;
+  if (RecordCount() == 0) {
+    StartInsert(true);
+    return;
+  }
+  Fire(BeforeEdit);
+  TRow* row = CurrentRow();
+  if (!row) return;
+  buffer_ = std::make_unique<TRow>(*row);  // nested rows stay shared with the stored record
+  editRow_ = row;
+  state_ = dsEdit;
+  Fire(AfterEdit);
+}
+
+void TClientDataSet::Post() {
+  CheckActive();
+  if (!buffer_) return;
+  PostChildren();
+  Fire(BeforePost);
+  if (!buffer_) return;
+  if (OnCalcFields && HasCalcFields(layout_)) OnCalcFields(this);
+  for (int i = 0; i < layout_.Count(); ++i) {
+    if (layout_[i].Required && layout_[i].DataType != ftDataSet &&
+        std::holds_alternative<std::monostate>(buffer_->Cells[i]))
+      throw EDatabaseError(Prefix() + "Feld '" + layout_[i].Name + "' muss einen Wert haben");
+  }
+  TRow* placed;
+  if (state_ == dsInsert) {
+    TRowStore* store;
+    if (parent_) {
+      parent_->NestedChanging();
+      store = parent_->WritableNestedStore(nestedFieldIndex_);
+      if (store != boundStore_) {
+        boundStore_ = store;
+        viewValid_ = false;
+      }
+    } else {
+      store = ownStore_.get();
+    }
+    placed = buffer_.get();
+    InsertIntoStore(*store, std::move(buffer_), insertBeforeOrder_);
+    if (!parent_) LogInsert(placed);
+  } else {
+    placed = editRow_;
+    if (parent_) parent_->NestedChanging(); else LogModify(placed);
+    placed->Cells = std::move(buffer_->Cells);
+    buffer_.reset();
+    if (viewValid_) {
+      auto it = cursor_ >= 0 && cursor_ < static_cast<int>(view_.size()) && view_[cursor_] == placed
+                    ? view_.begin() + cursor_
+                    : std::find(view_.begin(), view_.end(), placed);
+      if (it != view_.end()) {
+        cursor_ = static_cast<int>(it - view_.begin());
+        view_.erase(it);
+      }
+    }
+  }
+  editRow_ = nullptr;
+  state_ = dsBrowse;
+  PlaceInView(placed);
+  eof_ = bof_ = view_.empty();
+  NotifyChildren();
+  Fire(AfterPost);
+}
+
+void TClientDataSet::Cancel() {
+  CheckActive();
+  if (!buffer_) return;
+  Fire(BeforeCancel);
+  buffer_.reset();
+  editRow_ = nullptr;
+  state_ = dsBrowse;
+  EnsureView();
+  eof_ = bof_ = view_.empty();
+  NotifyChildren();
+  Fire(AfterCancel);
+}
+
+void TClientDataSet::Delete() {
+  CheckActive();
+  if (state_ == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (state_ == dsEdit) Cancel();
+  EnsureView();
+  if (view_.empty()) throw EDatabaseError(Prefix() + "Operation bei leerer Datenmenge nicht ausf\xFChrbar");
+  PostChildren();
+  const std::uint64_t serial = CurrentRow()->Serial;
+  Fire(BeforeDelete);
+  // The handler may have moved this table (or deleted the row itself): delete the row that was
+  // current when Delete was called.
+  EnsureView();
+  auto it = std::find_if(view_.begin(), view_.end(), [&](const TRow* r) { return r->Serial == serial; });
+  if (it == view_.end()) return;
+  TRow* row = *it;
+  const int index = static_cast<int>(it - view_.begin());
+  if (parent_) parent_->NestedChanging();
+  view_.erase(it);
+  std::unique_ptr<TRow> owned = RemoveFromStore(*Store(), row);
+  if (!parent_) LogDelete(std::move(owned));
+  owned.reset();
+  const int size = static_cast<int>(view_.size());
+  if (size == 0) {
+    SetCursor(-1, false);
+    eof_ = bof_ = true;
+  } else if (index >= size) {
+    SetCursor(size - 1, false);
+    eof_ = true;
+    bof_ = false;
+  } else {
+    SetCursor(index, false);
+    eof_ = bof_ = false;
+  }
+  NotifyChildren();
+  Fire(AfterDelete);
+  Fire(AfterScroll);
+}
+
+void TClientDataSet::EmptyDataSet() {
+  CheckActive();
+  if (buffer_) Cancel();
+  TRowStore* store = Store();
+  if (store && !store->Rows.empty()) {
+    if (parent_) {
+      parent_->NestedChanging();
+      store->Rows.clear();
+    } else if (LogChanges) {
+      auto entry = std::make_unique<LogEntry>();
+      entry->Kind = LogEntry::Empty;
+      entry->Owned = std::move(store->Rows);
+      store->Rows.clear();
+      log_.push_back(std::move(entry));
+    } else {
+      store->Rows.clear();
+    }
+  }
+  viewValid_ = false;
+  EnsureView();
+  SetCursor(-1, false);
+  eof_ = bof_ = true;
+  NotifyChildren();
+}
+
+void TClientDataSet::InsertIntoStore(TRowStore& store, std::unique_ptr<TRow> row, std::int64_t before) {
+  constexpr std::int64_t Gap = 1024;
+  auto& rows = store.Rows;
+  if (before < 0) {
+    row->Order = rows.empty() ? Gap : rows.back()->Order + Gap;
+    rows.push_back(std::move(row));
+    return;
+  }
+  auto pos = std::lower_bound(rows.begin(), rows.end(), before, OrderLess);
+  std::int64_t previous = pos == rows.begin() ? 0 : (*(pos - 1))->Order;
+  std::int64_t next = pos == rows.end() ? previous + 2 * Gap : (*pos)->Order;
+  if (next - previous < 2) {
+    // No room left between the neighbours: spread all rows out again.
+    const auto index = pos - rows.begin();
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i]->Order = static_cast<std::int64_t>(i + 1) * Gap;
+    pos = rows.begin() + index;
+    previous = pos == rows.begin() ? 0 : (*(pos - 1))->Order;
+    next = pos == rows.end() ? previous + 2 * Gap : (*pos)->Order;
+  }
+  row->Order = previous + (next - previous) / 2;
+  rows.insert(pos, std::move(row));
+}
+
+std::unique_ptr<TRow> TClientDataSet::RemoveFromStore(TRowStore& store, const TRow* row) {
+  auto& rows = store.Rows;
+  auto pos = std::lower_bound(rows.begin(), rows.end(), row->Order, OrderLess);
+  while (pos != rows.end() && (*pos)->Order == row->Order && pos->get() != row) ++pos;
+  if (pos == rows.end() || pos->get() != row)
+    pos = std::find_if(rows.begin(), rows.end(), [&](const std::unique_ptr<TRow>& r) { return r.get() == row; });
+  if (pos == rows.end()) return nullptr;
+  std::unique_ptr<TRow> owned = std::move(*pos);
+  rows.erase(pos);
+  return owned;
+}
+
+// ---- Filter, locate, index --------------------------------------------------------------------
+
+void TClientDataSet::SetFilter(const std::string& text) {
+  if (text == filterText_) return;
+  std::shared_ptr<TFilterExpression> filter;
+  if (Active()) {
+    CheckBrowseMode();
+    if (!text.empty()) filter = TFilterExpression::Parse(text, layout_);
+  }
+  filterText_ = text;
+  filter_ = std::move(filter);
+  if (filtered_ && Active()) {
+    viewValid_ = false;
+    EnsureView();
+    SetCursor(view_.empty() ? -1 : 0, true);
+    bof_ = true;
+    eof_ = view_.empty();
+    Fire(AfterScroll);
+  }
+}
+
+void TClientDataSet::SetFiltered(bool filtered) {
+  if (filtered == filtered_) return;
+  if (Active()) CheckBrowseMode();
+  filtered_ = filtered;
+  if (Active()) {
+    viewValid_ = false;
+    EnsureView();
+    SetCursor(view_.empty() ? -1 : 0, true);
+    bof_ = true;
+    eof_ = view_.empty();
+    Fire(AfterScroll);
+  }
+}
+
+bool TClientDataSet::Locate(const std::string& keyFields, const Variant& keyValue, TLocateOption options) {
+  return Locate(keyFields, std::vector<Variant>{keyValue}, options);
+}
+
+bool TClientDataSet::Locate(const std::string& keyFields, const std::vector<Variant>& keyValues,
+                            TLocateOption options) {
+  CheckActive();
+  CheckBrowseMode();
+  const std::vector<int> fields = ParseFieldList(keyFields, layout_);
+  if (fields.empty() || fields.size() != keyValues.size())
+    throw EDatabaseError(Prefix() + "Die Anzahl der Suchwerte passt nicht zu den Suchfeldern");
+  std::vector<LocateKey> keys;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    LocateKey key;
+    key.Field = fields[i];
+    key.Type = layout_[fields[i]].DataType;
+    const Variant& v = keyValues[i];
+    const bool text = key.Type == ftString || key.Type == ftMemo || key.Type == ftBlob;
+    if (v.IsNull() || (!text && v.VarType() == TVarType::varString && v.AsString().empty())) {
+      key.WantNull = true;
+    } else {
+      try {
+        switch (key.Type) {
+          case ftInteger: key.Integer = v.AsInteger(); break;
+          case ftBoolean: key.Boolean = v.AsBoolean(); break;
+          case ftFloat: key.Number = v.AsFloat(); break;
+          case ftDate:
+          case ftDateTime: key.Number = v.AsDateTime(); break;
+          case ftDataSet: key.Impossible = true; break;
+          default: key.Text = v.AsString(); break;
+        }
+      } catch (const EConvertError&) {
+        key.Impossible = true;  // no record can hold a value that is not of the field's kind
+      }
+    }
+    keys.push_back(std::move(key));
+  }
+  EnsureView();
+  for (std::size_t r = 0; r < view_.size(); ++r) {
+    const TRow& row = *view_[r];
+    bool all = true;
+    for (const LocateKey& key : keys)
+      if (!KeyMatches(row.Cells[key.Field], key, options)) {
+        all = false;
+        break;
+      }
+    if (all) {
+      SetCursor(static_cast<int>(r), true);
+      eof_ = bof_ = false;
+      Fire(AfterScroll);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TClientDataSet::SetIndexFieldNames(const std::string& names) {
+  std::vector<int> index;
+  if (Active()) {
+    index = ParseFieldList(names, layout_);
+    CheckBrowseMode();
+  }
+  indexFieldNames_ = names;
+  indexFields_ = std::move(index);
+  if (!Active()) return;
+  if (master_) {
+    Rebind();
+    return;
+  }
+  viewValid_ = false;
+  EnsureView();
+  NotifyChildren();
+}
+
+// ---- Master-detail and nested tables ----------------------------------------------------------
+
+void TClientDataSet::ResolveLink() {
+  masterLinkFields_.clear();
+  detailLinkFields_.clear();
+  linkValues_.clear();
+  masterEmpty_ = false;
+  if (!master_ || masterFields_.empty() || state_ == dsInactive) return;
+  if (!master_->Active()) {
+    masterEmpty_ = true;
+    return;
+  }
+  const std::vector<std::string> names = SplitNames(masterFields_);
+  const std::size_t count = indexFields_.empty() ? names.size() : std::min(names.size(), indexFields_.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const int m = master_->layout_.IndexOf(names[i]);
+    const int d = indexFields_.empty() ? layout_.IndexOf(names[i]) : indexFields_[i];
+    if (m < 0 || d < 0) {
+      masterLinkFields_.clear();
+      detailLinkFields_.clear();
+      return;
+    }
+    masterLinkFields_.push_back(m);
+    detailLinkFields_.push_back(d);
+  }
+  if (!master_->buffer_ && !master_->CurrentRow()) {
+    masterEmpty_ = true;
+    return;
+  }
+  for (int m : masterLinkFields_) linkValues_.push_back(master_->ReadCell(m));
+}
+
+void TClientDataSet::SetMasterSource(TClientDataSet* master, const std::string& masterFields) {
+  if (master == this) throw EDatabaseError(Prefix() + "Eine Datenmenge kann nicht ihre eigene Master-Datenmenge sein");
+  if (master && master->Active()) {
+    for (const std::string& name : SplitNames(masterFields))
+      if (master->layout_.IndexOf(name) < 0)
+        throw EDatabaseError(master->Prefix() + "Feld '" + name + "' nicht gefunden");
+  }
+  if (Active()) CheckBrowseMode();
+  if (master_) {
+    auto& list = master_->children_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+  master_ = master;
+  masterFields_ = master ? masterFields : std::string();
+  if (master_) master_->children_.push_back(this);
+  ResolveLink();
+  viewValid_ = false;
+  if (Active()) {
+    EnsureView();
+    SetCursor(view_.empty() ? -1 : 0, false);
+    bof_ = true;
+    eof_ = view_.empty();
+  }
+  NotifyChildren();
+}
+
+void TClientDataSet::SetDataSetField(TField* field) {
+  if (field && field->DataType() != ftDataSet)
+    throw EDatabaseError(Prefix() + "Feld '" + field->FieldName() + "' ist kein Datenmengenfeld");
+  if (parent_) {
+    if (buffer_) Cancel();
+    auto& list = parent_->children_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+  parent_ = nullptr;
+  dataSetField_ = nullptr;
+  boundStore_ = nullptr;
+  state_ = dsInactive;
+  view_.clear();
+  viewValid_ = false;
+  cursor_ = -1;
+  cursorSerial_ = 0;
+  eof_ = bof_ = true;
+  if (!field) {
+    NotifyChildren();
+    return;
+  }
+  parent_ = field->DataSet();
+  nestedFieldName_ = field->FieldName();
+  parent_->children_.push_back(this);
+  Rebind();
+}
+
+void TClientDataSet::NotifyChildren() {
+  const auto children = children_;
+  for (TClientDataSet* child : children) child->Rebind();
+}
+
+void TClientDataSet::Rebind() {
+  if (parent_) {
+    const int index = parent_->layout_.IndexOf(nestedFieldName_);
+    if (index < 0 || parent_->layout_[index].DataType != ftDataSet || !parent_->Active()) {
+      buffer_.reset();
+      editRow_ = nullptr;
+      state_ = dsInactive;
+      boundStore_ = nullptr;
+      dataSetField_ = index >= 0 ? parent_->fields_[index].get() : nullptr;
+      view_.clear();
+      viewValid_ = false;
+      cursor_ = -1;
+      cursorSerial_ = 0;
+      eof_ = bof_ = true;
+      NotifyChildren();
+      return;
+    }
+    nestedFieldIndex_ = index;
+    dataSetField_ = parent_->fields_[index].get();
+    const TFieldDefs& childDefs = parent_->layout_[index].ChildDefs();
+    if (fields_.empty() || !layout_.SameLayout(childDefs)) {
+      AdoptLayout(childDefs);
+      try {
+        ResolveLayoutDependents(layout_, filter_, indexFields_);
+      } catch (const Exception&) {
+        filter_.reset();
+        indexFields_.clear();
+      }
+    }
+    const bool wasInactive = state_ == dsInactive;
+    if (wasInactive) state_ = dsBrowse;
+    TRowStore* store = parent_->NestedStoreOfCurrent(index);
+    viewValid_ = false;
+    if (store != boundStore_ || wasInactive) {
+      buffer_.reset();
+      editRow_ = nullptr;
+      state_ = dsBrowse;
+      boundStore_ = store;
+      cursorSerial_ = 0;
+      cursor_ = 0;
+      EnsureView();
+      bof_ = true;
+      eof_ = view_.empty();
+    } else {
+      EnsureView();
+    }
+  } else if (master_) {
+    const std::vector<TCell> oldValues = linkValues_;
+    const bool oldEmpty = masterEmpty_;
+    ResolveLink();
+    bool changed = oldEmpty != masterEmpty_ || oldValues.size() != linkValues_.size();
+    for (std::size_t i = 0; !changed && i < oldValues.size(); ++i)
+      changed = !CellsEqual(oldValues[i], linkValues_[i]) &&
+                !(IsNullCell(oldValues[i]) && IsNullCell(linkValues_[i]));
+    viewValid_ = false;
+    if (state_ != dsInactive) {
+      if (changed) {
+        if (buffer_) {
+          buffer_.reset();
+          editRow_ = nullptr;
+          state_ = dsBrowse;
+        }
+        cursorSerial_ = 0;
+        cursor_ = 0;
+      }
+      EnsureView();
+      if (changed) {
+        bof_ = true;
+        eof_ = view_.empty();
+      }
+    }
+  }
+  NotifyChildren();
+}
+
+// ---- Change log -------------------------------------------------------------------------------
+
+TClientDataSet* TClientDataSet::LogOwner() {
+  TClientDataSet* owner = this;
+  while (owner->parent_) owner = owner->parent_;
+  return owner;
+}
+
+void TClientDataSet::LogInsert(TRow* row) {
+  if (!LogChanges) return;
+  auto entry = std::make_unique<LogEntry>();
+  entry->Kind = LogEntry::Insert;
+  entry->Row = row;
+  log_.push_back(std::move(entry));
+}
+
+void TClientDataSet::LogModify(TRow* row) {
+  if (!LogChanges) return;
+  auto entry = std::make_unique<LogEntry>();
+  entry->Kind = LogEntry::Modify;
+  entry->Row = row;
+  entry->Before.reserve(row->Cells.size());
+  for (const TCell& cell : row->Cells) entry->Before.push_back(DeepCopyCell(cell));
+  log_.push_back(std::move(entry));
+}
+
+void TClientDataSet::LogDelete(std::unique_ptr<TRow> row) {
+  if (!LogChanges || !row) return;
+  auto entry = std::make_unique<LogEntry>();
+  entry->Kind = LogEntry::Delete;
+  entry->Owned.push_back(std::move(row));
+  log_.push_back(std::move(entry));
+}
+
+void TClientDataSet::NestedChanging() {
+  if (state_ == dsInsert) return;  // the new record is not in the table yet
+  TRow* row = buffer_ ? editRow_ : CurrentRow();
+  if (!row) return;
+  if (parent_) {
+    parent_->NestedChanging();
+    return;
+  }
+  LogModify(row);
+}
+
+int TClientDataSet::ChangeCount() const {
+  const TClientDataSet* owner = this;
+  while (owner->parent_) owner = owner->parent_;
+  return static_cast<int>(owner->log_.size());
+}
+
+void TClientDataSet::MergeChangeLog() { LogOwner()->log_.clear(); }
+
+int TClientDataSet::SavePoint() const { return ChangeCount(); }
+
+void TClientDataSet::UndoEntry(LogEntry& entry) {
+  TRowStore& store = *ownStore_;
+  auto insertByOrder = [&store](std::unique_ptr<TRow> row) {
+    auto pos = std::upper_bound(store.Rows.begin(), store.Rows.end(), row->Order,
+                                [](std::int64_t order, const std::unique_ptr<TRow>& r) { return order < r->Order; });
+    store.Rows.insert(pos, std::move(row));
+  };
+  switch (entry.Kind) {
+    case LogEntry::Insert: RemoveFromStore(store, entry.Row); break;
+    case LogEntry::Modify: entry.Row->Cells = std::move(entry.Before); break;
+    case LogEntry::Delete: insertByOrder(std::move(entry.Owned.front())); break;
+    case LogEntry::Empty:
+      for (auto& row : entry.Owned) store.Rows.push_back(std::move(row));
+      std::stable_sort(store.Rows.begin(), store.Rows.end(),
+                       [](const std::unique_ptr<TRow>& a, const std::unique_ptr<TRow>& b) { return a->Order < b->Order; });
+      break;
+  }
+}
+
+void TClientDataSet::AfterUndo(std::uint64_t followSerial) {
+  viewValid_ = false;
+  if (followSerial != 0) cursorSerial_ = followSerial;
+  EnsureView();
+  eof_ = bof_ = view_.empty();
+  NotifyChildren();
+}
+
+void TClientDataSet::SetSavePoint(int savePoint) {
+  TClientDataSet* owner = LogOwner();
+  if (savePoint < 0 || savePoint > static_cast<int>(owner->log_.size()))
+    throw EDatabaseError(Prefix() + "Ung\xFCltiger Sicherungspunkt " + std::to_string(savePoint));
+  if (buffer_) Cancel();
+  if (owner->buffer_) owner->Cancel();
+  if (savePoint == static_cast<int>(owner->log_.size())) return;
+  while (static_cast<int>(owner->log_.size()) > savePoint) {
+    owner->UndoEntry(*owner->log_.back());
+    owner->log_.pop_back();
+  }
+  owner->AfterUndo(0);
+}
+
+bool TClientDataSet::UndoLastChange(bool followChange) {
+  TClientDataSet* owner = LogOwner();
+  if (owner->log_.empty()) return false;
+  if (buffer_) Cancel();
+  if (owner->buffer_) owner->Cancel();
+  LogEntry& entry = *owner->log_.back();
+  std::uint64_t serial = 0;
+  if (entry.Kind == LogEntry::Modify) serial = entry.Row->Serial;
+  if (entry.Kind == LogEntry::Delete) serial = entry.Owned.front()->Serial;
+  owner->UndoEntry(entry);
+  owner->log_.pop_back();
+  owner->AfterUndo(followChange ? serial : 0);
+  return true;
+}
+
+bool TClientDataSet::RevertRecord() {
+  if (parent_) throw EDatabaseError(Prefix() + "R\xFC" "ckg\xE4ngig machen geht \xFC" "ber die \xFC" "bergeordnete Datenmenge");
+  CheckActive();
+  if (buffer_) Cancel();
+  TRow* row = CurrentRow();
+  if (!row) return false;
+  auto first = std::find_if(log_.begin(), log_.end(), [&](const std::unique_ptr<LogEntry>& e) {
+    return (e->Kind == LogEntry::Insert || e->Kind == LogEntry::Modify) && e->Row == row;
+  });
+  if (first == log_.end()) return false;
+  const std::uint64_t serial = row->Serial;
+  if ((*first)->Kind == LogEntry::Insert) {
+    RemoveFromStore(*ownStore_, row);
+  } else {
+    row->Cells = std::move((*first)->Before);
+  }
+  log_.erase(std::remove_if(log_.begin(), log_.end(),
+                            [&](const std::unique_ptr<LogEntry>& e) {
+                              return (e->Kind == LogEntry::Insert || e->Kind == LogEntry::Modify) && e->Row == row;
+                            }),
+             log_.end());
+  AfterUndo(serial);
+  return true;
+}

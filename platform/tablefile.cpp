@@ -1,0 +1,309 @@
+#include "platform/tablefile.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "platform/fieldvalue.h"
+
+namespace {
+
+constexpr char Magic[8] = {'Q', 'V', 'T', 'A', 'B', 'L', 'E', '\x1A'};
+constexpr std::size_t HeaderSize = 8 + 2 + 2 + 4 + 8;
+constexpr int MaxDepth = 8;
+constexpr std::uint32_t MaxStringSize = 1u << 24;
+
+enum DefaultTag : std::uint8_t { NoDefault, IntegerDefault, BooleanDefault, DoubleDefault, DateDefault, TextDefault };
+enum DefFlags : std::uint8_t { RequiredFlag = 1, CalcFlag = 2 };
+
+// ---- CRC-32 (reflected, polynomial 0xEDB88320), eight bytes at a time ------------------------
+
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+constexpr CrcTables MakeCrcTables() {
+  CrcTables t{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    t[0][i] = c;
+  }
+  for (std::uint32_t i = 0; i < 256; ++i)
+    for (int s = 1; s < 8; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
+  return t;
+}
+constexpr CrcTables Crc = MakeCrcTables();
+
+// ---- Writer -----------------------------------------------------------------------------------
+
+class Writer {
+public:
+  explicit Writer(std::string& out) : out_(out) {}
+  void U8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
+  void U16(std::uint16_t v) { Raw(&v, 2); }
+  void U32(std::uint32_t v) { Raw(&v, 4); }
+  void I32(std::int32_t v) { Raw(&v, 4); }
+  void U64(std::uint64_t v) { Raw(&v, 8); }
+  void F64(double v) { Raw(&v, 8); }
+  void Bytes(const std::string& s) {
+    U32(static_cast<std::uint32_t>(s.size()));
+    out_.append(s);
+  }
+
+private:
+  // The file is little-endian; so are the machines this runs on, which lets values be copied.
+  static_assert(std::endian::native == std::endian::little);
+  void Raw(const void* p, std::size_t n) { out_.append(static_cast<const char*>(p), n); }
+  std::string& out_;
+};
+
+void WriteDefault(Writer& w, const Variant& v) {
+  switch (v.VarType()) {
+    case TVarType::varNull: w.U8(NoDefault); break;
+    case TVarType::varInteger: w.U8(IntegerDefault); w.I32(v.AsInteger()); break;
+    case TVarType::varBoolean: w.U8(BooleanDefault); w.U8(v.AsBoolean() ? 1 : 0); break;
+    case TVarType::varDouble: w.U8(DoubleDefault); w.F64(v.AsFloat()); break;
+    case TVarType::varDate: w.U8(DateDefault); w.F64(v.AsDateTime()); break;
+    case TVarType::varString: w.U8(TextDefault); w.Bytes(v.AsString()); break;
+  }
+}
+
+void WriteDefs(Writer& w, const TFieldDefs& defs) {
+  w.U32(static_cast<std::uint32_t>(defs.Count()));
+  for (const TFieldDef& def : defs) {
+    const std::string name = def.Name.substr(0, 0xFFFF);
+    w.U16(static_cast<std::uint16_t>(name.size()));
+    for (char c : name) w.U8(static_cast<std::uint8_t>(c));
+    w.U8(static_cast<std::uint8_t>(def.DataType));
+    w.U32(static_cast<std::uint32_t>(def.Size < 0 ? 0 : def.Size));
+    w.U8(static_cast<std::uint8_t>((def.Required ? RequiredFlag : 0) | (def.Kind == fkInternalCalc ? CalcFlag : 0)));
+    WriteDefault(w, def.Default);
+    if (def.DataType == ftDataSet) WriteDefs(w, def.ChildDefs());
+  }
+}
+
+void WriteRows(Writer& w, std::string& out, const TFieldDefs& defs, const TRowStore& rows) {
+  const std::size_t n = static_cast<std::size_t>(defs.Count());
+  const std::size_t bitmapBytes = (n + 7) / 8;
+  w.U32(static_cast<std::uint32_t>(rows.Rows.size()));
+  for (const auto& row : rows.Rows) {
+    const std::size_t bitmapAt = out.size();
+    out.append(bitmapBytes, '\0');
+    for (std::size_t i = 0; i < n; ++i) {
+      const TCell& cell = row->Cells[i];
+      if (IsNullCell(cell)) {
+        out[bitmapAt + i / 8] = static_cast<char>(out[bitmapAt + i / 8] | (1 << (i % 8)));
+        continue;
+      }
+      switch (defs[static_cast<int>(i)].DataType) {
+        case ftInteger: w.I32(std::get<std::int32_t>(cell)); break;
+        case ftBoolean: w.U8(std::get<bool>(cell) ? 1 : 0); break;
+        case ftFloat:
+        case ftDate:
+        case ftDateTime: w.F64(std::get<double>(cell)); break;
+        case ftDataSet:
+          WriteRows(w, out, defs[static_cast<int>(i)].ChildDefs(), *std::get<std::shared_ptr<TRowStore>>(cell));
+          break;
+        default: w.Bytes(std::get<std::string>(cell)); break;
+      }
+    }
+  }
+}
+
+// ---- Reader -----------------------------------------------------------------------------------
+
+class Reader {
+public:
+  Reader(const char* p, const char* end) : p_(p), end_(end) {}
+  std::size_t Remaining() const { return static_cast<std::size_t>(end_ - p_); }
+  std::uint8_t U8() { return static_cast<std::uint8_t>(*Take(1)); }
+  std::uint16_t U16() { return Copy<std::uint16_t>(); }
+  std::uint32_t U32() { return Copy<std::uint32_t>(); }
+  std::int32_t I32() { return Copy<std::int32_t>(); }
+  std::uint64_t U64() { return Copy<std::uint64_t>(); }
+  double F64() {
+    const double v = Copy<double>();
+    if (!std::isfinite(v)) Malformed("ein Wert ist keine Zahl");
+    return v;
+  }
+  std::string Bytes(std::uint32_t limit) {
+    const std::uint32_t n = U32();
+    if (n > limit) Malformed("ein Text ist l\xE4nger als sein Feld");
+    const char* p = Take(n);
+    return std::string(p, n);
+  }
+  const char* Take(std::size_t n) {
+    if (n > Remaining()) throw EDBClient("Tabellendatei ist abgeschnitten");
+    const char* p = p_;
+    p_ += n;
+    return p;
+  }
+  [[noreturn]] static void Malformed(const char* what) {
+    throw EDBClient(std::string("Tabellendatei ist fehlerhaft: ") + what);
+  }
+
+private:
+  template <typename T>
+  T Copy() {
+    T v;
+    std::memcpy(&v, Take(sizeof v), sizeof v);
+    return v;
+  }
+  const char* p_;
+  const char* end_;
+};
+
+Variant ReadDefault(Reader& r) {
+  switch (r.U8()) {
+    case NoDefault: return Variant();
+    case IntegerDefault: return Variant(static_cast<int>(r.I32()));
+    case BooleanDefault: {
+      const std::uint8_t b = r.U8();
+      if (b > 1) Reader::Malformed("ein boolescher Vorgabewert");
+      return Variant(b == 1);
+    }
+    case DoubleDefault: return Variant(r.F64());
+    case DateDefault: return Variant::FromDateTime(r.F64());
+    case TextDefault: return Variant(r.Bytes(MaxStringSize));
+    default: Reader::Malformed("die Art eines Vorgabewerts");
+  }
+}
+
+void ReadDefs(Reader& r, TFieldDefs& defs, int depth) {
+  if (depth > MaxDepth) Reader::Malformed("Tabellen zu tief verschachtelt");
+  const std::uint32_t count = r.U32();
+  // Every definition takes at least 13 bytes; this bounds the loop by the input.
+  if (count > r.Remaining() / 13) Reader::Malformed("die Anzahl der Felder");
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint16_t nameLength = r.U16();
+    if (nameLength == 0) Reader::Malformed("ein leerer Feldname");
+    std::string name(r.Take(nameLength), nameLength);
+    const std::uint8_t kind = r.U8();
+    if (kind < ftInteger || kind > ftDataSet) Reader::Malformed("die Art eines Felds");
+    const std::uint32_t size = r.U32();
+    if (size > MaxStringSize || (kind != ftString && size != 0)) Reader::Malformed("die Gr\xF6\xDF" "e eines Felds");
+    const std::uint8_t flags = r.U8();
+    if (flags & ~(RequiredFlag | CalcFlag)) Reader::Malformed("die Merkmale eines Felds");
+    if (defs.IndexOf(name) >= 0) Reader::Malformed("ein doppelter Feldname");
+    TFieldDef& def = defs.Add(name, static_cast<TFieldType>(kind), static_cast<int>(size), (flags & RequiredFlag) != 0);
+    def.Kind = (flags & CalcFlag) ? fkInternalCalc : fkData;
+    def.Default = ReadDefault(r);
+    if (kind == ftDataSet) ReadDefs(r, def.ChildDefs(), depth + 1);
+  }
+}
+
+void ReadRows(Reader& r, const TFieldDefs& defs, TRowStore& rows) {
+  const std::size_t n = static_cast<std::size_t>(defs.Count());
+  const std::size_t bitmapBytes = (n + 7) / 8;
+  const std::uint32_t count = r.U32();
+  if (n == 0 ? count != 0 : count > r.Remaining() / bitmapBytes) Reader::Malformed("die Anzahl der Zeilen");
+  rows.Rows.reserve(count);
+  for (std::uint32_t k = 0; k < count; ++k) {
+    auto row = std::make_unique<TRow>();
+    row->Order = static_cast<std::int64_t>(k + 1) * 1024;
+    row->Serial = NextRowSerial();
+    row->Cells.resize(n);
+    const unsigned char* bitmap = reinterpret_cast<const unsigned char*>(r.Take(bitmapBytes));
+    for (std::size_t i = 0; i < n; ++i) {
+      if (bitmap[i / 8] & (1 << (i % 8))) continue;
+      const TFieldDef& def = defs[static_cast<int>(i)];
+      TCell& cell = row->Cells[i];
+      switch (def.DataType) {
+        case ftInteger: cell = r.I32(); break;
+        case ftBoolean: {
+          const std::uint8_t b = r.U8();
+          if (b > 1) Reader::Malformed("ein boolescher Wert");
+          cell = b == 1;
+          break;
+        }
+        case ftFloat: cell = r.F64(); break;
+        case ftDate:
+        case ftDateTime: {
+          // Only days the calendar routines can show: 01.01.0001 to 31.12.9999.
+          const double v = r.F64();
+          if (v < -693594.0 || v >= 2958466.0) Reader::Malformed("ein Datum au\xDF" "erhalb des Kalenders");
+          cell = v;
+          break;
+        }
+        case ftDataSet: {
+          auto nested = std::make_shared<TRowStore>();
+          ReadRows(r, def.ChildDefs(), *nested);
+          // The writer keeps a table without rows as null; one encoding per table.
+          if (nested->Rows.empty()) Reader::Malformed("eine leere verschachtelte Tabelle");
+          cell = std::move(nested);
+          break;
+        }
+        case ftString: cell = r.Bytes(def.Size > 0 ? static_cast<std::uint32_t>(def.Size) : MaxStringSize); break;
+        default: cell = r.Bytes(UINT32_MAX); break;
+      }
+    }
+    // Unused bits of the bitmap must be clear, so that one table has one encoding.
+    if (n % 8 != 0 && (bitmap[bitmapBytes - 1] >> (n % 8)) != 0) Reader::Malformed("eine Null-Maske");
+    rows.Rows.push_back(std::move(row));
+  }
+}
+
+}  // namespace
+
+std::uint32_t Crc32(std::string_view bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t n = bytes.size();
+  while (n >= 8) {
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + 4, 4);
+    lo ^= c;
+    c = Crc[7][lo & 0xFF] ^ Crc[6][(lo >> 8) & 0xFF] ^ Crc[5][(lo >> 16) & 0xFF] ^ Crc[4][lo >> 24] ^
+        Crc[3][hi & 0xFF] ^ Crc[2][(hi >> 8) & 0xFF] ^ Crc[1][(hi >> 16) & 0xFF] ^ Crc[0][hi >> 24];
+    p += 8;
+    n -= 8;
+  }
+  while (n--) c = Crc[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::string EncodeTableFile(const TFieldDefs& defs, const TRowStore& rows) {
+  std::string out;
+  out.reserve(HeaderSize + 64 * defs.Count() + rows.Rows.size() * (16 + 24 * defs.Count()));
+  out.append(HeaderSize, '\0');
+  Writer w(out);
+  WriteDefs(w, defs);
+  WriteRows(w, out, defs, rows);
+  const std::string_view body(out.data() + HeaderSize, out.size() - HeaderSize);
+  const std::uint16_t version = TableFileFormatVersion, flags = 0;
+  const std::uint32_t crc = Crc32(body);
+  const std::uint64_t length = body.size();
+  char* h = out.data();
+  std::memcpy(h, Magic, 8);
+  std::memcpy(h + 8, &version, 2);
+  std::memcpy(h + 10, &flags, 2);
+  std::memcpy(h + 12, &crc, 4);
+  std::memcpy(h + 16, &length, 8);
+  return out;
+}
+
+void DecodeTableFile(std::string_view bytes, TFieldDefs& defs, TRowStore& rows) {
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), Magic, 8) != 0)
+    throw EDBClient("Keine Tabellendatei (Kennung fehlt)");
+  Reader header(bytes.data() + 8, bytes.data() + bytes.size());
+  const std::uint16_t version = header.U16();
+  if (version != TableFileFormatVersion)
+    throw EDBClient("Tabellendatei im Format " + std::to_string(version) + " wird nicht unterst\xFCtzt");
+  if (header.U16() != 0) Reader::Malformed("unbekannte Merkmale");
+  const std::uint32_t crc = header.U32();
+  const std::uint64_t length = header.U64();
+  if (length > header.Remaining()) throw EDBClient("Tabellendatei ist abgeschnitten");
+  if (length < header.Remaining()) throw EDBClient("Tabellendatei ist besch\xE4" "digt (Daten nach dem Ende)");
+  const std::string_view body = bytes.substr(HeaderSize);
+  if (Crc32(body) != crc) throw EDBClient("Tabellendatei ist besch\xE4" "digt (Pr\xFC" "fsumme stimmt nicht)");
+  TFieldDefs readDefs;
+  TRowStore readRows;
+  Reader r(body.data(), body.data() + body.size());
+  ReadDefs(r, readDefs, 0);
+  if (readDefs.Count() == 0) Reader::Malformed("keine Felder");
+  ReadRows(r, readDefs, readRows);
+  if (r.Remaining() != 0) Reader::Malformed("Daten nach den Zeilen");
+  defs = std::move(readDefs);
+  rows = std::move(readRows);
+}

@@ -1,0 +1,59 @@
+#include "platform/tablefile.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fieldvalue.h"
+
+namespace {
+
+TEST(TableFile, CrcIsTheCommonCrc32) {
+  EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
+  EXPECT_EQ(Crc32(""), 0u);
+  EXPECT_EQ(Crc32(std::string(1000, 'a')), Crc32(std::string(1000, 'a')));
+}
+
+// Every prefix and every single-byte change of a valid file is refused with EDBClient or read as
+// a valid table; nothing else escapes.
+TEST(TableFile, EveryCutAndFlipGivesAClearErrorOrATable) {
+  TFieldDefs defs;
+  defs.Add("ID", ftInteger, 0, true).SetDefault(1);
+  defs.Add("NAME", ftString, 8);
+  defs.Add("FLAG", ftBoolean);
+  defs.Add("WHEN", ftDateTime);
+  TFieldDef& nested = defs.Add("SUB", ftDataSet);
+  nested.ChildDefs().Add("X", ftMemo);
+  TRowStore rows;
+  for (int i = 0; i < 3; ++i) {
+    auto row = std::make_unique<TRow>();
+    auto sub = std::make_shared<TRowStore>();
+    auto subRow = std::make_unique<TRow>();
+    subRow->Cells = {std::string("memo")};
+    sub->Rows.push_back(std::move(subRow));
+    row->Cells = {std::int32_t{i}, std::string("name"), i % 2 == 0, 1.5, sub};
+    rows.Rows.push_back(std::move(row));
+  }
+  const std::string file = EncodeTableFile(defs, rows);
+  for (std::size_t cut = 0; cut < file.size(); ++cut) {
+    TFieldDefs d;
+    TRowStore r;
+    EXPECT_THROW(DecodeTableFile(std::string_view(file).substr(0, cut), d, r), EDBClient) << cut;
+  }
+  for (std::size_t at = 0; at < file.size(); ++at) {
+    std::string bad = file;
+    bad[at] = static_cast<char>(bad[at] ^ 0x41);
+    TFieldDefs d;
+    TRowStore r;
+    try {
+      DecodeTableFile(bad, d, r);
+    } catch (const EDBClient&) {
+    }
+  }
+  TFieldDefs d;
+  TRowStore r;
+  DecodeTableFile(file, d, r);
+  EXPECT_TRUE(d.SameLayout(defs));
+  ASSERT_EQ(r.Rows.size(), 3u);
+  EXPECT_EQ(EncodeTableFile(d, r), file);
+}
+
+}  // namespace
