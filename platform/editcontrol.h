@@ -14,3 +14,20 @@ public:
   virtual TNotifyEvent OnChange() const = 0;
   virtual void SetOnChange(TNotifyEvent handler) = 0;
 };
+
+// An edit control without a window: the text and the change handler, for logic that needs a
+// field nobody sees (tests, benchmarks).
+class TTextEditControl : public TEditControl {
+public:
+  std::string Text() const override { return text_; }
+  void SetText(const std::string& text) override {
+    text_ = text;
+    if (onChange_) onChange_(this);
+  }
+  TNotifyEvent OnChange() const override { return onChange_; }
+  void SetOnChange(TNotifyEvent handler) override { onChange_ = std::move(handler); }
+
+private:
+  std::string text_;
+  TNotifyEvent onChange_;
+};
