@@ -1,0 +1,47 @@
+#pragma once
+// The reminder list of the logged-on user: events for which the service sends a reminder SMS or
+// e-mail a chosen time before the event.
+#include <string>
+
+#include "platform/clientdataset.h"
+
+class TDataModuleCust;
+
+// Unit words of the lead time, singular and plural.
+constexpr int MsgMinute = 51403, MsgMinutes = 51404;
+constexpr int MsgHour = 51405, MsgHours = 51406;
+constexpr int MsgDay = 51407, MsgDays = 51408;
+constexpr int MsgWeek = 51409, MsgWeeks = 51410;
+
+class TDataModuleReminder {
+public:
+  // Path below DataCollection's data directory; callbacks registered with DataModuleCust.
+  TDataModuleReminder();
+  // The given directory and customer module (null: no callbacks).
+  TDataModuleReminder(const std::string& dataDir, TDataModuleCust* customers);
+  TDataModuleReminder(const TDataModuleReminder&) = delete;
+  TDataModuleReminder& operator=(const TDataModuleReminder&) = delete;
+
+  // Filtered "CUSTOMER_ID = %d"; REMIND_WHEN is days before REMIND_DATE (1 minute = 1/1440).
+  TClientDataSet CDSReminder{"CDSReminder"};
+  std::string FileName;
+  int CurrentCustomerId = -1;
+
+  // Loads the file, or takes the newest older one over and then saves.
+  void LoadReminders();
+  void SaveReminders();
+
+  // "1 Woche", "2 Tage", "90 Minuten", "0 Minuten": the lead time rounded to the nearest minute in
+  // the largest unit that divides it.
+  static std::string FormatRemindWhen(double days);
+  // Days of such a text (unit case ignored, singular or plural); -1.0 when it is no number, a
+  // blank and a unit.
+  static double ParseRemindWhen(const std::string& text);
+
+private:
+  void DefineTable();
+  void CustomerSelected(int customerId);
+  void CustomerRemoved(int customerId);
+};
+
+extern TDataModuleReminder* DataModuleReminder;

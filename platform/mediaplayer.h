@@ -1,0 +1,26 @@
+#pragma once
+// The media player as the program sees it: open a sound file, play, stop, close. The pages own
+// one; where this desktop offers no sound output the silent player stands in and says so.
+#include <string>
+
+class TMediaPlayer {
+public:
+  virtual ~TMediaPlayer() = default;
+  // Opens the file for playing; false when this player cannot play it (then nothing is open).
+  virtual bool Open(const std::string& path) = 0;
+  virtual void Play() = 0;
+  virtual void Stop() = 0;
+  virtual void Close() = 0;
+  virtual bool Playing() const = 0;
+};
+
+// A player without sound output: every file "cannot be played", so the pages hide their listen
+// links while choosing and sending still work.
+class TSilentMediaPlayer : public TMediaPlayer {
+public:
+  bool Open(const std::string&) override { return false; }
+  void Play() override {}
+  void Stop() override {}
+  void Close() override {}
+  bool Playing() const override { return false; }
+};
