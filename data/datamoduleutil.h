@@ -1,0 +1,67 @@
+#pragma once
+// The versioned table files of the data modules: every table is saved whole to one file in the
+// data directory whose name carries the version of its layout. When a layout changes, the new
+// file does not exist yet: the table starts empty and takes the records of the newest older file,
+// field by field for the fields both layouts share.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TClientDataSet;
+
+// File names below the data directory, "/" included. A name changes only when its table's
+// fields change. Note the reminder file: no dot before "cds".
+inline constexpr char CustomerFileName[] = "/customer.1.04.cds";
+inline constexpr char UpdateTableFileName[] = "/update.1.03.cds";
+inline constexpr char CountryFileName[] = "/country.1.05.cds";
+inline constexpr char SmsHistoryFileName[] = "/sms_history.1.04.cds";
+inline constexpr char SmsQueueFileName[] = "/sms_queue.0.94.cds";
+inline constexpr char SmsTreeFileName[] = "/sms_tree.1.03.cds";
+inline constexpr char DiscountsFileName[] = "/discounts.0.95.cds";
+inline constexpr char BannerFileName[] = "/banner.0.96.cds";
+inline constexpr char TemplatesFileName[] = "/templates.0.98.cds";
+inline constexpr char CreditChangesFileName[] = "/credit_changes.1.04.cds";
+inline constexpr char ReminderFileName[] = "/reminder_list.0.94.1cds";
+inline constexpr char AddressBookFileName[] = "/sms_address_book.0.98.cds";
+inline constexpr char EMailAccountsFileName[] = "/email_accounts.0.96.7.cds";
+inline constexpr char IncomingMailFileName[] = "/incoming_mail.0.96.7.cds";
+inline constexpr char EMailTreeFileName[] = "/email_tree.0.96.7.cds";
+inline constexpr char EMailAttachmentsFileName[] = "/email_attachments.0.96.7.cds";
+inline constexpr char LogoCategoryFileName[] = "/sms_logo_cat.0.96.cds";
+inline constexpr char LogosFileName[] = "/sms_logos.1.06.cds";
+inline constexpr char OwnLogosFileName[] = "/own_logos.0.96.cds";
+inline constexpr char ContentTopFileName[] = "/content_top10x.1.06.cds";
+
+// "Übertrage Daten aus vorheriger Version...": the caption of every transfer.
+constexpr int MsgTransferFromPreviousVersion = 51551;
+
+// While the table shows a record (filter and link as they are), deletes the current one.
+void EmptyDataSet(TClientDataSet& table);
+
+// Fills the table, created empty with its designed fields, from the newest older file of the
+// same base name when the file at path is missing or empty; the caption is the text of the
+// message id. True when an older file was found and copied; version, when given, then receives
+// that file's version code. An older file that cannot be loaded raises (EDBClient).
+bool TransferFromPreviousVersion(const std::string& path, TClientDataSet& table, int messageId,
+                                 int* version = nullptr);
+bool TransferFromPreviousVersionText(const std::string& path, TClientDataSet& table,
+                                     const std::string& caption, int* version = nullptr);
+
+// Replaces the target's records by the source's, copying the fields whose names (case ignored)
+// both have; a value that cannot be converted keeps the target field's default. A progress
+// window with the caption runs meanwhile. When no name is shared, the target stays as it was.
+void CopyRecordsByFieldName(TClientDataSet& source, TClientDataSet& target, const std::string& caption);
+
+// True when an entry equals the text, both lower-cased.
+bool ListContainsText(const std::vector<std::string>& list, const std::string& text);
+
+// p2 x 1000000 + p3 x 1000 + p4 of a file name "p1.p2.p3.p4....ext"; a missing part, or one that
+// is not a decimal number, counts 0; the text after the last dot is never a part.
+int VersionCodeOfFileName(const std::string& fileName);
+
+// The load rule of every module: a file larger than 0 bytes is loaded; otherwise the table is
+// created empty and filled by TransferFromPreviousVersion, whose result is returned (false
+// after loading the file itself).
+bool LoadTableFile(TClientDataSet& table, const std::string& path, int* version = nullptr);
+// Every module's save: merges the change log, then writes the whole table to its file.
+void SaveTableFile(TClientDataSet& table, const std::string& path);
