@@ -64,7 +64,7 @@ int TForm::ShowModal() {
     if (OnHide) OnHide();
     return result;
   }
-  if (TModalHooks::Strict()) {
+  if (TModalHooks::Strict() && !RunsWithoutAnswer) {
     if (TModalHooks::OnUnexpected) TModalHooks::OnUnexpected("unexpected modal form " + className_);
     modalResult_ = mrCancel;
     return mrCancel;

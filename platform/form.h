@@ -37,6 +37,10 @@ public:
   // Closes a modal form with mrCancel, hides a modeless one.
   void Close();
 
+  // A form that runs by itself and ends without a person (a progress screen): under strict hooks
+  // it runs its real loop when no answer was scripted for it.
+  bool RunsWithoutAnswer = false;
+
   std::function<void()> OnShow;
   std::function<void()> OnHide;
   std::function<void(bool& canClose)> OnCloseQuery;

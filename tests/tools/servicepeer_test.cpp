@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -153,4 +157,34 @@ TEST_F(PeerTest, ServesTheNoticeAndTheEchoTest) {
             0u);
   EXPECT_NE(Exchange("127.0.0.2", peer.Port(), "GET /KvServer/KvServer.dll/ECHO?test HTTP/1.0\r\n\r\n").find("200 OK"),
             std::string::npos);
+}
+
+TEST_F(PeerTest, TheStandAloneProgramAnswersConfirmRegistration) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out[1], 1);
+    ::execl(QV_PEER_PROGRAM, QV_PEER_PROGRAM, "--port", "0", "--address", "127.0.0.5", "--account",
+            "max@example.de:geheim:4711:ABC123", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  FILE* lines = ::fdopen(out[0], "r");
+  int port = 0;
+  ASSERT_EQ(std::fscanf(lines, "quorvel-peer listening on port %d", &port), 1);
+  TCSDataString request = ConfirmRequest("ABC123");
+  request.Encode();
+  std::string sealed;
+  crypt.Encrypt(THuffman8Bit::Compress(request.CodedText), sealed);
+  const std::string reply = Exchange("127.0.0.5", port,
+                                     "POST /KvServer/KvServer.dll/Kv HTTP/1.0\r\nContent-Encoding: kv-cs, "
+                                     "kv-compress-v2, kv-encrypt-v2\r\nContent-Length: " +
+                                         std::to_string(sealed.size()) + "\r\n\r\n" + sealed);
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::fclose(lines);
+  EXPECT_EQ(DecodeAnswer(reply).GetParam("rslt").AsInteger(), 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

@@ -1,0 +1,177 @@
+#include "transactions/comtask.h"
+
+#include <QTimer>
+#include <fstream>
+
+#include "foundation/kvexceptions.h"
+#include "tests/support/testdialogs.h"
+#include "tests/transactions/transactionfixture.h"
+
+namespace {
+
+class ComTaskTest : public TransactionFixture {};
+
+const std::string kAllLabels = "kv-cs, kv-compress-v2, kv-encrypt-v2, base64";
+
+}  // namespace
+
+TEST_F(ComTaskTest, ConfirmRegistrationRunsEndToEndWithAndWithoutBase64) {
+  for (bool base64 : {true, false}) {
+    peer.ClearRequests();
+    AppParam->bEncodeBase64 = base64;
+    EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+    EXPECT_EQ(CommunicationScreen->ResultCode, 0);
+    const auto requests = ServiceRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].headers.at("content-encoding"),
+              base64 ? kAllLabels : std::string("kv-cs, kv-compress-v2, kv-encrypt-v2"));
+    EXPECT_EQ(requests[0].headers.at("content-type"), "text/plain");
+    EXPECT_EQ(requests[0].command, "CONFIRM_REGISTRATION");
+    // customer_id, conf_code, my_version; no log-on data
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"customer_id", "4711"}, {"conf_code", "ABC12-DEF34-GHI56-JKL78-MNO90"}, {"my_version", "1.06.03"}};
+    EXPECT_EQ(requests[0].params, want);
+    EXPECT_EQ(requests[0].decodeError, "");
+  }
+  peer.Store().WithLock([](TPeerStore& s) { EXPECT_TRUE(s.FindById(4711)->confirmed); });
+  EXPECT_TRUE(DataCollection->Online);
+}
+
+TEST_F(ComTaskTest, TwoFailingServersAreWalkedInListOrderBeforeTheThirdAnswers) {
+  peer.SetFault("127.0.0.1", TPeerFault::Refuse);
+  peer.SetFault("127.0.0.2", TPeerFault::Http404);
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+  EXPECT_EQ(CommunicationScreen->ResultCode, 0);
+  const auto& errors = CommunicationScreen->CurrentTask->Errors;
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].rfind("Server: 127.0.0.1 - Fehlercode: 1999 (", 0), 0u) << errors[0];
+  EXPECT_EQ(errors[1], "Server: 127.0.0.2 - Fehlercode: 1999 (404/Not Found)");
+  // The server that answered is preferred from now on, also in the settings file.
+  EXPECT_EQ(AppParam->ServerNames.Current(), "127.0.0.3");
+  TAppParam reread((dir / "quorvel").string());
+  EXPECT_EQ(reread.ServerNames.Current(), "127.0.0.3");
+  // Every attempt carried the same coded body.
+  const auto requests = ServiceRequests();
+  ASSERT_EQ(requests.size(), 2u);  // the refused address never saw one
+  EXPECT_EQ(requests[0].body, requests[1].body);
+}
+
+TEST_F(ComTaskTest, AllServersFailingFetchTheNoticeOnceAndAskWhetherToRetry) {
+  for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Http500);
+  peer.SetNotice(true, "Wartung bis 18 Uhr \x96 bitte sp\xE4ter.");
+  TestDialogs().Expect(IDNO, "Wartung bis 18 Uhr \x96 bitte sp\xE4ter.");
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 2);
+  ASSERT_EQ(TestDialogs().History().size(), 1u);
+  const std::string& question = TestDialogs().History().back().text;
+  EXPECT_NE(question.find("Server: 127.0.0.1 - Fehlercode: 1999 (500/Internal Server Error)\n"
+                          "Server: 127.0.0.2 - Fehlercode: 1999 (500/Internal Server Error)\n"
+                          "Server: 127.0.0.3 - Fehlercode: 1999 (500/Internal Server Error)"),
+            std::string::npos)
+      << question;
+  EXPECT_EQ(TestDialogs().History().back().flags, 36);
+  int noticeGets = 0;
+  for (auto& r : peer.Requests()) noticeGets += r.path == TServicePeer::NoticePath;
+  EXPECT_EQ(noticeGets, 1);
+  EXPECT_EQ(ServiceRequests().size(), 3u);
+}
+
+TEST_F(ComTaskTest, RetryAfterTheNoticeStartsAgainFromTheCurrentServer) {
+  for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Http500);
+  TestDialogs().Expect(IDYES, "Wollen Sie es noch einmal versuchen?");
+  // While the question is open the servers come back.
+  TestDialogs().OnUnexpected = nullptr;
+  peer.SetNotice(true, "kurz weg");
+  struct Heal : TMessageBoxBackend {
+    TServicePeer* peer;
+    TMessageBoxBackend* next;
+    int MessageBox(const std::string& t, const std::string& c, int f) override {
+      peer->SetFault("127.0.0.1", TPeerFault::None);
+      return next->MessageBox(t, c, f);
+    }
+    bool InputQuery(const std::string& c, const std::string& p, std::string& v) override {
+      return next->InputQuery(c, p, v);
+    }
+  } heal;
+  heal.peer = &peer;
+  heal.next = &TestDialogs();
+  SetMessageBoxBackend(&heal);
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+  SetMessageBoxBackend(&TestDialogs());
+  EXPECT_EQ(CommunicationScreen->ResultCode, 0);
+  const auto requests = ServiceRequests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[3].address, "127.0.0.1");
+  EXPECT_TRUE(CommunicationScreen->CurrentTask->Errors.empty());
+}
+
+TEST_F(ComTaskTest, WithoutANoticeTheConnectionErrorDialogDecides) {
+  for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Refuse);
+  peer.SetNotice(false);
+  std::vector<std::string> shown;
+  TransactionDialogs().ConnectionError = [&](const std::string& errors) {
+    shown.push_back(errors);
+    return mrCancel;
+  };
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 2);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(std::count(shown[0].begin(), shown[0].end(), '\n'), 2) << shown[0];
+  EXPECT_EQ(shown[0].rfind("Server: 127.0.0.1", 0), 0u);
+}
+
+TEST_F(ComTaskTest, ANewServerListReplacesTheListAndTheSameBodyGoesToTheNewServer) {
+  AppParam->ServerNames.SetList("127.0.0.1*;", false);
+  peer.SetFault("127.0.0.1", TPeerFault::ServerList, "127.0.0.2;127.0.0.3*;");
+  // The second answer comes from whichever new server was drawn.
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+  EXPECT_EQ(CommunicationScreen->ResultCode, 0);
+  const auto requests = ServiceRequests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].address, "127.0.0.1");
+  EXPECT_NE(requests[1].address, "127.0.0.1");
+  EXPECT_EQ(requests[1].body, requests[0].body);
+  EXPECT_EQ(AppParam->ServerNames.Names(), (std::vector<std::string>{"127.0.0.2", "127.0.0.3"}));
+  EXPECT_EQ(AppParam->ServerNames.Current(), requests[1].address);
+}
+
+TEST_F(ComTaskTest, AServerListWithoutTheEnvelopeIsNotApplied) {
+  AppParam->ServerNames.SetList("127.0.0.1*;", false);
+  peer.SetFault("127.0.0.1", TPeerFault::PlainServerList, "evil.invalid*;");
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+  EXPECT_EQ(CommunicationScreen->ResultCode, 2002);
+  EXPECT_EQ(AppParam->ServerNames.AsText(), "127.0.0.1*;");
+  EXPECT_EQ(ServiceRequests().size(), 1u);
+}
+
+TEST_F(ComTaskTest, AnUndecodableAnswerIsReportedAs2002WithoutSendingAgain) {
+  peer.SetFault("127.0.0.1", TPeerFault::Garbage);
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+  EXPECT_EQ(CommunicationScreen->ResultCode, 2002);
+  EXPECT_EQ(ServiceRequests().size(), 1u);  // the server may already have acted on it
+}
+
+TEST_F(ComTaskTest, SilenceAndACutBodyFailOverToTheNextServer) {
+  peer.SetFault("127.0.0.1", TPeerFault::Silent);
+  peer.SetFault("127.0.0.2", TPeerFault::CutBody);
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+  EXPECT_EQ(CommunicationScreen->ResultCode, 0);
+  const auto& errors = CommunicationScreen->CurrentTask->Errors;
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "Server: 127.0.0.1 - Fehlercode: 1002");
+  EXPECT_EQ(errors[1].rfind("Server: 127.0.0.2 - Fehlercode: 1999", 0), 0u) << errors[1];
+}
+
+TEST_F(ComTaskTest, LatestVersionOfASuccessfulAnswerIsNoted) {
+  peer.SetLatestVersion("1.07.01");
+  AppParam->bDontAskForUpdates = true;
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+  EXPECT_EQ(AppParam->sLatestVersion, "1.07.01");
+  EXPECT_FALSE(AppParam->bDontAskForUpdates);
+}
+
+TEST_F(ComTaskTest, OnlyTheProgramsOwnWorkFilesAreRemoved) {
+  std::ofstream(collection->TempDir + "/IP_1234.tmp") << "x";
+  std::ofstream(collection->TempDir + "/keep.tmp") << "x";
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+  EXPECT_FALSE(std::filesystem::exists(collection->TempDir + "/IP_1234.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(collection->TempDir + "/keep.tmp"));
+}

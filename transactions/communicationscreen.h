@@ -1,0 +1,50 @@
+#pragma once
+// The one modal window through which every exchange with the service runs: it makes sure the
+// computer is online, creates the transaction of the status id, lets it run while a progress
+// bar moves, and closes when the transaction reports. Callers read ResultCode.
+#include <memory>
+
+#include "foundation/modem.h"
+#include "platform/form.h"
+#include "platform/timer.h"
+#include "transactions/comtask.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class TCommunicationScreen : public TForm {
+  Q_OBJECT
+public:
+  explicit TCommunicationScreen(QWidget* parent = nullptr);
+  ~TCommunicationScreen() override;
+
+  // Runs one action modally: 2 when it did not complete (cancelled, not online, every server
+  // failed and the user gave up, re-log-on abandoned), else 1 and ResultCode holds the result.
+  int Execute(int taskId, bool keepOnline);
+  void HangUp();
+  void OnTaskFinished(int taskId, int resultCode, int tag);
+
+  QLabel* LabelLog;
+  QProgressBar* ProgressBar1;
+  QPushButton* BtnCancel;
+  TTimer TimerAnim;
+  TTimer TimerStart;
+
+  int ResultCode = 0;
+  int TaskId = 0;
+  bool Finished = true;
+  std::unique_ptr<TComTask> CurrentTask;
+  THRasConn DialHandle = 0;
+  bool KeepOnline = false;
+
+private:
+  void FormShow();
+  void FormHide();
+  void FormCloseQuery(bool& canClose);
+  void TimerStartTimer();
+  void TimerAnimTimer();
+  void SetLog(int messageId);
+};
+
+extern TCommunicationScreen* CommunicationScreen;

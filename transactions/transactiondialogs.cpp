@@ -1,0 +1,6 @@
+#include "transactions/transactiondialogs.h"
+
+TTransactionDialogs& TransactionDialogs() {
+  static TTransactionDialogs dialogs;
+  return dialogs;
+}

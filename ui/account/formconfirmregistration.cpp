@@ -1,0 +1,94 @@
+#include "ui/account/formconfirmregistration.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/datamodulecust.h"
+#include "foundation/messagetable.h"
+#include "foundation/msgbox.h"
+#include "foundation/stringutil.h"
+#include "platform/qtext.h"
+#include "transactions/communicationscreen.h"
+
+namespace {
+
+constexpr std::size_t kCodeLength = 29;
+
+QLabel* Text(QWidget* parent, const char* cp1252) {
+  auto* label = new QLabel(ToQString(cp1252), parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+}  // namespace
+
+bool IsConfirmationCodeFormat(const std::string& code) {
+  if (code.size() != kCodeLength) return false;
+  for (std::size_t position : {6, 12, 18, 24})
+    if (code[position - 1] != '-') return false;
+  return true;
+}
+
+TFormConfirmRegistration::TFormConfirmRegistration(QWidget* owner) : TForm("TFormConfirmRegistration", owner) {
+  setWindowTitle(ToQString("Best\xE4tigungscode eingeben"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Text(this,
+                         "Um den Quorvel nutzen zu k\xF6nnen, m\xFCssen Sie den Registrierungscode, den Sie per "
+                         "E-Mail erhalten haben, in das unten stehende Feld eintragen."));
+  layout->addWidget(Text(this, "Bitte den Code eingeben:"));
+  ECode = new QLineEdit(this);
+  ECode->setMaxLength(static_cast<int>(kCodeLength));
+  layout->addWidget(ECode);
+  layout->addWidget(Text(this, "(XXXXX-XXXXX-XXXXX-XXXXX-XXXXX)"));
+  layout->addWidget(Text(this,
+                         "Hierdurch wird sicher gestellt, dass sich niemand anders unrechtm\xE4\xDFig mit Ihrer "
+                         "E-Mail Adresse bei uns registrieren kann."));
+  layout->addWidget(Text(this, "Best\xE4tigungscode vergessen?"));
+  // "Klicken Sie " "hier" " und wir mailen ihn Ihnen zu!" on one line, "hier" as the link.
+  auto* link = new QHBoxLayout;
+  link->setSpacing(0);
+  link->addWidget(new QLabel(ToQString("Klicken Sie "), this));
+  LClick2 = new QLabel(QStringLiteral("<a href=\"#\">hier</a>"), this);
+  link->addWidget(LClick2);
+  link->addWidget(new QLabel(ToQString(" und wir mailen ihn Ihnen zu!"), this));
+  link->addStretch();
+  layout->addLayout(link);
+  auto* buttons = new QHBoxLayout;
+  BtnOk = new QPushButton(ToQString("OK"), this);
+  BtnOk->setDefault(true);
+  BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
+  buttons->addStretch();
+  buttons->addWidget(BtnOk);
+  buttons->addWidget(BtnCancel);
+  layout->addLayout(buttons);
+  connect(ECode, &QLineEdit::textChanged, this, [this] { ECodeChange(); });
+  connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  connect(LClick2, &QLabel::linkActivated, this, [this] { LClick2Click(); });
+  OnShow = [this] { FormShow(); };
+}
+
+void TFormConfirmRegistration::FormShow() {
+  ECode->clear();
+  ECodeChange();
+}
+
+void TFormConfirmRegistration::ECodeChange() { BtnOk->setEnabled(!ECode->text().isEmpty()); }
+
+void TFormConfirmRegistration::BtnOkClick() {
+  const std::string code = FromQString(ECode->text());
+  if (!IsConfirmationCodeFormat(code)) {
+    MsgBox->Error(10701);
+    return;
+  }
+  ConfirmationCode = code;
+  SetModalResult(mrOk);
+}
+
+void TFormConfirmRegistration::LClick2Click() {
+  if (CommunicationScreen->Execute(50434, false) == mrOk)
+    MsgBox->InfoText(ReplaceAll(LoadStr(30221), "%s", DataModuleCust->CurrentEmail));
+}

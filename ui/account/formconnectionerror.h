@@ -1,0 +1,26 @@
+#pragma once
+// "Verbindungsproblem": no server of the service could be reached. Lists the errors and offers
+// to try again.
+#include <string>
+
+#include "platform/form.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class TFormConnectionError : public TForm {
+  Q_OBJECT
+public:
+  explicit TFormConnectionError(QWidget* owner = nullptr);
+
+  QLabel* LErrorMessage;
+  QPlainTextEdit* MErrorDetail;  // the caller fills in one line per failed server
+  QPushButton* BtnRetry;         // modal result 1
+  QPushButton* BtnCancel;        // modal result 2
+
+  // Shows the dialog with the error lines; 1 means try again.
+  static int Run(const std::string& errorText);
+};
+
+extern TFormConnectionError* FormConnectionError;

@@ -1,0 +1,83 @@
+#include "ui/account/forminvalidlogin.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/datamodulecust.h"
+#include "foundation/msgbox.h"
+#include "foundation/util.h"
+#include "platform/qtext.h"
+
+namespace {
+constexpr int kMinPasswordLength = 4;
+}
+
+TFormInvalidLogin::TFormInvalidLogin(QWidget* owner) : TForm("TFormInvalidLogin", owner) {
+  setWindowTitle(ToQString("Ung\xFCltige Anmeldedaten"));
+  auto* layout = new QVBoxLayout(this);
+  for (const char* text : {"Ihre Anmeldedaten sind nicht mehr g\xFCltig.",
+                           "Dies passiert, wenn Sie Ihre E-Mail-Adresse oder Ihr Passwort auf einer anderen "
+                           "Installation des Quorvels ge\xE4ndert haben.",
+                           "Bitte geben Sie nun Ihre korrekten Anmeldedaten ein:"}) {
+    auto* label = new QLabel(ToQString(text), this);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+  }
+  EEmailAddress = new QLineEdit(this);
+  EPassword = new QLineEdit(this);
+  EPassword->setEchoMode(QLineEdit::Password);
+  layout->addWidget(new QLabel(ToQString("E-Mail-Adresse:"), this));
+  layout->addWidget(EEmailAddress);
+  layout->addWidget(new QLabel(ToQString("Passwort:"), this));
+  layout->addWidget(EPassword);
+  auto* buttons = new QHBoxLayout;
+  BtnOK = new QPushButton(ToQString("OK"), this);
+  BtnOK->setDefault(true);
+  BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
+  buttons->addStretch();
+  buttons->addWidget(BtnOK);
+  buttons->addWidget(BtnCancel);
+  layout->addLayout(buttons);
+  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnShow = [this] { FormShow(); };
+}
+
+void TFormInvalidLogin::FormShow() {
+  EEmailAddress->setText(ToQString(DataModuleCust->CurrentEmail));
+  EPassword->setText(ToQString(DataModuleCust->CurrentPassword));
+}
+
+void TFormInvalidLogin::BtnOKClick() {
+  const std::string email = FromQString(EEmailAddress->text());
+  const std::string password = FromQString(EPassword->text());
+  if (email.empty() || !IsValidEmailAddress(email)) {
+    MsgBox->Error(10601);
+    return;
+  }
+  if (password.empty()) {
+    MsgBox->Error(10602);
+    return;
+  }
+  if (password.size() < kMinPasswordLength) {
+    MsgBox->Error(10604);
+    return;
+  }
+  DataModuleCust->CurrentEmail = email;
+  DataModuleCust->CurrentPassword = password;
+  TClientDataSet& customer = DataModuleCust->CDSCustomer;
+  customer.Edit();
+  customer.FieldByName("EMAIL_ADDRESS")->SetAsString(email);
+  customer.FieldByName("PASSWORD")->SetAsString(password);
+  customer.Post();
+  DataModuleCust->SaveCustomer();
+  SetModalResult(mrOk);
+}
+
+int TFormInvalidLogin::Run() {
+  TFormInvalidLogin dialog;
+  return dialog.ShowModal();
+}
