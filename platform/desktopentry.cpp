@@ -1,28 +1,8 @@
 #include "platform/desktopentry.h"
 
-#include <vector>
+#include "platform/textlines.h"
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
 
 // One program as the Exec key wants it: quoted when it holds a reserved character, "%" doubled,
 // then escaped as every string value of the file.
@@ -126,7 +106,7 @@ std::optional<std::string> DesktopEntryProgram(std::string_view text) {
   bool application = false;
   bool hidden = false;
   std::optional<std::string> program;
-  for (std::string_view line : Lines(text)) {
+  for (std::string_view line : SplitLines(text)) {
     line = TrimBlanks(line);
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {

@@ -1,6 +1,5 @@
 #include "platform/registry.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "platform/atomicfile.h"
 #include "platform/desktopentry.h"
 #include "platform/productname.h"
+#include "platform/textlines.h"
 
 namespace {
 
@@ -22,16 +22,6 @@ std::string machineDirectory;
 std::string userConfigDirectory;
 
 // ---- names and paths ----
-
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
 
 // The names of a path joined by single "\", none at either end.
 std::string NormalPath(std::string_view path) {
@@ -51,9 +41,9 @@ std::string NormalPath(std::string_view path) {
 
 // Whether path is key or lies below it.
 bool IsAtOrBelow(std::string_view path, std::string_view key) {
-  if (path.size() == key.size()) return SameName(path, key);
+  if (path.size() == key.size()) return SameNameIgnoringCase(path, key);
   return path.size() > key.size() && path[key.size()] == '\\' &&
-         SameName(path.substr(0, key.size()), key);
+         SameNameIgnoringCase(path.substr(0, key.size()), key);
 }
 
 constexpr std::string_view WindowsKey = "Software\\Microsoft\\Windows\\CurrentVersion";
@@ -78,7 +68,7 @@ struct Store {
 
   Key* Find(std::string_view path) {
     for (Key& key : keys) {
-      if (SameName(key.path, path)) return &key;
+      if (SameNameIgnoringCase(key.path, path)) return &key;
     }
     return nullptr;
   }
@@ -133,10 +123,7 @@ std::string Unescape(std::string_view text) {
 Store ParseStore(std::string_view text) {
   Store store;
   Key* current = nullptr;
-  for (std::size_t start = 0, end = 0; start < text.size(); start = end + 1) {
-    end = std::min(text.find('\n', start), text.size());
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : SplitLines(text)) {
     if (!line.empty() && line.front() == '[' && line.back() == ']' && line.size() >= 2) {
       std::string path = NormalPath(Unescape(line.substr(1, line.size() - 2)));
       current = store.Find(path);
@@ -163,7 +150,7 @@ Store ParseStore(std::string_view text) {
     }
     bool known = false;
     for (Value& old : current->values) {
-      if (SameName(old.name, value.name)) known = true;
+      if (SameNameIgnoringCase(old.name, value.name)) known = true;
     }
     if (!known) current->values.push_back(std::move(value));
   }
@@ -229,7 +216,7 @@ bool SaveStore(HKEY root, const Store& store) {
 // ---- the Run key: the desktop's auto-start entries ----
 
 bool IsRunKey(HKEY root, std::string_view path) {
-  return root == HKEY_CURRENT_USER && SameName(path, RunKey);
+  return root == HKEY_CURRENT_USER && SameNameIgnoringCase(path, RunKey);
 }
 
 std::optional<std::string> EntryFile(const std::string& name) {
@@ -297,7 +284,7 @@ bool TRegistry::ValueExists(const std::string& name) const {
   Store store = LoadStore(RootKey);
   if (Key* key = store.Find(currentPath_)) {
     for (const Value& value : key->values) {
-      if (SameName(value.name, name)) return true;
+      if (SameNameIgnoringCase(value.name, name)) return true;
     }
   }
   return false;
@@ -317,7 +304,7 @@ std::string TRegistry::ReadString(const std::string& name) const {
   Store store = LoadStore(RootKey);
   if (Key* key = store.Find(currentPath_)) {
     for (const Value& value : key->values) {
-      if (!SameName(value.name, name)) continue;
+      if (!SameNameIgnoringCase(value.name, name)) continue;
       if (!value.isString) InvalidType(name);
       return value.text;
     }
@@ -330,7 +317,7 @@ int TRegistry::ReadInteger(const std::string& name) const {
     Store store = LoadStore(RootKey);
     if (Key* key = store.Find(currentPath_)) {
       for (const Value& value : key->values) {
-        if (SameName(value.name, name) && !value.isString) return value.number;
+        if (SameNameIgnoringCase(value.name, name) && !value.isString) return value.number;
       }
     }
   }
@@ -348,7 +335,7 @@ void StoreValue(HKEY root, const std::string& path, Value value) {
   }
   bool replaced = false;
   for (Value& old : key->values) {
-    if (SameName(old.name, value.name)) {
+    if (SameNameIgnoringCase(old.name, value.name)) {
       value.name = old.name;
       old = value;
       replaced = true;
@@ -399,7 +386,7 @@ bool TRegistry::DeleteValue(const std::string& name) {
   Key* key = store.Find(currentPath_);
   if (!key) return false;
   for (auto it = key->values.begin(); it != key->values.end(); ++it) {
-    if (SameName(it->name, name)) {
+    if (SameNameIgnoringCase(it->name, name)) {
       key->values.erase(it);
       return SaveStore(RootKey, store);
     }
