@@ -1,6 +1,7 @@
 #pragma once
 // The media player as the program sees it: open a sound file, play, stop, close. The pages own
 // one; where this desktop offers no sound output the silent player stands in and says so.
+#include <memory>
 #include <string>
 
 class TMediaPlayer {
@@ -24,3 +25,7 @@ public:
   void Close() override {}
   bool Playing() const override { return false; }
 };
+
+// The desktop's player: Qt Multimedia where the program was built with it and the desktop has a
+// sound output; otherwise the silent player.
+std::unique_ptr<TMediaPlayer> CreateMediaPlayer();
