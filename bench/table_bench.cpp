@@ -305,8 +305,12 @@ BENCHMARK(BM_LocateSqlite)->Unit(benchmark::kMicrosecond);
 class TTimesReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred) Seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // With repetitions only the medians count.
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      Seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> Seconds;

@@ -1,6 +1,11 @@
 #include "platform/clientdataset.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/atomicfile.h"
 #include "platform/fieldvalue.h"
@@ -239,7 +244,9 @@ std::string TClientDataSet::SaveToBytes() {
   return EncodeTableFile(layout_, *ownStore_);
 }
 
-void TClientDataSet::LoadFromBytes(const std::string& bytes) {
+void TClientDataSet::LoadFromBytes(const std::string& bytes) { LoadFromView(bytes); }
+
+void TClientDataSet::LoadFromView(std::string_view bytes) {
   if (parent_) throw EDatabaseError(Prefix() + "Eine verschachtelte Datenmenge wird mit ihrer \xFC" "bergeordneten geladen");
   TFieldDefs fileDefs;
   auto rows = std::make_unique<TRowStore>();
@@ -274,16 +281,35 @@ void TClientDataSet::SaveToFile(const std::string& path) {
 }
 
 void TClientDataSet::LoadFromFile(const std::string& path) {
-  std::string bytes;
-  bool missing = false;
-  if (!ReadWholeFile(path, bytes, &missing))
-    throw EDBClient(Prefix() + "Tabellendatei '" + path + (missing ? "' nicht gefunden" : "' kann nicht gelesen werden"));
-  if (bytes.empty()) throw EDBClient(Prefix() + "Tabellendatei '" + path + "' ist leer");
-  try {
-    LoadFromBytes(bytes);
-  } catch (const EDBClient& e) {
-    throw EDBClient("Tabellendatei '" + path + "': " + e.Message);
+  // The file is mapped rather than read: the rows are copied out of the page cache once.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    throw EDBClient(Prefix() + "Tabellendatei '" + path +
+                    (errno == ENOENT ? "' nicht gefunden" : "' kann nicht ge\xF6" "ffnet werden"));
   }
+  struct stat info{};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw EDBClient(Prefix() + "Tabellendatei '" + path + "' kann nicht gelesen werden");
+  }
+  if (info.st_size == 0) {
+    ::close(fd);
+    throw EDBClient(Prefix() + "Tabellendatei '" + path + "' ist leer");
+  }
+  const std::size_t size = static_cast<std::size_t>(info.st_size);
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (map == MAP_FAILED) throw EDBClient(Prefix() + "Tabellendatei '" + path + "' kann nicht gelesen werden");
+  try {
+    LoadFromView(std::string_view(static_cast<const char*>(map), size));
+  } catch (const EDBClient& e) {
+    ::munmap(map, size);
+    throw EDBClient("Tabellendatei '" + path + "': " + e.Message);
+  } catch (...) {
+    ::munmap(map, size);
+    throw;
+  }
+  ::munmap(map, size);
 }
 
 void TClientDataSet::SaveToStream(TStream& stream) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/field.h"
@@ -210,6 +211,7 @@ private:
   TCell& WriteCell(int fieldIndex);
   std::string Prefix() const;
   void CheckActive() const;
+  void LoadFromView(std::string_view bytes);
 
   TRowStore* Store() const;
   TRow* CurrentRow() const;

@@ -17,7 +17,9 @@ constexpr std::uint32_t MaxStringSize = 1u << 24;
 enum DefaultTag : std::uint8_t { NoDefault, IntegerDefault, BooleanDefault, DoubleDefault, DateDefault, TextDefault };
 enum DefFlags : std::uint8_t { RequiredFlag = 1, CalcFlag = 2 };
 
-// ---- CRC-32 (reflected, polynomial 0xEDB88320), eight bytes at a time ------------------------
+// ---- CRC-32C (Castagnoli, reflected polynomial 0x82F63B78) --------------------------------
+// The processor's crc32 instruction computes it where there is one; eight table lookups per
+// eight bytes elsewhere.
 
 using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
 
@@ -25,7 +27,7 @@ constexpr CrcTables MakeCrcTables() {
   CrcTables t{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0x82F63B78u ^ (c >> 1) : c >> 1;
     t[0][i] = c;
   }
   for (std::uint32_t i = 0; i < 256; ++i)
@@ -33,6 +35,38 @@ constexpr CrcTables MakeCrcTables() {
   return t;
 }
 constexpr CrcTables Crc = MakeCrcTables();
+
+std::uint32_t CrcSoftware(std::uint32_t c, const unsigned char* p, std::size_t n) {
+  while (n >= 8) {
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + 4, 4);
+    lo ^= c;
+    c = Crc[7][lo & 0xFF] ^ Crc[6][(lo >> 8) & 0xFF] ^ Crc[5][(lo >> 16) & 0xFF] ^ Crc[4][lo >> 24] ^
+        Crc[3][hi & 0xFF] ^ Crc[2][(hi >> 8) & 0xFF] ^ Crc[1][(hi >> 16) & 0xFF] ^ Crc[0][hi >> 24];
+    p += 8;
+    n -= 8;
+  }
+  while (n--) c = Crc[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+  return c;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("sse4.2"))) std::uint32_t CrcHardware(std::uint32_t c, const unsigned char* p, std::size_t n) {
+  std::uint64_t wide = c;
+  while (n >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    wide = __builtin_ia32_crc32di(wide, v);
+    p += 8;
+    n -= 8;
+  }
+  c = static_cast<std::uint32_t>(wide);
+  while (n--) c = __builtin_ia32_crc32qi(c, *p++);
+  return c;
+}
+const bool HaveCrcInstruction = __builtin_cpu_supports("sse4.2");
+#endif
 
 // ---- Writer -----------------------------------------------------------------------------------
 
@@ -202,12 +236,12 @@ void ReadRows(Reader& r, const TFieldDefs& defs, TRowStore& rows) {
     auto row = std::make_unique<TRow>();
     row->Order = static_cast<std::int64_t>(k + 1) * 1024;
     row->Serial = NextRowSerial();
-    row->Cells.resize(n);
+    row->Cells.reserve(n);
     const unsigned char* bitmap = reinterpret_cast<const unsigned char*>(r.Take(bitmapBytes));
     for (std::size_t i = 0; i < n; ++i) {
+      TCell& cell = row->Cells.emplace_back();
       if (bitmap[i / 8] & (1 << (i % 8))) continue;
       const TFieldDef& def = defs[static_cast<int>(i)];
-      TCell& cell = row->Cells[i];
       switch (def.DataType) {
         case ftInteger: cell = r.I32(); break;
         case ftBoolean: {
@@ -246,21 +280,15 @@ void ReadRows(Reader& r, const TFieldDefs& defs, TRowStore& rows) {
 }  // namespace
 
 std::uint32_t Crc32(std::string_view bytes) {
-  std::uint32_t c = 0xFFFFFFFFu;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t n = bytes.size();
-  while (n >= 8) {
-    std::uint32_t lo, hi;
-    std::memcpy(&lo, p, 4);
-    std::memcpy(&hi, p + 4, 4);
-    lo ^= c;
-    c = Crc[7][lo & 0xFF] ^ Crc[6][(lo >> 8) & 0xFF] ^ Crc[5][(lo >> 16) & 0xFF] ^ Crc[4][lo >> 24] ^
-        Crc[3][hi & 0xFF] ^ Crc[2][(hi >> 8) & 0xFF] ^ Crc[1][(hi >> 16) & 0xFF] ^ Crc[0][hi >> 24];
-    p += 8;
-    n -= 8;
-  }
-  while (n--) c = Crc[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+#if defined(__x86_64__)
+  if (HaveCrcInstruction) return ~CrcHardware(0xFFFFFFFFu, p, bytes.size());
+#endif
+  return ~CrcSoftware(0xFFFFFFFFu, p, bytes.size());
+}
+
+std::uint32_t Crc32Software(std::string_view bytes) {
+  return ~CrcSoftware(0xFFFFFFFFu, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 std::string EncodeTableFile(const TFieldDefs& defs, const TRowStore& rows) {

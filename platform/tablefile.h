@@ -6,7 +6,7 @@
 //   "QVTABLE\x1A"  magic, 8 bytes
 //   u16            format version (1)
 //   u16            flags (0)
-//   u32            CRC-32 of the body
+//   u32            CRC-32C (Castagnoli) of the body
 //   u64            body length
 //   body:          definitions, then rows
 //     definitions: u32 count; per field: u16 name length, name bytes, u8 kind (TFieldType),
@@ -30,4 +30,6 @@ std::string EncodeTableFile(const TFieldDefs& defs, const TRowStore& rows);
 // (checksum)", "truncated", "malformed ...") and never reads outside the bytes.
 void DecodeTableFile(std::string_view bytes, TFieldDefs& defs, TRowStore& rows);
 
+// CRC-32C, by the processor's instruction where it has one; Crc32Software always by tables.
 std::uint32_t Crc32(std::string_view bytes);
+std::uint32_t Crc32Software(std::string_view bytes);

@@ -4,7 +4,7 @@
 
 std::uint64_t NextRowSerial() {
   static std::atomic<std::uint64_t> serial{0};
-  return ++serial;
+  return serial.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 TCell DeepCopyCell(const TCell& cell) {

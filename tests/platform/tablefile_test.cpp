@@ -6,10 +6,14 @@
 
 namespace {
 
-TEST(TableFile, CrcIsTheCommonCrc32) {
-  EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
+TEST(TableFile, CrcIsCrc32CWithOrWithoutTheInstruction) {
+  EXPECT_EQ(Crc32("123456789"), 0xE3069283u);
+  EXPECT_EQ(Crc32Software("123456789"), 0xE3069283u);
   EXPECT_EQ(Crc32(""), 0u);
-  EXPECT_EQ(Crc32(std::string(1000, 'a')), Crc32(std::string(1000, 'a')));
+  std::string bytes;
+  for (int i = 0; i < 1001; ++i) bytes += static_cast<char>(i * 7);
+  for (std::size_t n : {0u, 1u, 7u, 8u, 9u, 1001u})
+    EXPECT_EQ(Crc32(bytes.substr(0, n)), Crc32Software(bytes.substr(0, n))) << n;
 }
 
 // Every prefix and every single-byte change of a valid file is refused with EDBClient or read as
