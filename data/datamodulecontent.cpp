@@ -129,20 +129,10 @@ void TDataModuleContent::DeleteItemsOfCurrentCategory() {
 
 void TDataModuleContent::CustomerSelected(int customerId) {
   CurrentCustomerId = customerId;
-  CDSOwnLogos.SetFilter("CUSTOMER_ID = " + std::to_string(customerId));
-  CDSOwnLogos.SetFiltered(true);
+  FilterToCustomer(CDSOwnLogos, customerId);
 }
 
-void TDataModuleContent::CustomerRemoved(int customerId) {
-  if (!CDSOwnLogos.Active()) return;
-  const std::string filter = CDSOwnLogos.Filter();
-  const bool filtered = CDSOwnLogos.Filtered();
-  CDSOwnLogos.SetFilter("CUSTOMER_ID = " + std::to_string(customerId));
-  CDSOwnLogos.SetFiltered(true);
-  ::EmptyDataSet(CDSOwnLogos);
-  CDSOwnLogos.SetFilter(filter);
-  CDSOwnLogos.SetFiltered(filtered);
-}
+void TDataModuleContent::CustomerRemoved(int customerId) { DeleteCustomerRecords(CDSOwnLogos, customerId); }
 
 // ---- Files ------------------------------------------------------------------------------------
 

@@ -46,20 +46,10 @@ void TDataModuleReminder::DefineTable() {
 
 void TDataModuleReminder::CustomerSelected(int customerId) {
   CurrentCustomerId = customerId;
-  CDSReminder.SetFilter("CUSTOMER_ID = " + std::to_string(customerId));
-  CDSReminder.SetFiltered(true);
+  FilterToCustomer(CDSReminder, customerId);
 }
 
-void TDataModuleReminder::CustomerRemoved(int customerId) {
-  if (!CDSReminder.Active()) return;
-  const std::string filter = CDSReminder.Filter();
-  const bool filtered = CDSReminder.Filtered();
-  CDSReminder.SetFilter("CUSTOMER_ID = " + std::to_string(customerId));
-  CDSReminder.SetFiltered(true);
-  ::EmptyDataSet(CDSReminder);
-  CDSReminder.SetFilter(filter);
-  CDSReminder.SetFiltered(filtered);
-}
+void TDataModuleReminder::CustomerRemoved(int customerId) { DeleteCustomerRecords(CDSReminder, customerId); }
 
 void TDataModuleReminder::LoadReminders() {
   if (LoadTableFile(CDSReminder, FileName)) SaveReminders();

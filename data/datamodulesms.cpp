@@ -18,23 +18,6 @@ void AddRequired(TFieldDefs& defs, const std::string& name, TFieldType type, Var
   defs.Add(name, type, 0, true).SetDefault(std::move(value));
 }
 
-// Filters a per-user table to one customer.
-void FilterToCustomer(TClientDataSet& table, int customerId) {
-  table.SetFilter("CUSTOMER_ID = " + std::to_string(customerId));
-  table.SetFiltered(true);
-}
-
-// Deletes the customer's records of a per-user table and gives the table its filter back.
-void DeleteCustomerRecords(TClientDataSet& table, int customerId) {
-  if (!table.Active()) return;
-  const std::string filter = table.Filter();
-  const bool filtered = table.Filtered();
-  FilterToCustomer(table, customerId);
-  ::EmptyDataSet(table);
-  table.SetFilter(filter);
-  table.SetFiltered(filtered);
-}
-
 }  // namespace
 
 // ---- Creation ---------------------------------------------------------------------------------

@@ -166,3 +166,18 @@ void SaveTableFile(TClientDataSet& table, const std::string& path) {
   table.MergeChangeLog();
   table.SaveToFile(path);
 }
+
+void FilterToCustomer(TClientDataSet& table, int customerId) {
+  table.SetFilter("CUSTOMER_ID = " + std::to_string(customerId));
+  table.SetFiltered(true);
+}
+
+void DeleteCustomerRecords(TClientDataSet& table, int customerId) {
+  if (!table.Active()) return;
+  const std::string filter = table.Filter();
+  const bool filtered = table.Filtered();
+  FilterToCustomer(table, customerId);
+  EmptyDataSet(table);
+  table.SetFilter(filter);
+  table.SetFiltered(filtered);
+}

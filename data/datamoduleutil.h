@@ -65,3 +65,8 @@ int VersionCodeOfFileName(const std::string& fileName);
 bool LoadTableFile(TClientDataSet& table, const std::string& path, int* version = nullptr);
 // Every module's save: merges the change log, then writes the whole table to its file.
 void SaveTableFile(TClientDataSet& table, const std::string& path);
+
+// Per-user tables: shows only the customer's records ("CUSTOMER_ID = %d").
+void FilterToCustomer(TClientDataSet& table, int customerId);
+// Deletes the customer's records and gives the table its filter back (not saved).
+void DeleteCustomerRecords(TClientDataSet& table, int customerId);

@@ -28,21 +28,6 @@ public:
   std::string CountryNddPrefix(const std::string&) const override { return "0"; }
 };
 
-class TFakeEdit : public TEditControl {
-public:
-  std::string Text() const override { return text_; }
-  void SetText(const std::string& text) override {
-    text_ = text;
-    if (onChange_) onChange_(this);
-  }
-  TNotifyEvent OnChange() const override { return onChange_; }
-  void SetOnChange(TNotifyEvent handler) override { onChange_ = std::move(handler); }
-
-private:
-  std::string text_;
-  TNotifyEvent onChange_;
-};
-
 class TFakePicker : public TDateTimePickerControl {
 public:
   explicit TFakePicker(TDateTime value = 0) : Value(value) {}
@@ -102,7 +87,7 @@ protected:
   }
 
   TTempDataDir dir;
-  TFakeEdit field;
+  TTextEditControl field;
   std::unique_ptr<TDataModuleAddresses> addresses;
   std::unique_ptr<TDataModuleSMS> module;
 
