@@ -83,7 +83,8 @@ bool ReadProfileString(std::string_view text, std::string_view section, std::str
 std::string WriteProfileString(std::string_view text, std::string_view section,
                                std::string_view key, std::string_view value) {
   const std::string cleanSection = NoLineBreaks(section);
-  const std::string line = NoLineBreaks(key) + "=" + NoLineBreaks(value);
+  const std::string cleanKey = NoLineBreaks(key);
+  const std::string line = cleanKey + "=" + NoLineBreaks(value);
   std::vector<std::string_view> lines = SplitLines(text);
   std::optional<SectionSpan> span = FindSection(lines, cleanSection);
   std::string newSection;
@@ -96,7 +97,7 @@ std::string WriteProfileString(std::string_view text, std::string_view section,
   bool replace = false;
   for (std::size_t i = span->header + 1; i < span->end; ++i) {
     ParsedLine parsed = Parse(lines[i]);
-    if (parsed.kind == ParsedLine::Key && SameNameIgnoringCase(parsed.name, NoLineBreaks(key))) {
+    if (parsed.kind == ParsedLine::Key && SameNameIgnoringCase(parsed.name, cleanKey)) {
       at = i;
       replace = true;
       break;
