@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "protocol/csexceptions.h"
+#include "tools/peercommands.h"
 
 namespace {
 
@@ -12,17 +13,9 @@ std::string Lower(std::string s) {
   return s;
 }
 
-int ConfirmRegistration(TPeerStore& store, const TCSDataString& request, TCSDataString&) {
-  TPeerAccount* account = store.FindById(request.GetParam("customer_id").AsInteger());
-  if (!account || account->confCode.empty() || account->confCode != request.GetParam("conf_code").AsString())
-    return TPeerStore::ResultFailed;
-  account->confirmed = true;
-  return TPeerStore::ResultOk;
-}
-
 }  // namespace
 
-TPeerStore::TPeerStore() { handlers_["CONFIRM_REGISTRATION"] = ConfirmRegistration; }
+TPeerStore::TPeerStore() { RegisterPeerCommands(*this); }
 
 void TPeerStore::AddAccount(const TPeerAccount& account) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);

@@ -1,0 +1,5 @@
+#include "tools/peercommands.h"
+
+void RegisterPeerCommands(TPeerStore& store) {
+  RegisterAccountCommands(store);
+}
