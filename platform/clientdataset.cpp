@@ -107,12 +107,7 @@ TClientDataSet::~TClientDataSet() {
     if (child->parent_ == this) {
       child->parent_ = nullptr;
       child->dataSetField_ = nullptr;
-      child->boundStore_ = nullptr;
-      child->buffer_.reset();
-      child->editRow_ = nullptr;
-      child->state_ = dsInactive;
-      child->viewValid_ = false;
-      child->view_.clear();
+      child->ResetToInactive();
     }
     if (child->master_ == this) {
       child->master_ = nullptr;
@@ -191,17 +186,22 @@ void TClientDataSet::CreateDataSet() {
   OpenWith(std::make_unique<TRowStore>());
 }
 
-void TClientDataSet::Close() {
+void TClientDataSet::ResetToInactive() {
   buffer_.reset();
   editRow_ = nullptr;
   state_ = dsInactive;
-  ownStore_.reset();
-  log_.clear();
+  boundStore_ = nullptr;
   view_.clear();
   viewValid_ = false;
   cursor_ = -1;
   cursorSerial_ = 0;
   eof_ = bof_ = true;
+}
+
+void TClientDataSet::Close() {
+  ResetToInactive();
+  ownStore_.reset();
+  log_.clear();
   NotifyChildren();
 }
 
@@ -943,13 +943,7 @@ void TClientDataSet::SetDataSetField(TField* field) {
   }
   parent_ = nullptr;
   dataSetField_ = nullptr;
-  boundStore_ = nullptr;
-  state_ = dsInactive;
-  view_.clear();
-  viewValid_ = false;
-  cursor_ = -1;
-  cursorSerial_ = 0;
-  eof_ = bof_ = true;
+  ResetToInactive();
   if (!field) {
     NotifyChildren();
     return;
@@ -969,16 +963,8 @@ void TClientDataSet::Rebind() {
   if (parent_) {
     const int index = parent_->layout_.IndexOf(nestedFieldName_);
     if (index < 0 || parent_->layout_[index].DataType != ftDataSet || !parent_->Active()) {
-      buffer_.reset();
-      editRow_ = nullptr;
-      state_ = dsInactive;
-      boundStore_ = nullptr;
+      ResetToInactive();
       dataSetField_ = index >= 0 ? parent_->fields_[index].get() : nullptr;
-      view_.clear();
-      viewValid_ = false;
-      cursor_ = -1;
-      cursorSerial_ = 0;
-      eof_ = bof_ = true;
       NotifyChildren();
       return;
     }

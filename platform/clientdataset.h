@@ -221,6 +221,7 @@ private:
   void ResolveLayoutDependents(const TFieldDefs& layout, std::shared_ptr<TFilterExpression>& filter,
                                std::vector<int>& index) const;
   void OpenWith(std::unique_ptr<TRowStore> rows);
+  void ResetToInactive();
   void EnsureView() const;
   void InvalidateView();
   void SetCursor(int index, bool notify);

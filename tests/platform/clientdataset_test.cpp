@@ -431,6 +431,53 @@ TEST_F(ClientDataSetTest, DetailFollowsItsMasterAlsoThroughAPartialLink) {
   EXPECT_EQ(Column(mails, "MAIL_UNIQUE_ID"), "u10;");
 }
 
+TEST_F(ClientDataSetTest, ThreeLevelDetailsCascadeThroughBeforeDeleteHandlers) {
+  TClientDataSet accounts("A"), mails("M"), attachments("T");
+  for (TClientDataSet* t : {&accounts, &mails, &attachments}) {
+    t->FieldDefs().Add("CUSTOMER_ID", ftInteger);
+    t->FieldDefs().Add("ACCOUNT_ID", ftInteger);
+  }
+  mails.FieldDefs().Add("MAIL_UNIQUE_ID", ftString, 200);
+  attachments.FieldDefs().Add("MAIL_UNIQUE_ID", ftString, 200);
+  attachments.FieldDefs().Add("ATTACH_NAME", ftString, 100);
+  for (TClientDataSet* t : {&accounts, &mails, &attachments}) t->CreateDataSet();
+  mails.SetIndexFieldNames("CUSTOMER_ID;ACCOUNT_ID");
+  mails.SetMasterSource(&accounts, "CUSTOMER_ID;ACCOUNT_ID");
+  attachments.SetIndexFieldNames("CUSTOMER_ID;ACCOUNT_ID;MAIL_UNIQUE_ID");
+  attachments.SetMasterSource(&mails, "CUSTOMER_ID;ACCOUNT_ID;MAIL_UNIQUE_ID");
+  accounts.BeforeDelete = [&](TClientDataSet*) {
+    while (!mails.IsEmpty()) mails.Delete();
+  };
+  mails.BeforeDelete = [&](TClientDataSet*) {
+    while (!attachments.IsEmpty()) attachments.Delete();
+  };
+  for (int account = 1; account <= 2; ++account) {
+    accounts.Append();
+    accounts.FieldByName("CUSTOMER_ID")->SetAsInteger(1);
+    accounts.FieldByName("ACCOUNT_ID")->SetAsInteger(account);
+    accounts.Post();
+    for (const char* uid : {"a", "b"}) {
+      mails.Append();
+      mails.FieldByName("MAIL_UNIQUE_ID")->SetAsString(std::to_string(account) + uid);
+      mails.Post();
+      attachments.Append();  // all three link values come from the current mail
+      attachments.FieldByName("ATTACH_NAME")->SetAsString(std::to_string(account) + uid + ".txt");
+      attachments.Post();
+    }
+  }
+  accounts.First();
+  EXPECT_EQ(Column(attachments, "ATTACH_NAME"), "1a.txt;");
+  mails.Last();
+  EXPECT_EQ(Column(attachments, "ATTACH_NAME"), "1b.txt;");
+  accounts.Delete();  // takes its mails and their attachments along
+  EXPECT_EQ(accounts.FieldByName("ACCOUNT_ID")->AsInteger(), 2);
+  EXPECT_EQ(Column(mails, "MAIL_UNIQUE_ID"), "2a;2b;");
+  mails.SetMasterSource(nullptr, "");
+  attachments.SetMasterSource(nullptr, "");
+  EXPECT_EQ(Column(mails, "MAIL_UNIQUE_ID"), "2a;2b;");
+  EXPECT_EQ(Column(attachments, "ATTACH_NAME"), "2a.txt;2b.txt;");
+}
+
 TEST_F(ClientDataSetTest, NestedRowsLiveInTheirParentsRecordAndFile) {
   const std::string path = Path("customer.1.04.cds");
   {
