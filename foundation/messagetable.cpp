@@ -16,7 +16,13 @@ constexpr Entry kMessages[] = {
     {2, "Best\xE4tigung"},
     {3, "Information"},
     {4, "Eingabe"},
+    {10101, "Update-Programm konnte nicht gestartet werden.  Nochmal versuchen?"},
     {10102, "Der Update-Prozess wurde bereits gestartet und l\xE4uft im Hintergrund."},
+    {10103, "Es wurde eine unbekannte Update-Instruktion gefunden: %s.  Bitte informieren Sie den Customer "
+            "Support."},
+    {10104, "Update-Programm konnte nicht geladen werden.  Nochmal versuchen?"},
+    {10105, "Update-Programm konnte nicht gespeichert werden.  Bitte \xFC" "berpr\xFC" "fen Sie, ob genug "
+            "Festplattenplatz zur Verf\xFCgung steht.  Nochmal versuchen?"},
     {10601, "Geben Sie bitte eine g\xFCltige E-Mail-Adresse ein."},
     {10602, "Geben Sie bitte ein Passwort ein."},
     {10604, "Zu Ihrer eigenen Sicherheit muss Ihr Passwort mindestens 4 Zeichen haben."},
@@ -110,6 +116,8 @@ constexpr Entry kMessages[] = {
     {51813, "ausw\xE4hlen"},
     {52003, "Gelagerte SMS"},
     {52004, "Gesendete SMS"},
+    {54101, "Lade Update..."},
+    {54102, "Starte Update..."},
     {54111, "%d von %d Byte kopiert"},
     {54112, "%d Sek."},
     {54113, "%d KB/Sek."},
