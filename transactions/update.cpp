@@ -4,6 +4,7 @@
 #include <string_view>
 #include <thread>
 
+#include "data/datamodulecust.h"
 #include "foundation/appparam.h"
 #include "foundation/datacollection.h"
 #include "foundation/messagetable.h"
@@ -30,12 +31,11 @@ constexpr TDateTime ProgressInterval = 0.5 / 86400;
 
 }  // namespace
 
-std::function<void(bool running)> TUpdate::OnRunningChanged;
 
 TUpdate::TUpdate() : TThread(true), Http(std::make_unique<THttpCli>()) {
   FreeOnTerminate = true;
   installerPath_ = DataCollection->TempDir + "/update_installer.exe";
-  if (OnRunningChanged) OnRunningChanged(true);
+  if (DataModuleCust) DataModuleCust->UpdateRunning = true;
   window_ = CreateUpdateProgressWindow();
   Http->RcvdStream = &Buffer;
   Http->OnSessionConnected = [this](THttpCli*) { HttpSessionConnected(); };
@@ -50,7 +50,7 @@ TUpdate::~TUpdate() {
   IdleTimer.SetEnabled(false);
   Http.reset();
   window_.reset();
-  if (OnRunningChanged) OnRunningChanged(false);
+  if (DataModuleCust) DataModuleCust->UpdateRunning = false;
 }
 
 void TUpdate::AddInstruction(const std::string& command, const std::string& param) {

@@ -27,8 +27,9 @@ class THttpCli;
 
 class TUpdate : public TThread {
 public:
-  // On the user-interface thread: created suspended, with the progress window open and the update
-  // marked as running. Add the instructions, then Resume.
+  // On the user-interface thread: created suspended, with the progress window open and the customer
+  // data module's UpdateRunning set (the update dialog then refuses a second update); both end
+  // with the object. Add the instructions, then Resume.
   TUpdate();
   ~TUpdate() override;
 
@@ -36,10 +37,6 @@ public:
 
   // Milliseconds without data after which a download is given up.
   int IdleTimeout = 10000;
-
-  // Told true when an update starts and false when it has ended (the customer data module keeps
-  // the flag by which the update dialog refuses a second update).
-  static std::function<void(bool running)> OnRunningChanged;
 
 protected:
   void Execute() override;

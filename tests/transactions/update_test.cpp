@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/datamodulecust.h"
 #include "foundation/appparam.h"
 #include "foundation/datacollection.h"
 #include "foundation/msgbox.h"
@@ -72,7 +73,8 @@ protected:
     AppParam = appParam_.get();
     MsgBox = &msgBox_;
     SetUpdateProgressWindowFactory([this] { return std::make_unique<TRecordingWindow>(window_); });
-    TUpdate::OnRunningChanged = [this](bool on) { running_.push_back(on); };
+    dataModuleCust_ = std::make_unique<TDataModuleCust>(DataCollection->DataDir);
+    DataModuleCust = dataModuleCust_.get();
     peer_.Start();
     // A small program stands in for the installer: it leaves a mark that it ran.
     installer_ = "#!/bin/sh\necho ran > \"" + (dir_ / "ran").string() + "\"\n#" + std::string(200000, 'x') + "\n";
@@ -81,7 +83,8 @@ protected:
   void TearDown() override {
     peer_.Stop();
     SetUpdateProgressWindowFactory(nullptr);
-    TUpdate::OnRunningChanged = nullptr;
+    DataModuleCust = nullptr;
+    dataModuleCust_.reset();
     SetProgramStarter(nullptr);
     MsgBox = nullptr;
     AppParam = nullptr;
@@ -98,16 +101,17 @@ protected:
 
   // Runs the update with the instructions until it has deleted itself.
   void Run(const std::vector<std::pair<std::string, std::string>>& instructions, int idleTimeoutMs = 10000) {
+    window_.closed = false;
     auto* update = new TUpdate;
-    EXPECT_EQ(running_, std::vector<bool>{true});
+    EXPECT_TRUE(DataModuleCust->UpdateRunning);
     update->IdleTimeout = idleTimeoutMs;
     for (const auto& [command, param] : instructions) update->AddInstruction(command, param);
     update->Resume();
-    for (int i = 0; i < 3000 && running_.size() < 2; ++i) {
+    for (int i = 0; i < 3000 && DataModuleCust->UpdateRunning; ++i) {
       Application->ProcessMessages();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_EQ(running_, (std::vector<bool>{true, false})) << "the update did not end";
+    ASSERT_FALSE(DataModuleCust->UpdateRunning) << "the update did not end";
     EXPECT_TRUE(window_.closed);
   }
   // The mark of the stand-in installer appears on its own time.
@@ -123,7 +127,7 @@ protected:
   TServicePeer peer_;
   std::string installer_;
   TWindowLog window_;
-  std::vector<bool> running_;
+  std::unique_ptr<TDataModuleCust> dataModuleCust_;
 };
 
 TEST_F(UpdateTest, ACompleteDownloadIsSavedAndStarted) {
@@ -154,7 +158,6 @@ TEST_F(UpdateTest, ATruncatedDownloadIsNeverStartedAndYesLoadsItAgain) {
   EXPECT_TRUE(started.empty());
   EXPECT_EQ(peer_.Requests().size(), 1u);
 
-  running_.clear();
   window_.statuses.clear();
   TestDialogs().Expect(IDYES, "konnte nicht geladen werden");
   TestDialogs().Expect(IDNO, "konnte nicht geladen werden");
@@ -207,7 +210,6 @@ TEST_F(UpdateTest, UnknownInstructionsAndNoInstructions) {
   Run({});
   EXPECT_TRUE(window_.statuses.empty());
 
-  running_.clear();
   TestDialogs().Expect(IDOK, "unbekannte Update-Instruktion gefunden: RUN_%s%d.");
   Run({{"RUN_%s%d", "x"}, {"LOAD_INSTALLER", Url()}});  // nothing has succeeded: the run ends
   EXPECT_TRUE(peer_.Requests().empty());
