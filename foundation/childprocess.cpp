@@ -78,6 +78,10 @@ TChildProcessResult RunChildProcess(const std::string& program, const std::vecto
   posix_spawn_file_actions_adddup2(&actions, in.fd[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out.fd[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err.fd[1], 2);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  // The program's sockets and open files are none of the child's business.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
 
   std::vector<std::string> argStrings;
   argStrings.push_back(program);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -179,6 +180,11 @@ TEST(ChildProcessTest, RunsWithoutShellAndKillsAtTheDeadline) {
   EXPECT_EQ(slow.ExitCode, -1);
 
   EXPECT_FALSE(RunChildProcess("/nonexistent/program", {}, {}, 1000).Started);
+  // Only the three standard descriptors reach the child.
+  FILE* open = std::tmpfile();
+  auto fds = RunChildProcess("/bin/ls", {"/proc/self/fd"}, {}, 5000);
+  std::fclose(open);
+  EXPECT_EQ(fds.Output, "0\n1\n2\n3\n") << "3 is ls's own listing of the directory";
   // Input to a child that never reads it neither blocks nor ends this process.
   EXPECT_EQ(RunChildProcess("/bin/true", {}, std::string(1 << 20, 'y'), 5000).ExitCode, 0);
 }
