@@ -305,13 +305,9 @@ TEST_F(DataModuleContentTest, OwnLogosBelongToTheirCustomerAndTheFilesAreSaved) 
   for (const char* name : {LogoCategoryFileName, LogosFileName, OwnLogosFileName, ContentTopFileName})
     EXPECT_GT(GetFileSize(program / "db" + name), 0) << name;
 
-  customers.CDSCustomer.CreateDataSet();
-  for (int id : {7, 8}) {
-    customers.CDSCustomer.Append();
-    customers.CDSCustomer.FieldByName("CUSTOMER_ID")->SetAsInteger(id);
-    customers.CDSCustomer.FieldByName("EMAIL_ADDRESS")->SetAsString(std::to_string(id) + "@b.de");
-    customers.CDSCustomer.Post();
-    customers.SelectCustomerByEmail(std::to_string(id) + "@b.de");
+  AddTestCustomers(customers, {7, 8});
+  for (const char* email : {"7@b.de", "8@b.de"}) {
+    customers.SelectCustomerByEmail(email);
     content.CDSOwnLogos.Append();
     content.CDSOwnLogos.Post();
   }

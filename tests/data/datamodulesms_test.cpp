@@ -366,13 +366,7 @@ TEST_F(DataModuleSMSTest, CustomersSeeAndLoseOnlyTheirOwnRecords) {
   TDataModuleCust customers(dir.Path());
   TDataModuleSMS sms(dir.Path(), &customers);
   sms.LoadAll();
-  customers.CDSCustomer.CreateDataSet();
-  for (int id : {7, 8}) {
-    customers.CDSCustomer.Append();
-    customers.CDSCustomer.FieldByName("CUSTOMER_ID")->SetAsInteger(id);
-    customers.CDSCustomer.FieldByName("EMAIL_ADDRESS")->SetAsString(std::to_string(id) + "@b.de");
-    customers.CDSCustomer.Post();
-  }
+  AddTestCustomers(customers, {7, 8});
   const auto addEverywhere = [&] {
     for (TClientDataSet* t : {&sms.CDSSMSHistory, &sms.CDSSMSQueue, &sms.CDSTree, &sms.CDSTemplates}) {
       t->Append();

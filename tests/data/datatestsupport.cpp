@@ -1,5 +1,7 @@
 #include "datatestsupport.h"
 
+#include "data/datamodulecust.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -48,3 +50,13 @@ TProgressRecorder::TProgressRecorder() {
 }
 
 TProgressRecorder::~TProgressRecorder() { SetProgressWindowFactory(std::move(previous_)); }
+
+void AddTestCustomers(TDataModuleCust& customers, std::initializer_list<int> ids) {
+  customers.CDSCustomer.CreateDataSet();
+  for (int id : ids) {
+    customers.CDSCustomer.Append();
+    customers.CDSCustomer.FieldByName("CUSTOMER_ID")->SetAsInteger(id);
+    customers.CDSCustomer.FieldByName("EMAIL_ADDRESS")->SetAsString(std::to_string(id) + "@b.de");
+    customers.CDSCustomer.Post();
+  }
+}

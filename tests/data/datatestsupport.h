@@ -3,8 +3,11 @@
 #include "foundation/progresswindow.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+class TDataModuleCust;
 
 // A directory of its own for the running test, removed at the end.
 class TTempDataDir {
@@ -31,3 +34,6 @@ public:
 private:
   TProgressWindowFactory previous_;
 };
+
+// Opens the customer table empty with one profile per id, e-mail address "<id>@b.de".
+void AddTestCustomers(TDataModuleCust& customers, std::initializer_list<int> ids);
