@@ -19,6 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int MsgNoLogos = 11601;
+constexpr int MsgNoRingtones = 11602;
+constexpr int MsgNoPictureMessages = 11603;
+constexpr int MsgUnknownServerError = 10901;
+
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // The file kind of a catalogue type, "" for a type the cache does not keep.

@@ -23,11 +23,6 @@ constexpr int ResultNothingToLoad = 9;
 // Result of the category download when the server has no content of the type.
 constexpr int ResultNoContent = 101;
 
-constexpr int MsgNoLogos = 11601;
-constexpr int MsgNoRingtones = 11602;
-constexpr int MsgNoPictureMessages = 11603;
-constexpr int MsgUnknownServerError = 10901;
-
 // Downloaded categories and the top list count as current this many days.
 constexpr double ContentCurrentDays = 7.0;
 
