@@ -1,0 +1,63 @@
+#pragma once
+// The local service peer's sending service: what SEND_SMS finds and leaves per account, the
+// sponsor banners and items of the day it hands out, and the receivers it is told to refuse.
+// Tests reach it through PeerSmsService(store) under the store's lock (TPeerStore::WithLock).
+#include <map>
+#include <string>
+#include <vector>
+
+class TPeerStore;
+
+struct TPeerSmsAccount {
+  int credits = 1000;  // tenths of a credit
+  int freePerPeriod = 5;
+  int freePeriod = 1;
+  int freeLeft = 5;
+  int freeMaxLength = 130;
+  int messagesSent = 0;  // delivered receivers, all kinds
+};
+
+struct TPeerBanner {
+  int id = 0;
+  std::string name;
+  std::string picture;  // file bytes
+  std::string fileType;
+  std::string link;
+  int waitTime = 0;  // ms
+};
+
+struct TPeerDailySpecial {
+  int id = 0;
+  std::string contentType;  // "LOGO_D", "RINGT_D"
+  std::string name;
+  std::string name2;
+  std::string modifyDate;  // "yyyy-mm-dd hh:nn:ss"
+};
+
+struct TPeerReceiverError {
+  int code = 0;
+  std::string message;
+};
+
+struct TPeerSmsService {
+  // Created with the defaults above on first use.
+  std::map<int, TPeerSmsAccount> accounts;
+  // A free SMS shows the first; the client gets every one it does not hold yet.
+  std::vector<TPeerBanner> banners;
+  std::vector<TPeerDailySpecial> dailySpecials;
+  // Receivers (by number as sent) that the service refuses with the code and text, besides the
+  // numbers it cannot read (80), countries it does not serve (81) and free SMS abroad (88).
+  std::map<std::string, TPeerReceiverError> refusedNumbers;
+  // Catalogue items that are gone: sending one gives 104 (logo kinds) or 107 (ring tone).
+  std::vector<int> withdrawnItems;
+  int nextQueueId = 5001;
+
+  TPeerSmsAccount& Account(int customerId) { return accounts[customerId]; }
+};
+
+// The store's sending service (made by RegisterSmsCommands).
+TPeerSmsService& PeerSmsService(TPeerStore& store);
+
+// Prices in tenths of a credit: per part of an SMS, per picture, screensaver or ring tone.
+constexpr int PeerSmsPartPrice = 10;
+constexpr int PeerContentPrice = 20;

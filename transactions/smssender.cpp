@@ -1,0 +1,264 @@
+#include "transactions/smssender.h"
+
+#include "data/datamoduleaddresses.h"
+#include "data/datamodulecust.h"
+#include "data/datamodulesms.h"
+#include "foundation/appparam.h"
+#include "foundation/messagetable.h"
+#include "foundation/msgbox.h"
+#include "transactions/communicationscreen.h"
+#include "transactions/comtasksendsms.h"
+
+TSMSSender* SMSSender = nullptr;
+
+namespace {
+
+constexpr int kNotCompleted = 2;  // the screen's return when the action did not complete
+constexpr int kConnectDialUp = 2;
+constexpr int kDelivered = -1;
+constexpr int kAfterServerAction = 1;  // mode of the new-version offer
+
+// Results of the send and their error messages, tested in this order. 5 (confirm the account),
+// 8 (the service's own text) and 0 are handled apart.
+struct TResultMessage {
+  int result;
+  int messageId;
+};
+constexpr TResultMessage kResultMessages[] = {
+    {86, 11001},   // not enough credits
+    {87, 11009},   // not enough free SMS
+    {70, 11041},   // sender number not confirmed
+    {71, 11042},   // sender number differs from the confirmed one
+    {24, 10631},   // partner log-in no longer valid
+    {25, 10632},   // partner authorisation server unreachable
+    {104, 11621},  // logo no longer in the catalogue
+    {107, 11622},  // ring tone no longer in the catalogue
+};
+constexpr int kAccountNotConfirmed = 5;
+constexpr int kSenderNotConfirmed = 70;
+constexpr int kUnknownError = 10901;
+
+// Reasons of the per-receiver error codes.
+constexpr TResultMessage kReceiverReasons[] = {
+    {80, 11021}, {81, 11022}, {88, 11023}, {82, 11024}, {83, 11025}, {84, 11026}, {105, 11610},
+};
+constexpr int kDidNotReceive = 11027;  // "konnte die SMS nicht empfangen."
+
+// Pages of the send pages by kind.
+struct TKindPage {
+  const char* kind;
+  int page;
+};
+constexpr TKindPage kSendPages[] = {{"sms", 2}, {"logo", 3}, {"pictmsg", 4}, {"scrnsvr", 5}, {"ringt", 6}};
+
+template <typename F, typename... A>
+void Call(const F& service, A&&... args) {
+  if (service) service(std::forward<A>(args)...);
+}
+
+void QueueChanged() { Call(DataModuleSMS->OnQueueChanged); }
+
+// The delivered receiver, typed as a number, becomes a new contact when the user confirms the
+// contact dialog. True when one was added.
+bool OfferNewContact(TSMSSenderServices& services, const std::string& number) {
+  if (!services.EditNewContact) return false;
+  TNewContact contact;
+  contact.CellPhone = number;
+  if (services.EditNewContact(contact) != 1) return false;
+  TDataModuleAddresses& addresses = *DataModuleAddresses;
+  TClientDataSet& book = addresses.CDSAddressBook;
+  book.Append();
+  book.FieldByName("ADDRESS_BOOK_ID")->SetAsInteger(addresses.NextAddressBookId++);
+  book.FieldByName("NAME")->SetAsString(contact.Name);
+  book.FieldByName("TYPE")->SetAsString("C");
+  book.FieldByName("EMAIL_ADDRESS")->SetAsString(contact.EMail);
+  book.FieldByName("HOME_PHONE")->SetAsString(contact.HomePhone);
+  book.FieldByName("WORK_PHONE")->SetAsString(contact.OfficePhone);
+  book.FieldByName("CELL_PHONE")->SetAsString(contact.CellPhone);
+  if (contact.Birthday == 0)
+    book.FieldByName("BIRTHDAY")->Clear();
+  else
+    book.FieldByName("BIRTHDAY")->SetAsDateTime(contact.Birthday);
+  book.Post();
+  return true;
+}
+
+}  // namespace
+
+int SuccessMessageId(const std::string& kind) {
+  if (kind == "logo") return MsgLogoSent;
+  if (kind == "pictmsg") return MsgPictMsgSent;
+  if (kind == "ringt") return MsgRingtoneSent;
+  return MsgSmsSent;
+}
+
+std::string ReceiverErrorReason(int errorCode, const std::string& serviceText) {
+  for (const TResultMessage& r : kReceiverReasons)
+    if (r.result == errorCode) return LoadStr(r.messageId);
+  return serviceText;
+}
+
+std::string SingleSendErrorText(const std::string& name, const std::string& reason) {
+  return name + " " + LoadStr(kDidNotReceive) + "  " + reason;
+}
+
+TSMSSender::TSMSSender() {
+  if (DataModuleSMS)
+    DataModuleSMS->SendSms = [this](bool showSuccess, bool keepOnline) { return SendSms(showSuccess, keepOnline); };
+}
+
+TSMSSender::~TSMSSender() {
+  if (DataModuleSMS) DataModuleSMS->SendSms = nullptr;
+  if (SMSSender == this) SMSSender = nullptr;
+}
+
+bool TSMSSender::SendSms(bool showSuccess, bool keepOnline) {
+  const int successId = SuccessMessageId(DataModuleSMS->Kind);
+  for (;;) {
+    if (CommunicationScreen->Execute(StatusSendSms, keepOnline) == kNotCompleted) return false;
+    const int result = CommunicationScreen->ResultCode;
+    if (result == kAccountNotConfirmed) {
+      if (Services.ConfirmAccount && Services.ConfirmAccount()) continue;
+      return false;
+    }
+    if (result != 0) return ReportResult(result);
+    return HandleReceivers(showSuccess, successId);
+  }
+}
+
+bool TSMSSender::ReportResult(int resultCode) {
+  for (const TResultMessage& r : kResultMessages) {
+    if (r.result != resultCode) continue;
+    MsgBox->Error(r.messageId);
+    if (resultCode == kSenderNotConfirmed) {
+      TClientDataSet& customer = DataModuleCust->CDSCustomer;
+      customer.Edit();
+      customer.FieldByName("CELL_PHONE_CONFIRMED")->SetAsBoolean(false);
+      customer.Post();
+      DataModuleCust->SaveCustomer();
+      Call(Services.UpdateSenderPanel);
+    }
+    return false;
+  }
+  if (resultCode == ResultCustomError)
+    MsgBox->ErrorText(DataModuleSMS->CustomErrorText);
+  else
+    MsgBox->Error(kUnknownError);
+  return false;
+}
+
+bool TSMSSender::HandleReceivers(bool showSuccess, int successId) {
+  TDataModuleSMS& sms = *DataModuleSMS;
+  std::vector<TSendError> errors;
+  bool bannerDue = false;
+  bool contactAdded = false;
+  TClientDataSet& receivers = sms.CDSSMSReceiver;
+  for (receivers.First(); !receivers.Eof(); receivers.Next()) {
+    const std::string name = receivers.FieldByName("RECEIVER_NAME")->AsString();
+    const int code = receivers.FieldByName("ERROR_CODE")->AsInteger();
+    if (code != kDelivered) {
+      // Each receiver gets its own reason, never the one before it.
+      errors.push_back({name, ReceiverErrorReason(code, receivers.FieldByName("ERROR_MSG")->AsString())});
+      continue;
+    }
+    if (sms.Free) bannerDue = true;
+    if (!DataModuleAddresses->LocateByName(name) &&
+        OfferNewContact(Services, receivers.FieldByName("RECEIVER_NUMBER")->AsString()))
+      contactAdded = true;
+    sms.AddSentToHistory();
+  }
+
+  sms.SaveSMSData();
+  DataModuleAddresses->SaveAddressBook();
+  Call(sms.OnRefreshFolder, FolderKindSent);
+  if (contactAdded) {
+    Call(Services.FillAddressBook);
+    Call(Services.FillBirthdays);
+  }
+
+  if (bannerDue) Call(Services.ShowBanner);
+
+  bool sent = false;
+  if (errors.empty()) {
+    if (!bannerDue && showSuccess) ShowSuccessMessage(successId);
+    sent = true;
+  } else if (errors.size() == 1) {
+    MsgBox->ErrorText(SingleSendErrorText(errors[0].Name, errors[0].Reason));
+  } else {
+    Call(Services.ShowSendErrors, errors);
+  }
+
+  Call(Services.ShowNewVersionDialog, kAfterServerAction);
+  Call(Services.UpdateCreditsDisplay);
+  return sent;
+}
+
+void TSMSSender::SendQueuedSms() {
+  TDataModuleSMS& sms = *DataModuleSMS;
+  TClientDataSet& queue = sms.CDSSMSQueue;
+  queue.First();
+  while (!queue.Eof()) {
+    if (!queue.FieldByName("SEND")->AsBoolean()) {
+      queue.Next();
+      continue;
+    }
+    sms.LoadQueuedMessage();
+    TReceiverList receivers;
+    TDataModuleAddresses::ParseReceiverList(queue.FieldByName("RECEIVER")->AsString(), receivers);
+    if (!sms.FillReceivers(receivers)) {
+      CopySmsToEditor();
+      queue.Delete();
+      // What was sent before this message has left the queue: that must reach the file too.
+      sms.SaveSMSData();
+      QueueChanged();
+      return;
+    }
+    const TBookmark current = queue.GetBookmark();
+    const bool sent = SendSms(false, true);
+    if (queue.BookmarkValid(current)) queue.GotoBookmark(current);
+    if (!sent) {
+      // The messages sent before this one are gone from the queue; saving now keeps them from
+      // being sent (and paid for) a second time.
+      sms.SaveSMSData();
+      QueueChanged();
+      return;
+    }
+    queue.Delete();
+  }
+  sms.SaveSMSData();
+  QueueChanged();
+  if (AppParam->iConnectType == kConnectDialUp && AppParam->bConnectModemHangUp) CommunicationScreen->HangUp();
+  ShowSuccessMessage(MsgQueueSent);
+}
+
+void TSMSSender::CopySmsToEditor() {
+  TDataModuleSMS& sms = *DataModuleSMS;
+  TClientDataSet& queue = sms.CDSSMSQueue;
+  if (queue.IsEmpty()) return;
+  int page = 0;
+  for (const TKindPage& p : kSendPages)
+    if (sms.Kind == p.kind) page = p.page;
+  if (page == 0) return;
+
+  TStoredMessage message;
+  message.Kind = sms.Kind;
+  message.Receiver = queue.FieldByName("RECEIVER")->AsString();
+  message.Sender = queue.FieldByName("SMS_SENDER")->AsString();
+  message.OtherSender = message.Sender != DataModuleCust->CDSCustomer.FieldByName("CELL_PHONE")->AsString();
+  message.Text = queue.FieldByName("SMS_TEXT")->AsString();
+  message.SendDate = queue.FieldByName("SEND_DATE")->AsDateTime();
+  message.DontSplit = queue.FieldByName("DONT_SPLIT")->AsBoolean();
+  message.Free = queue.FieldByName("FREE")->AsBoolean();
+  message.OwnLogo = sms.OwnLogo;
+  message.OptionId = sms.OptionId;
+  message.LogoData = &sms.LogoData;
+  message.OptionName = sms.OptionName;
+  message.OptionType = sms.OptionType;
+  Call(Services.PutIntoSendPage, message);
+  Call(Services.ShowPage, page);
+}
+
+void TSMSSender::ShowSuccessMessage(int messageId) {
+  if (!DataModuleCust->CDSCustomer.FieldByName("UI_SHOW_SEND_CONFIRMATION")->AsBoolean()) return;
+  Call(Services.ShowSuccessWindow, LoadStr(messageId));
+}
