@@ -14,6 +14,12 @@ TDataModuleReminder* DataModuleReminder = nullptr;
 
 namespace {
 
+// Unit words of the lead time, singular and plural.
+constexpr int MsgMinute = 51403, MsgMinutes = 51404;
+constexpr int MsgHour = 51405, MsgHours = 51406;
+constexpr int MsgDay = 51407, MsgDays = 51408;
+constexpr int MsgWeek = 51409, MsgWeeks = 51410;
+
 constexpr long long MinutesPerHour = 60;
 constexpr long long MinutesPerDay = 1440;
 constexpr long long MinutesPerWeek = 10080;

@@ -7,12 +7,6 @@
 
 class TDataModuleCust;
 
-// Unit words of the lead time, singular and plural.
-constexpr int MsgMinute = 51403, MsgMinutes = 51404;
-constexpr int MsgHour = 51405, MsgHours = 51406;
-constexpr int MsgDay = 51407, MsgDays = 51408;
-constexpr int MsgWeek = 51409, MsgWeeks = 51410;
-
 class TDataModuleReminder {
 public:
   // Path below DataCollection's data directory; callbacks registered with DataModuleCust.

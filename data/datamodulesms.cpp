@@ -14,6 +14,11 @@ TDataModuleSMS* DataModuleSMS = nullptr;
 
 namespace {
 
+constexpr int MsgNoReceiver = 11014;
+constexpr int MsgSendDateInPast = 11016;
+constexpr int MsgStoredFolder = 52003;  // "Gelagerte SMS"
+constexpr int MsgSentFolder = 52004;    // "Gesendete SMS"
+
 void AddRequired(TFieldDefs& defs, const std::string& name, TFieldType type, Variant value) {
   defs.Add(name, type, 0, true).SetDefault(std::move(value));
 }

@@ -24,12 +24,6 @@ constexpr char NamePlaceholder = '\xD8';
 constexpr int FolderKindQueue = 3;
 constexpr int FolderKindSent = 4;
 
-// Message ids the module uses.
-constexpr int MsgNoReceiver = 11014;
-constexpr int MsgSendDateInPast = 11016;
-constexpr int MsgStoredFolder = 52003;  // "Gelagerte SMS"
-constexpr int MsgSentFolder = 52004;    // "Gesendete SMS"
-
 class TDataModuleSMS {
 public:
   // Paths below DataCollection's data directory; callbacks registered with DataModuleCust.
