@@ -95,7 +95,7 @@ bool KeyMatches(const TCell& cell, const LocateKey& key, TLocateOption options) 
 struct TClientDataSet::LogEntry {
   enum Kind { Insert, Modify, Delete, Empty } Kind;
   TRow* Row = nullptr;                       // Insert, Modify
-  std::vector<TCell> Before;                 // Modify
+  TCells Before;                             // Modify
   std::vector<std::unique_ptr<TRow>> Owned;  // Delete (one row), Empty (all rows)
 };
 
@@ -563,7 +563,7 @@ void TClientDataSet::StartInsert(bool append) {
   if (parent_ && !parent_->buffer_ && !parent_->CurrentRow())
     throw EDatabaseError(Prefix() + "Kein \xFC" "bergeordneter Datensatz vorhanden");
   Fire(BeforeInsert);
-  auto row = std::make_unique<TRow>();
+  auto row = TRow::Make(layout_.Count());
   row->Cells.resize(layout_.Count());
   row->Serial = NextRowSerial();
   for (int i = 0; i < layout_.Count(); ++i)

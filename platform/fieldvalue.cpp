@@ -131,7 +131,7 @@ std::unique_ptr<TRowStore> CopyRowsByName(const TRowStore& rows, const TFieldDef
   auto out = std::make_unique<TRowStore>();
   out->Rows.reserve(rows.Rows.size());
   for (const auto& row : rows.Rows) {
-    auto r = std::make_unique<TRow>();
+    auto r = TRow::Make(to.Count());
     r->Order = row->Order;
     r->Serial = NextRowSerial();
     r->Cells.resize(to.Count());

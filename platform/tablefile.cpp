@@ -233,10 +233,9 @@ void ReadRows(Reader& r, const TFieldDefs& defs, TRowStore& rows) {
   if (n == 0 ? count != 0 : count > r.Remaining() / bitmapBytes) Reader::Malformed("die Anzahl der Zeilen");
   rows.Rows.reserve(count);
   for (std::uint32_t k = 0; k < count; ++k) {
-    auto row = std::make_unique<TRow>();
+    auto row = TRow::Make(n);
     row->Order = static_cast<std::int64_t>(k + 1) * 1024;
     row->Serial = NextRowSerial();
-    row->Cells.reserve(n);
     const unsigned char* bitmap = reinterpret_cast<const unsigned char*>(r.Take(bitmapBytes));
     for (std::size_t i = 0; i < n; ++i) {
       TCell& cell = row->Cells.emplace_back();

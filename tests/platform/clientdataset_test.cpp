@@ -647,7 +647,9 @@ TEST_F(ClientDataSetTest, DamagedTruncatedEmptyOrForeignFilesAreRefused) {
   t.SaveToFile(inRo);
   fs::permissions(Path("ro"), fs::perms::owner_read | fs::perms::owner_exec);
   AddRow(t, 1, 2, "new");
-  if (::geteuid() != 0) EXPECT_THROW(t.SaveToFile(inRo), EDBClient);
+  if (::geteuid() != 0) {  // root writes anyway
+    EXPECT_THROW(t.SaveToFile(inRo), EDBClient);
+  }
   fs::permissions(Path("ro"), fs::perms::owner_all);
   EXPECT_EQ(Read(inRo), good);
   // A target that cannot be replaced (a directory) fails even for root, leaving no temporary.
