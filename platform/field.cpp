@@ -47,10 +47,18 @@ TFieldDef& TFieldDefs::Add(const std::string& name, TFieldType dataType, int siz
   return defs_.back();
 }
 
+namespace {
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerChar1252(a[i]) != LowerChar1252(b[i])) return false;
+  return true;
+}
+}  // namespace
+
 int TFieldDefs::IndexOf(const std::string& name) const {
-  const std::string lower = LowerCase1252(name);
   for (std::size_t i = 0; i < defs_.size(); ++i)
-    if (defs_[i].Name.size() == name.size() && LowerCase1252(defs_[i].Name) == lower) return static_cast<int>(i);
+    if (SameName(defs_[i].Name, name)) return static_cast<int>(i);
   return -1;
 }
 
@@ -59,8 +67,8 @@ bool TFieldDefs::SameLayout(const TFieldDefs& other) const {
   for (std::size_t i = 0; i < defs_.size(); ++i) {
     const TFieldDef& a = defs_[i];
     const TFieldDef& b = other.defs_[i];
-    if (LowerCase1252(a.Name) != LowerCase1252(b.Name) || a.DataType != b.DataType || a.Size != b.Size ||
-        a.Required != b.Required || a.Kind != b.Kind || !(a.Default == b.Default))
+    if (!SameName(a.Name, b.Name) || a.DataType != b.DataType || a.Size != b.Size || a.Required != b.Required ||
+        a.Kind != b.Kind || !(a.Default == b.Default))
       return false;
     if (a.DataType == ftDataSet && !a.ChildDefs().SameLayout(b.ChildDefs())) return false;
   }
