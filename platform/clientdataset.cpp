@@ -354,6 +354,7 @@ TRowStore* TClientDataSet::WritableNestedStore(int fieldIndex) {
 }
 
 bool TClientDataSet::RowVisible(const TRow& row) const {
+  if (masterEmpty_) return false;
   for (std::size_t i = 0; i < detailLinkFields_.size() && i < linkValues_.size(); ++i)
     if (!CellsEqual(row.Cells[detailLinkFields_[i]], linkValues_[i])) return false;
   if (filtered_ && filter_ && !filter_->Matches(row)) return false;
@@ -372,7 +373,7 @@ void TClientDataSet::EnsureView() const {
   if (viewValid_) return;
   view_.clear();
   const TRowStore* store = Store();
-  if (store && state_ != dsInactive && !masterEmpty_) {
+  if (store && state_ != dsInactive) {
     view_.reserve(store->Rows.size());
     for (const auto& row : store->Rows)
       if (RowVisible(*row)) view_.push_back(row.get());
@@ -395,8 +396,6 @@ void TClientDataSet::EnsureView() const {
   cursor_ = found;
   cursorSerial_ = found >= 0 ? view_[found]->Serial : 0;
 }
-
-void TClientDataSet::InvalidateView() { viewValid_ = false; }
 
 TRow* TClientDataSet::CurrentRow() const {
   EnsureView();

@@ -223,7 +223,6 @@ private:
   void OpenWith(std::unique_ptr<TRowStore> rows);
   void ResetToInactive();
   void EnsureView() const;
-  void InvalidateView();
   void SetCursor(int index, bool notify);
   void NotifyChildren();
   void Rebind();

@@ -407,6 +407,10 @@ TEST_F(ClientDataSetTest, DetailFollowsItsMasterAlsoThroughAPartialLink) {
   mails.SetIndexFieldNames("CUSTOMER_ID;ACCOUNT_ID");
   mails.SetMasterSource(&accounts, "CUSTOMER_ID;ACCOUNT_ID");
   EXPECT_TRUE(mails.IsEmpty());  // an empty master shows nothing
+  mails.Append();
+  mails.FieldByName("MAIL_UNIQUE_ID")->SetAsString("orphan");
+  mails.Post();
+  EXPECT_TRUE(mails.IsEmpty());  // not even a row posted meanwhile
   for (int account : {1, 2}) {
     accounts.Append();
     accounts.FieldByName("CUSTOMER_ID")->SetAsInteger(5);
