@@ -1,0 +1,856 @@
+#include "net/wsocket.h"
+
+#include <cstdio>
+
+#include "platform/application.h"
+
+namespace {
+
+constexpr std::uint32_t kInaddrNone = 0xFFFFFFFFu;
+
+std::string Trim(const std::string& text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+  return text.substr(begin, end - begin);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Decimal digits after leading blanks, up to the first non-digit; saturates instead of overflowing.
+int LeadingNumber(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  long long value = 0;
+  while (i < text.size() && IsDigit(text[i])) {
+    value = std::min<long long>(value * 10 + (text[i] - '0'), 0x7FFFFFFF);
+    ++i;
+  }
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+class TCustomWSocket::Window : public TMessageWindow {
+public:
+  explicit Window(TCustomWSocket* owner) : owner_(owner) {}
+
+protected:
+  void WndProc(TMessage& message) override { owner_->WndProc(message); }
+
+private:
+  TCustomWSocket* owner_;
+};
+
+TCustomWSocket::TCustomWSocket() : window_(std::make_unique<Window>(this)) { AssignDefaultValue(); }
+
+TCustomWSocket::~TCustomWSocket() {
+  destroying_ = true;
+  try {
+    CancelDnsLookup();
+    if (state_ != wsClosed) Close();
+  } catch (...) {
+    // A destructor reports nothing.
+  }
+  if (hSocket_ != INVALID_SOCKET) winsock::closesocket(hSocket_);
+}
+
+HWND TCustomWSocket::WindowHandle() const { return window_->Handle(); }
+
+void TCustomWSocket::SetAddr(const std::string& value) {
+  if (addrAssigned_ && value == addrStr_) return;
+  if (state_ != wsClosed) {
+    RaiseException("Cannot change Addr if not closed");
+    return;
+  }
+  addrStr_ = Trim(value);
+  addrAssigned_ = !addrStr_.empty();
+  addrResolved_ = false;
+}
+
+void TCustomWSocket::SetRemotePort(const std::string& value) {
+  if (portAssigned_ && value == portStr_) return;
+  if (state_ != wsClosed) {
+    RaiseException("Cannot change Port if not closed");
+    return;
+  }
+  portStr_ = Trim(value);
+  portAssigned_ = !portStr_.empty();
+  portResolved_ = false;
+}
+
+void TCustomWSocket::SetProto(const std::string& value) {
+  if (protoAssigned_ && value == protoStr_) return;
+  if (state_ != wsClosed) {
+    RaiseException("Cannot change Proto if not closed");
+    return;
+  }
+  protoStr_ = Trim(value);
+  protoAssigned_ = !protoStr_.empty();
+  protoResolved_ = false;
+}
+
+void TCustomWSocket::SetLocalPort(const std::string& value) {
+  if (state_ != wsClosed) {
+    RaiseException("Cannot change LocalPort if not closed");
+    return;
+  }
+  localPortStr_ = value;
+  localPortResolved_ = false;
+}
+
+void TCustomWSocket::SetLocalAddr(const std::string& value) {
+  if (state_ != wsClosed) {
+    RaiseException("Cannot change LocalAddr if not closed");
+    return;
+  }
+  const std::string address = value.empty() ? "0.0.0.0" : value;
+  if (winsock::inet_addr(address) == kInaddrNone && Trim(address) != "255.255.255.255") {
+    RaiseException("SetLocalAddr(): Invalid IP address");
+    return;
+  }
+  localAddr_ = address;
+}
+
+TSocketSendFlags TCustomWSocket::SendFlags() const {
+  if (sendFlags_ == 0) return wsSendNormal;
+  if (sendFlags_ == 1) return wsSendUrgent;
+  throw ESocketException("Invalid internal SendFlags");
+}
+
+void TCustomWSocket::SetSendFlags(TSocketSendFlags value) {
+  switch (value) {
+    case wsSendNormal:
+      sendFlags_ = 0;
+      break;
+    case wsSendUrgent:
+      sendFlags_ = 1;
+      break;
+    default:
+      RaiseException("Invalid SendFlags");
+  }
+}
+
+// ---- hidden window -------------------------------------------------------------------------
+
+void TCustomWSocket::WndProc(TMessage& message) {
+  try {
+    switch (message.Msg) {
+      case WM_ASYNCSELECT:
+        WMASyncSelect(message);
+        break;
+      case WM_ASYNCGETHOSTBYNAME:
+        WMAsyncGetHostByName(message);
+        break;
+      case WM_ASYNCGETHOSTBYADDR:
+        WMAsyncGetHostByAddr(message);
+        break;
+      case WM_CLOSE_DELAYED:
+        Close();
+        break;
+      case WM_TRIGGER_EXCEPTION:
+        throw ESocketException("Test exception in WSocket");
+      default:
+        break;
+    }
+  } catch (...) {
+    HandleBackGroundException(std::current_exception());
+  }
+}
+
+void TCustomWSocket::HandleBackGroundException(std::exception_ptr error) {
+  bool canAbort = true;
+  if (OnBgException) {
+    try {
+      OnBgException(this, error, canAbort);
+    } catch (...) {
+    }
+  }
+  if (canAbort) {
+    try {
+      Abort();
+    } catch (...) {
+    }
+  }
+}
+
+void TCustomWSocket::WMASyncSelect(TMessage& message) {
+  if (message.WParam != hSocket_ || paused_) return;
+  const int events = WSAGetSelectEvent(message.LParam);
+  const int error = WSAGetSelectError(message.LParam);
+  if ((events & FD_CONNECT) && state_ != wsConnected) {
+    ChangeState(wsConnected);
+    TriggerSessionConnected(error);
+    if (error != 0 && state_ != wsClosed) Close();
+  }
+  if ((events & FD_READ) && message.WParam == hSocket_) {
+    if (state_ != wsConnected) {
+      ChangeState(wsConnected);
+      TriggerSessionConnected(error);
+    }
+    ASyncReceive(error, ComponentOptions);
+  }
+  if ((events & FD_WRITE) && message.WParam == hSocket_) {
+    TryToSend();
+    if (allSent_) TriggerDataSent(error);
+  }
+  if ((events & FD_ACCEPT) && message.WParam == hSocket_) TriggerSessionAvailable(error);
+  if ((events & FD_CLOSE) && message.WParam == hSocket_ && state_ != wsConnecting) {
+    // Whatever is still waiting is delivered before the close is reported.
+    ASyncReceive(0, ComponentOptions & ~static_cast<unsigned>(wsoNoReceiveLoop));
+    if (!closeInvoked_) {
+      closeInvoked_ = true;
+      TriggerSessionClosed(error);
+    }
+    if (state_ != wsClosed) Close();
+  }
+}
+
+void TCustomWSocket::ASyncReceive(int error, TWSocketOptions options) {
+  for (;;) {
+    lastError_ = 0;
+    const int readBefore = readCount_;
+    const bool handled = TriggerDataAvailable(error);
+    if (!handled) {
+      char scratch[1024];
+      const int n = DoRecv(scratch, sizeof scratch, 0);
+      if (n < 0) {
+        const int code = winsock::WSAGetLastError();
+        lastError_ = code == WSAEWOULDBLOCK ? 0 : code;
+        break;
+      }
+    }
+    if (options & wsoNoReceiveLoop) break;
+    if (lastError_ != 0 || hSocket_ == INVALID_SOCKET) break;
+    unsigned long pending = 0;
+    if (winsock::fionread(hSocket_, pending) != 0) {
+      lastError_ = winsock::WSAGetLastError();
+      break;
+    }
+    if (pending == 0) break;
+    // A handler that leaves the data where it is gets the next FD_READ after its next receive;
+    // looping here would never end.
+    if (handled && readCount_ == readBefore) break;
+  }
+}
+
+// ---- name lookup ---------------------------------------------------------------------------
+
+void TCustomWSocket::DnsLookup(const std::string& host) {
+  if (host.empty()) {
+    RaiseException("DNS lookup: invalid host name.");
+    TriggerDNSLookupDone(WSAEINVAL);
+    return;
+  }
+  if (dnsLookupHandle_ != 0) {
+    winsock::WSACancelAsyncRequest(dnsLookupHandle_);
+    dnsLookupHandle_ = 0;
+  }
+  dnsResult_.clear();
+  dnsResultList_.clear();
+  const std::uint32_t address = winsock::inet_addr(host);
+  if (address != kInaddrNone) {
+    dnsResult_ = winsock::inet_ntoa(address);
+    TriggerDNSLookupDone(0);
+    return;
+  }
+  lookupMessageSaved_ = false;
+  dnsLookupHandle_ = winsock::WSAAsyncGetHostByName(WindowHandle(), WM_ASYNCGETHOSTBYNAME, host);
+  if (dnsLookupHandle_ == 0) {
+    char text[300];
+    std::snprintf(text, sizeof text, "%s: can't start DNS lookup, error #%d", host.c_str(),
+                  winsock::WSAGetLastError());
+    RaiseException(text);
+    return;
+  }
+  // Started from another thread, the answer may have been handled before the handle was stored.
+  if (lookupMessageSaved_) {
+    lookupMessageSaved_ = false;
+    WMAsyncGetHostByName(savedLookupMessage_);
+  }
+}
+
+void TCustomWSocket::ReverseDnsLookup(const std::string& address) {
+  if (address.empty() || address.size() >= 257) {
+    RaiseException("ReverseDnsLookup: Invalid host name.");
+    TriggerDNSLookupDone(WSAEINVAL);
+    return;
+  }
+  if (dnsLookupHandle_ != 0) {
+    winsock::WSACancelAsyncRequest(dnsLookupHandle_);
+    dnsLookupHandle_ = 0;
+  }
+  dnsResult_.clear();
+  dnsResultList_.clear();
+  dnsLookupHandle_ =
+      winsock::WSAAsyncGetHostByAddr(WindowHandle(), WM_ASYNCGETHOSTBYADDR, winsock::inet_addr(address));
+}
+
+void TCustomWSocket::WMAsyncGetHostByName(TMessage& message) {
+  if (dnsLookupHandle_ == 0) {
+    savedLookupMessage_ = message;
+    lookupMessageSaved_ = true;
+    return;
+  }
+  if (message.WParam != dnsLookupHandle_) return;
+  dnsLookupHandle_ = 0;
+  int error = WSAGetSelectError(message.LParam);
+  THostEntry entry;
+  const bool answered = winsock::WSAAsyncLookupResult(message.WParam, entry);
+  if (error == 0) {
+    for (std::uint32_t a : entry.Addresses) dnsResultList_.push_back(winsock::inet_ntoa(a));
+    if (dnsResultList_.empty()) error = answered ? WSANO_DATA : WSANO_RECOVERY;
+    else dnsResult_ = dnsResultList_.front();
+  }
+  TriggerDNSLookupDone(error);
+}
+
+void TCustomWSocket::WMAsyncGetHostByAddr(TMessage& message) {
+  if (message.WParam != dnsLookupHandle_ || dnsLookupHandle_ == 0) return;
+  dnsLookupHandle_ = 0;
+  const int error = WSAGetSelectError(message.LParam);
+  THostEntry entry;
+  winsock::WSAAsyncLookupResult(message.WParam, entry);
+  if (error == 0) {
+    dnsResult_ = entry.Name;
+    dnsResultList_ = {entry.Name};
+  }
+  TriggerDNSLookupDone(error);
+}
+
+void TCustomWSocket::CancelDnsLookup() {
+  if (dnsLookupHandle_ == 0) return;
+  if (winsock::WSACancelAsyncRequest(dnsLookupHandle_) != 0) {
+    dnsLookupHandle_ = 0;
+    SocketError("WSACancelAsyncRequest");
+    return;
+  }
+  dnsLookupHandle_ = 0;
+  if (!destroying_) TriggerDNSLookupDone(WSAEINTR);
+}
+
+// ---- connecting ----------------------------------------------------------------------------
+
+void TCustomWSocket::Connect() {
+  if (hSocket_ != INVALID_SOCKET && state_ != wsClosed) {
+    RaiseException("Connect: Socket already in use");
+    return;
+  }
+  if (!portAssigned_) {
+    RaiseException("Connect: No Port Specified");
+    return;
+  }
+  if (!addrAssigned_) {
+    RaiseException("Connect: No IP Address Specified");
+    return;
+  }
+  if (!protoAssigned_) {
+    RaiseException("Connect: No Protocol Specified");
+    return;
+  }
+  if (!protoResolved_) {
+    proto_ = WSocketResolveProto(protoStr_);
+    sockType_ = proto_ == 17 ? 2 : 1;
+    protoResolved_ = true;
+  }
+  if (!portResolved_) {
+    portNum_ = WSocketResolvePort(portStr_, protoStr_);
+    portResolved_ = true;
+  }
+  if (!localPortResolved_) {
+    localPortNum_ = WSocketResolvePort(localPortStr_, protoStr_);
+    localPortResolved_ = true;
+  }
+  if (!addrResolved_) {
+    sin_.Addr = WSocketResolveHost(addrStr_);
+    addrResolved_ = true;
+  }
+  sin_.Port = static_cast<std::uint16_t>(portNum_);
+
+  DeleteBufferedData();
+  hSocket_ = winsock::socket(sockType_, proto_);
+  if (hSocket_ == INVALID_SOCKET) {
+    SocketError("Connect (socket)");
+    return;
+  }
+  ChangeState(wsOpened);
+
+  if (sockType_ == 1) {
+    if (winsock::setsockopt(hSocket_, TSocketOption::ReuseAddr, true) != 0) {
+      SocketError("setsockopt(SO_REUSEADDR)");
+      return;
+    }
+    if ((ComponentOptions & wsoTcpNoDelay) && winsock::setsockopt(hSocket_, TSocketOption::TcpNoDelay, true) != 0) {
+      SocketError("setsockopt(IPPROTO_TCP, TCP_NODELAY)");
+      return;
+    }
+    SetLingerOption();
+    if (winsock::setsockopt(hSocket_, TSocketOption::KeepAlive, true) != 0) {
+      SocketError("setsockopt(SO_KEEPALIVE)");
+      return;
+    }
+  }
+  if (localPortNum_ != 0 || localAddr_ != "0.0.0.0") BindSocket();
+
+  selectEvent_ = FD_READ | FD_WRITE | FD_ACCEPT | FD_CONNECT | FD_CLOSE;
+  if (winsock::WSAAsyncSelect(hSocket_, WindowHandle(), WM_ASYNCSELECT, selectEvent_) != 0) {
+    SocketError("WSAAsyncSelect");
+    return;
+  }
+
+  if (sockType_ == 1) {
+    if (winsock::connect(hSocket_, sin_) != 0) {
+      const int error = winsock::WSAGetLastError();
+      if (error != WSAEWOULDBLOCK) {
+        lastError_ = error;
+        SocketError("Connect");
+        return;
+      }
+    }
+    ChangeState(wsConnecting);
+  } else {
+    // A datagram socket has no connection to wait for.
+    ChangeState(wsConnected);
+    TriggerSessionConnected(0);
+  }
+}
+
+void TCustomWSocket::SetLingerOption() {
+  if (LingerOnOff == wsLingerNoSet) return;
+  if (hSocket_ == INVALID_SOCKET) {
+    RaiseException("Cannot set linger option at this time");
+    return;
+  }
+  if (winsock::setlinger(hSocket_, LingerOnOff == wsLingerOn, LingerTimeout) != 0)
+    SocketError("setsockopt(SO_LINGER)");
+}
+
+void TCustomWSocket::BindSocket() {
+  TSockAddrIn local;
+  local.Addr = WSocketResolveHost(localAddr_);
+  local.Port = static_cast<std::uint16_t>(localPortNum_);
+  char text[100];
+  if (winsock::bind(hSocket_, local) != 0) {
+    std::snprintf(text, sizeof text, "winsock.bind failed, error #%d", winsock::WSAGetLastError());
+    RaiseException(text);
+    return;
+  }
+  TSockAddrIn bound;
+  if (winsock::getsockname(hSocket_, bound) != 0) {
+    std::snprintf(text, sizeof text, "winsock.getsockname failed, error #%d", winsock::WSAGetLastError());
+    RaiseException(text);
+    return;
+  }
+  localPortStr_ = std::to_string(bound.Port);
+}
+
+// ---- sending -------------------------------------------------------------------------------
+
+void TCustomWSocket::PutDataInSendBuffer(const void* data, int length) {
+  if (length <= 0) return;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  if (bufList_.empty()) bufList_.push_back(std::make_unique<TBuffer>(bufSize_));
+  int written = bufList_.back()->Write(bytes, length);
+  while (written < length) {
+    bufList_.push_back(std::make_unique<TBuffer>(bufSize_));
+    written += bufList_.back()->Write(bytes + written, length - written);
+  }
+}
+
+void TCustomWSocket::DeleteBufferedData() { bufList_.clear(); }
+
+int TCustomWSocket::Send(const void* data, int length) {
+  if (state_ != wsConnected) {
+    winsock::WSASetLastError(WSAENOTCONN);
+    SocketError("Send");
+    return -1;
+  }
+  if (length <= 0) return 0;
+  allSent_ = false;
+  PutDataInSendBuffer(data, length);
+  TryToSend();
+  // OnDataSent never runs inside Send: the queue tells it later.
+  if (allSent_ && hSocket_ != INVALID_SOCKET)
+    PostMessage(WindowHandle(), WM_ASYNCSELECT, hSocket_, WSAMakeSelectReply(FD_WRITE, 0));
+  return length;
+}
+
+int TCustomWSocket::SendStr(const std::string& text) {
+  if (text.empty()) return 0;
+  return Send(text.data(), static_cast<int>(text.size()));
+}
+
+int TCustomWSocket::RealSend(const void* data, int length) {
+  const int count = winsock::send(hSocket_, data, length, sendFlags_);
+  if (count > 0 && OnSendData) OnSendData(this, count);
+  return count;
+}
+
+void TCustomWSocket::TryToSend() {
+  if (hSocket_ == INVALID_SOCKET || bufList_.empty()) return;
+  for (;;) {
+    int unread = 0;
+    const std::uint8_t* data = bufList_.front()->Peek(unread);
+    if (unread > 0) {
+      const int count = RealSend(data, unread);
+      if (count == 0) break;
+      if (count < 0) {
+        const int error = winsock::WSAGetLastError();
+        if (error == WSAEWOULDBLOCK) break;
+        if (error == WSAECONNRESET || error == WSAENOTSOCK || error == WSAENOTCONN || error == WSAEINVAL ||
+            error == WSAECONNABORTED) {
+          closeInvoked_ = true;
+          Close();
+          TriggerSessionClosed(error);
+          break;
+        }
+        SocketError("TryToSend failed");
+        break;
+      }
+      bufList_.front()->Remove(count);
+      if (count < unread) break;  // FD_WRITE comes when there is room again
+    } else if (bufList_.size() > 1) {
+      bufList_.pop_front();
+    } else {
+      allSent_ = true;
+      break;
+    }
+  }
+}
+
+// ---- receiving -----------------------------------------------------------------------------
+
+int TCustomWSocket::DoRecv(void* buffer, int length, int flags) {
+  return winsock::recv(hSocket_, buffer, length, flags);
+}
+
+int TCustomWSocket::Receive(void* buffer, int length) {
+  const int count = DoRecv(buffer, length, 0);
+  if (count < 0) lastError_ = winsock::WSAGetLastError();
+  else readCount_ += count;
+  return count;
+}
+
+std::string TCustomWSocket::ReceiveStr() {
+  int pending = GetRcvdCount();
+  if (pending < 0) return {};
+  if (pending == 0) pending = 255;
+  std::string text(static_cast<std::size_t>(pending), '\0');
+  const int count = Receive(text.data(), pending);
+  if (count < 1) return {};
+  text.resize(static_cast<std::size_t>(count));
+  return text;
+}
+
+int TCustomWSocket::PeekData(void* buffer, int length) { return DoRecv(buffer, length, WS_MSG_PEEK); }
+
+int TCustomWSocket::GetRcvdCount() {
+  unsigned long count = 0;
+  if (winsock::fionread(hSocket_, count) != 0) {
+    SocketError("ioctlSocket");
+    return -1;
+  }
+  return static_cast<int>(count);
+}
+
+// ---- closing -------------------------------------------------------------------------------
+
+void TCustomWSocket::Close() { InternalClose(true, 0); }
+
+void TCustomWSocket::CloseDelayed() { PostMessage(WindowHandle(), WM_CLOSE_DELAYED, 0, 0); }
+
+void TCustomWSocket::Abort() {
+  CancelDnsLookup();
+  DeleteBufferedData();
+  if (state_ == wsConnected && proto_ == 6) {
+    LingerOnOff = wsLingerOff;
+    SetLingerOption();
+  }
+  InternalClose(false, 0);
+}
+
+void TCustomWSocket::Shutdown(int how) {
+  if (hSocket_ != INVALID_SOCKET) winsock::shutdown(hSocket_, how);
+}
+
+void TCustomWSocket::InternalClose(bool shutdownFirst, int error) {
+  if (hSocket_ == INVALID_SOCKET) {
+    if (state_ != wsClosed) {
+      ChangeState(wsClosed);
+      AssignDefaultValue();
+    }
+    return;
+  }
+  if (state_ == wsClosed) return;
+  if (shutdownFirst) Shutdown(1);
+  // The handle is forgotten whatever closesocket says: a failed close is never tried again on a
+  // handle that is no longer ours.
+  if (winsock::closesocket(hSocket_) != 0) lastError_ = winsock::WSAGetLastError();
+  hSocket_ = INVALID_SOCKET;
+  ChangeState(wsClosed);
+  if (!destroying_ && !closeInvoked_) {
+    closeInvoked_ = true;
+    TriggerSessionClosed(error);
+  }
+  AssignDefaultValue();
+}
+
+void TCustomWSocket::AssignDefaultValue() {
+  addrAssigned_ = false;
+  addrResolved_ = false;
+  portAssigned_ = false;
+  portResolved_ = false;
+  localPortResolved_ = false;
+  protoStr_ = "tcp";
+  proto_ = 6;
+  sockType_ = 1;
+  protoAssigned_ = true;
+  protoResolved_ = false;
+  localPortStr_ = "0";
+  localAddr_ = "0.0.0.0";
+  LingerOnOff = wsLingerOn;
+  LingerTimeout = 0;
+  hSocket_ = INVALID_SOCKET;
+  selectEvent_ = 0;
+  state_ = wsClosed;
+  allSent_ = true;
+  paused_ = false;
+  closeInvoked_ = false;
+  readCount_ = 0;
+  FlushTimeout = 60;
+}
+
+void TCustomWSocket::Pause() {
+  paused_ = true;
+  if (hSocket_ != INVALID_SOCKET) winsock::WSAAsyncSelect(hSocket_, WindowHandle(), WM_ASYNCSELECT, 0);
+}
+
+void TCustomWSocket::Resume() {
+  paused_ = false;
+  if (hSocket_ != INVALID_SOCKET) winsock::WSAAsyncSelect(hSocket_, WindowHandle(), WM_ASYNCSELECT, selectEvent_);
+}
+
+void TCustomWSocket::MessagePump() {
+  if (Application) Application->ProcessMessages();
+}
+
+// ---- errors --------------------------------------------------------------------------------
+
+void TCustomWSocket::SocketError(const std::string& function) {
+  const int code = winsock::WSAGetLastError();
+  const std::string text = "Error " + std::to_string(code) + " in function " + function + "\r\n" + WSocketErrorDesc(code);
+  if (code == WSAECONNRESET || code == WSAENOTCONN) {
+    if (hSocket_ != INVALID_SOCKET) winsock::closesocket(hSocket_);
+    hSocket_ = INVALID_SOCKET;
+    if (state_ != wsClosed) TriggerSessionClosed(code);
+    ChangeState(wsClosed);
+  }
+  lastError_ = code;
+  RaiseException(text);
+}
+
+void TCustomWSocket::RaiseException(const std::string& text) {
+  if (OnError) {
+    TriggerError();
+    return;
+  }
+  throw ESocketException(text);
+}
+
+// ---- peer and local ends -------------------------------------------------------------------
+
+std::string TCustomWSocket::GetPeerAddr() {
+  if (state_ != wsConnected) return "error";
+  TSockAddrIn peer;
+  if (winsock::getpeername(hSocket_, peer) != 0) {
+    SocketError("GetPeerName");
+    return "error";
+  }
+  return winsock::inet_ntoa(peer.Addr);
+}
+
+std::string TCustomWSocket::GetPeerPort() {
+  if (state_ != wsConnected) return "error";
+  TSockAddrIn peer;
+  if (winsock::getpeername(hSocket_, peer) != 0) {
+    SocketError("GetPeerPort");
+    return "error";
+  }
+  return std::to_string(peer.Port);
+}
+
+std::string TCustomWSocket::GetXAddr() {
+  TSockAddrIn local;
+  if ((state_ != wsBound && state_ != wsConnected && state_ != wsListening) || winsock::getsockname(hSocket_, local) != 0)
+    return "error";
+  return winsock::inet_ntoa(local.Addr);
+}
+
+std::string TCustomWSocket::GetXPort() {
+  TSockAddrIn local;
+  if ((state_ != wsBound && state_ != wsConnected && state_ != wsListening) || winsock::getsockname(hSocket_, local) != 0)
+    return "error";
+  return std::to_string(local.Port);
+}
+
+int TCustomWSocket::GetPeerName(TSockAddrIn& address) {
+  if (state_ != wsConnected) return -1;
+  return winsock::getpeername(hSocket_, address);
+}
+
+int TCustomWSocket::GetSockName(TSockAddrIn& address) { return winsock::getsockname(hSocket_, address); }
+
+// ---- triggers ------------------------------------------------------------------------------
+
+void TCustomWSocket::ChangeState(TSocketState newState) {
+  const TSocketState old = state_;
+  state_ = newState;
+  TriggerChangeState(old, newState);
+}
+
+bool TCustomWSocket::TriggerDataAvailable(int error) {
+  if (!OnDataAvailable) return false;
+  OnDataAvailable(this, error);
+  return true;
+}
+
+void TCustomWSocket::TriggerSessionAvailable(int error) {
+  if (OnSessionAvailable) OnSessionAvailable(this, error);
+}
+
+void TCustomWSocket::TriggerSessionConnected(int error) {
+  if (OnSessionConnected) OnSessionConnected(this, error);
+}
+
+void TCustomWSocket::TriggerSessionClosed(int error) {
+  if (OnSessionClosed) OnSessionClosed(this, error);
+}
+
+void TCustomWSocket::TriggerDataSent(int error) {
+  if (OnDataSent) OnDataSent(this, error);
+}
+
+void TCustomWSocket::TriggerChangeState(TSocketState oldState, TSocketState newState) {
+  if (OnChangeState) OnChangeState(this, oldState, newState);
+}
+
+void TCustomWSocket::TriggerDNSLookupDone(int error) {
+  if (OnDnsLookupDone) OnDnsLookupDone(this, error);
+}
+
+void TCustomWSocket::TriggerError() {
+  if (OnError) OnError(this);
+}
+
+// ---- process-wide functions ----------------------------------------------------------------
+
+bool WSocketIsDottedIP(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && text[i] == '.') return false;
+  int dots = 0;
+  int part = 0;
+  bool digitSeen = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ') break;
+    if (c == '.') {
+      if (!digitSeen) return false;
+      ++dots;
+      part = 0;
+      digitSeen = false;
+      // Every dot is followed by a digit.
+      if (i + 1 >= text.size() || !IsDigit(text[i + 1])) return false;
+    } else if (IsDigit(c)) {
+      part = part * 10 + (c - '0');
+      if (part > 255) return false;
+      digitSeen = true;
+    } else {
+      return false;
+    }
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] != ' ') return false;
+  return dots == 3 && digitSeen;
+}
+
+std::uint32_t WSocketResolveHost(const std::string& text) {
+  if (text.empty() || text.size() >= 257) throw ESocketException("WSocketResolveHost: '" + text + "' Invalid Hostname.");
+  const std::string host = Trim(text);
+  if (WSocketIsDottedIP(host)) {
+    const std::uint32_t address = winsock::inet_addr(host);
+    if (address == kInaddrNone && host != "255.255.255.255")
+      throw ESocketException("WSocketResolveHost: '" + text + "' Invalid IP address.");
+    return address;
+  }
+  THostEntry entry;
+  const int error = winsock::gethostbyname(host, entry);
+  if (error != 0 || entry.Addresses.empty()) {
+    char message[400];
+    std::snprintf(message, sizeof message, "WSocketResolveHost: Cannot convert host address '%s', Error #%d",
+                  host.c_str(), error != 0 ? error : WSANO_DATA);
+    throw ESocketException(message);
+  }
+  return entry.Addresses.front();
+}
+
+int WSocketResolvePort(const std::string& port, const std::string& proto) {
+  if (port.empty() || port.size() >= 32) throw ESocketException("WSocketResolvePort: Invalid Port.");
+  if (proto.empty() || proto.size() >= 32) throw ESocketException("WSocketResolvePort: Invalid Proto.");
+  if (IsDigit(port[0])) return LeadingNumber(port);
+  const int number = winsock::getservbyname(Trim(port), Trim(proto));
+  if (number < 0) {
+    char message[200];
+    std::snprintf(message, sizeof message, "WSocketResolvePort: Cannot convert port '%s', Error #%d", port.c_str(),
+                  WSANO_DATA);
+    throw ESocketException(message);
+  }
+  return number;
+}
+
+int WSocketResolveProto(const std::string& text) {
+  if (text.empty() || text.size() >= 32) throw ESocketException("WSocketResolveProto: Invalid Protocol.");
+  if (IsDigit(text[0])) return LeadingNumber(text);
+  const int number = winsock::getprotobyname(Trim(text));
+  if (number < 0) {
+    char message[200];
+    std::snprintf(message, sizeof message, "WSocketResolveProto: Cannot convert protocol '%s', Error #%d",
+                  text.c_str(), WSANO_DATA);
+    throw ESocketException(message);
+  }
+  return number;
+}
+
+std::optional<THostEntry> WSocketGetHostByName(const std::string& name) {
+  if (name.empty() || name.size() > 256) throw ESocketException("WSocketGetHostByName: Invalid Hostname.");
+  THostEntry entry;
+  if (winsock::gethostbyname(name, entry) != 0) return std::nullopt;
+  return entry;
+}
+
+std::optional<THostEntry> WSocketGetHostByAddr(const std::string& address) {
+  if (address.empty() || address.size() > 256) throw ESocketException("WSocketGetHostByAddr: Invalid address.");
+  THostEntry entry;
+  if (winsock::gethostbyaddr(winsock::inet_addr(address), entry) != 0) return std::nullopt;
+  return entry;
+}
+
+std::string WSocketResolveIp(const std::string& address) {
+  const std::optional<THostEntry> entry = WSocketGetHostByAddr(address);
+  return entry ? entry->Name : std::string();
+}
+
+std::string LocalHostName() {
+  const std::string name = winsock::gethostname();
+  if (name.empty()) throw ESocketException("Winsock.GetHostName failed");
+  return name;
+}
+
+std::vector<std::string> LocalIPList() {
+  std::vector<std::string> list;
+  THostEntry entry;
+  if (winsock::gethostbyname(LocalHostName(), entry) == 0)
+    for (std::uint32_t a : entry.Addresses) list.push_back(winsock::inet_ntoa(a));
+  return list;
+}

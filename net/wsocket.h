@@ -1,0 +1,218 @@
+#pragma once
+// The event-driven TCP socket component: it never waits on the network. Readiness and finished
+// name lookups arrive as messages to the component's hidden window and are turned into events on
+// the thread of the message loop. Events may run inside calls: OnDnsLookupDone inside DnsLookup for
+// a dotted address, OnSessionClosed inside Close, Abort and failed sends; OnDataSent after Send
+// always comes later through the message queue.
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/wsockbuf.h"
+#include "platform/exception.h"
+#include "platform/hostlookup.h"
+#include "platform/messagewindow.h"
+#include "platform/winsock.h"
+
+class ESocketException : public Exception {
+public:
+  using Exception::Exception;
+};
+
+enum TSocketState { wsInvalidState, wsOpened, wsBound, wsConnecting, wsConnected, wsAccepting, wsListening, wsClosed };
+enum TSocketSendFlags { wsSendNormal, wsSendUrgent };
+enum TSocketLingerOnOff { wsLingerOff, wsLingerOn, wsLingerNoSet };
+// TWSocketOptions is a set of these bits.
+enum TWSocketOption : unsigned { wsoNoReceiveLoop = 1, wsoTcpNoDelay = 2 };
+using TWSocketOptions = unsigned;
+
+// Messages of the hidden window.
+constexpr UINT WM_ASYNCSELECT = WM_USER + 1;
+constexpr UINT WM_ASYNCGETHOSTBYNAME = WM_USER + 2;
+constexpr UINT WM_ASYNCGETHOSTBYADDR = WM_USER + 3;
+constexpr UINT WM_CLOSE_DELAYED = WM_USER + 4;
+constexpr UINT WM_WSOCKET_RELEASE = WM_USER + 5;
+constexpr UINT WM_TRIGGER_EXCEPTION = WM_USER + 6;
+
+class TCustomWSocket;
+using TSocketEvent = std::function<void(TCustomWSocket* sender, int error)>;
+using TSendDataEvent = std::function<void(TCustomWSocket* sender, int bytesSent)>;
+using TChangeStateEvent = std::function<void(TCustomWSocket* sender, TSocketState oldState, TSocketState newState)>;
+using TSocketNotifyEvent = std::function<void(TCustomWSocket* sender)>;
+using TBgExceptionEvent = std::function<void(TCustomWSocket* sender, std::exception_ptr error, bool& canAbort)>;
+
+class TCustomWSocket {
+public:
+  TCustomWSocket();
+  virtual ~TCustomWSocket();
+  TCustomWSocket(const TCustomWSocket&) = delete;
+  TCustomWSocket& operator=(const TCustomWSocket&) = delete;
+
+  // Remote and local ends; they can change only while the socket is closed.
+  const std::string& Addr() const { return addrStr_; }
+  void SetAddr(const std::string& value);
+  const std::string& Port() const { return portStr_; }
+  virtual void SetRemotePort(const std::string& value);
+  void SetPort(const std::string& value) { SetRemotePort(value); }
+  const std::string& Proto() const { return protoStr_; }
+  virtual void SetProto(const std::string& value);
+  const std::string& LocalAddr() const { return localAddr_; }
+  void SetLocalAddr(const std::string& value);
+  const std::string& LocalPort() const { return localPortStr_; }
+  void SetLocalPort(const std::string& value);
+
+  std::string PeerAddr() { return GetPeerAddr(); }
+  std::string PeerPort() { return GetPeerPort(); }
+  const std::string& DnsResult() const { return dnsResult_; }
+  const std::vector<std::string>& DnsResultList() const { return dnsResultList_; }
+  TSocketState State() const { return state_; }
+  int ReadCount() const { return readCount_; }
+  int RcvdCount() { return GetRcvdCount(); }
+  int LastError() const { return lastError_; }
+  TSocket HSocket() const { return hSocket_; }
+
+  bool MultiThreaded = false;
+  TWSocketOptions ComponentOptions = 0;
+  int FlushTimeout = 60;
+  TSocketSendFlags SendFlags() const;
+  void SetSendFlags(TSocketSendFlags value);
+  TSocketLingerOnOff LingerOnOff = wsLingerOn;
+  int LingerTimeout = 0;
+
+  TSocketEvent OnDataAvailable;
+  TSocketEvent OnDataSent;
+  TSendDataEvent OnSendData;
+  TSocketEvent OnSessionClosed;
+  TSocketEvent OnSessionAvailable;
+  TSocketEvent OnSessionConnected;
+  TChangeStateEvent OnChangeState;
+  TSocketEvent OnDnsLookupDone;
+  // When set, misuse calls it instead of raising ESocketException; LastError tells the cause.
+  TSocketNotifyEvent OnError;
+  TBgExceptionEvent OnBgException;
+
+  virtual void Connect();
+  virtual void Close();
+  // Close through the message queue.
+  virtual void CloseDelayed();
+  virtual void Abort();
+  virtual void Shutdown(int how);
+  virtual void Pause();
+  virtual void Resume();
+
+  virtual int Send(const void* data, int length);
+  virtual int SendStr(const std::string& text);
+  int SendText(const std::string& text) { return SendStr(text); }
+  virtual int Receive(void* buffer, int length);
+  virtual std::string ReceiveStr();
+  int PeekData(void* buffer, int length);
+
+  virtual void DnsLookup(const std::string& host);
+  virtual void ReverseDnsLookup(const std::string& address);
+  virtual void CancelDnsLookup();
+
+  virtual std::string GetPeerAddr();
+  virtual std::string GetPeerPort();
+  virtual std::string GetXAddr();
+  virtual std::string GetXPort();
+  int GetPeerName(TSockAddrIn& address);
+  int GetSockName(TSockAddrIn& address);
+
+  // The hidden window's handle (for tests that post to it).
+  HWND WindowHandle() const;
+
+protected:
+  virtual void WndProc(TMessage& message);
+  virtual void InternalClose(bool shutdownFirst, int error);
+  virtual void AssignDefaultValue();
+  virtual int GetRcvdCount();
+  virtual void BindSocket();
+  virtual int RealSend(const void* data, int length);
+  virtual void RaiseException(const std::string& text);
+  virtual void HandleBackGroundException(std::exception_ptr error);
+  // Each returns whether a handler is set, where that matters.
+  virtual bool TriggerDataAvailable(int error);
+  virtual void TriggerSessionAvailable(int error);
+  virtual void TriggerSessionConnected(int error);
+  virtual void TriggerSessionClosed(int error);
+  virtual void TriggerDataSent(int error);
+  virtual void TriggerChangeState(TSocketState oldState, TSocketState newState);
+  virtual void TriggerDNSLookupDone(int error);
+  virtual void TriggerError();
+  virtual int DoRecv(void* buffer, int length, int flags);
+  virtual void MessagePump();
+
+  void ChangeState(TSocketState newState);
+  void SocketError(const std::string& function);
+  void TryToSend();
+
+private:
+  class Window;
+  friend class Window;
+
+  void WMASyncSelect(TMessage& message);
+  void WMAsyncGetHostByName(TMessage& message);
+  void WMAsyncGetHostByAddr(TMessage& message);
+  void ASyncReceive(int error, TWSocketOptions options);
+  void PutDataInSendBuffer(const void* data, int length);
+  void DeleteBufferedData();
+  void SetLingerOption();
+
+  std::string dnsResult_;
+  std::vector<std::string> dnsResultList_;
+  std::deque<std::unique_ptr<TBuffer>> bufList_;
+  int bufSize_ = 1460;
+  int sendFlags_ = 0;
+  int lastError_ = 0;
+  std::unique_ptr<Window> window_;
+  std::uintptr_t dnsLookupHandle_ = 0;
+  TMessage savedLookupMessage_;
+  bool lookupMessageSaved_ = false;
+  TSocket hSocket_ = INVALID_SOCKET;
+  std::string addrStr_;
+  bool addrResolved_ = false;
+  int proto_ = 6;
+  bool protoAssigned_ = true;
+  bool protoResolved_ = false;
+  bool localPortResolved_ = false;
+  std::string protoStr_ = "tcp";
+  std::string portStr_;
+  bool portAssigned_ = false;
+  bool portResolved_ = false;
+  int portNum_ = 0;
+  std::string localPortStr_ = "0";
+  int localPortNum_ = 0;
+  std::string localAddr_ = "0.0.0.0";
+  int sockType_ = 1;
+  bool addrAssigned_ = false;
+  int readCount_ = 0;
+  TSocketState state_ = wsClosed;
+  bool paused_ = false;
+  bool closeInvoked_ = false;
+  bool allSent_ = true;
+  bool destroying_ = false;
+  long selectEvent_ = 0;
+  TSockAddrIn sin_;
+};
+
+class TWSocket : public TCustomWSocket {};
+
+// Process-wide functions.
+bool WSocketIsDottedIP(const std::string& text);
+// Address in network order; raises ESocketException for what cannot be resolved. Names are looked up
+// through the (blocking) resolver.
+std::uint32_t WSocketResolveHost(const std::string& text);
+int WSocketResolvePort(const std::string& port, const std::string& proto);
+int WSocketResolveProto(const std::string& text);
+std::optional<THostEntry> WSocketGetHostByName(const std::string& name);
+std::optional<THostEntry> WSocketGetHostByAddr(const std::string& address);
+// The host name of a dotted address; "" when there is none.
+std::string WSocketResolveIp(const std::string& address);
+std::string LocalHostName();
+// This host's addresses, built anew on each call.
+std::vector<std::string> LocalIPList();
