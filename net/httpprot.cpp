@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/application.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -95,6 +96,15 @@ void THttpCli::SetMultiThreaded(bool value) {
 }
 
 void THttpCli::WndProc(TMessage& message) {
+  if (message.Msg == WM_HTTP_START) {
+    startPending_ = false;
+    StartRequest(static_cast<THttpRequest>(message.LParam));
+    return;
+  }
+  if (message.Msg == WM_HTTP_ABORT) {
+    AbortHere();
+    return;
+  }
   if (message.WParam != requestNumber_) return;
   switch (message.Msg) {
     case WM_HTTP_REQUEST_DONE:
@@ -146,8 +156,18 @@ void THttpCli::WireSessionClosed() {
 }
 
 void THttpCli::DoRequestAsync(THttpRequest kind) {
-  if (state_ != httpReady) throw EHttpException("HTTP component is busy", 1);
+  if (state_ != httpReady || startPending_) throw EHttpException("HTTP component is busy", 1);
   if (kind == httpPOST && !SendStream) throw EHttpException("HTTP component has nothing to post", 2);
+  if (!IsMainThread()) {
+    startPending_ = true;
+    PostMessage(window_->Handle(), WM_HTTP_START, 0, kind);
+    return;
+  }
+  StartRequest(kind);
+}
+
+void THttpCli::StartRequest(THttpRequest kind) {
+  if (state_ != httpReady) return;
   WireSessionClosed();
   ++requestNumber_;
   ended_ = false;
@@ -672,6 +692,14 @@ void THttpCli::CloseQuietly() {
 }
 
 void THttpCli::Abort() {
+  if (!IsMainThread()) {
+    PostMessage(window_->Handle(), WM_HTTP_ABORT, 0, 0);
+    return;
+  }
+  AbortHere();
+}
+
+void THttpCli::AbortHere() {
   if (state_ == httpReady) {
     if (socket_.State() != wsClosed) socket_.Close();
     return;

@@ -12,6 +12,7 @@
 // - an exception while starting the lookup or the connect: 0; 404; the exception's text;
 // - Abort: 3; 404; "Connection aborted on request";
 // - the client's own refusals, all with StatusCode 0: see THttpError.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,9 @@ constexpr int kMaxRedirects = 20;
 constexpr UINT WM_HTTP_REQUEST_DONE = WM_USER + 1;
 constexpr UINT WM_HTTP_SET_READY = WM_USER + 2;
 constexpr UINT WM_HTTP_LOGIN = WM_USER + 3;
+// A start or an abort asked for by another thread (lParam: the request kind).
+constexpr UINT WM_HTTP_START = WM_USER + 4;
+constexpr UINT WM_HTTP_ABORT = WM_USER + 5;
 
 class THttpCli;
 using THttpNotifyEvent = std::function<void(THttpCli* sender)>;
@@ -133,7 +137,8 @@ public:
   TCookieRcvdEvent OnCookie;
 
   // Start a request and return at once. Raise EHttpException when busy (1) or, for a POST, without
-  // SendStream (2); no event follows then.
+  // SendStream (2); no event follows then. The component lives on the user-interface thread: called
+  // from another thread, the start (and Abort) is handed to it through the message queue.
   void GetASync();
   void PostASync();
   void HeadASync();
@@ -177,6 +182,8 @@ private:
 
   void WndProc(TMessage& message);
   void DoRequestAsync(THttpRequest kind);
+  void StartRequest(THttpRequest kind);
+  void AbortHere();
   void DoRequestSync(THttpRequest kind);
   void StateChange(THttpState newState);
   void SetReady();
@@ -235,6 +242,7 @@ private:
   WPARAM requestNumber_ = 0;
   bool ended_ = false;
   int redirects_ = 0;
+  std::atomic<bool> startPending_{false};
 };
 
 // URL parts. Path comes in as the current path, against which "./" and "../" forms are resolved.

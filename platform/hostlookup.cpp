@@ -80,9 +80,10 @@ struct Lookups {
   std::uintptr_t next = 1;
 };
 
+// Never destroyed: a lookup thread may still finish while the program exits.
 Lookups& State() {
-  static Lookups state;
-  return state;
+  static Lookups* state = new Lookups;
+  return *state;
 }
 
 std::uintptr_t Start(HWND window, UINT msg, std::function<int(TNameResolver&, THostEntry&)> query) {

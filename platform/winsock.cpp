@@ -56,9 +56,10 @@ struct Table {
   std::function<bool(const TSockAddrIn&)> stallHook;
 };
 
+// Never destroyed: sockets of global objects may close after the statics are gone.
 Table& Sockets() {
-  static Table table;
-  return table;
+  static Table* table = new Table;
+  return *table;
 }
 
 struct Post {

@@ -466,6 +466,26 @@ TEST_F(HttpCliTest, MisuseRaises) {
   }
 }
 
+TEST_F(HttpCliTest, AnotherThreadCanStartAndAbortARequest) {
+  TLoopbackServer server("127.0.0.2");
+  http.URL = server.Url("/from-a-worker");
+  std::thread([&] { http.GetASync(); }).join();
+  EXPECT_THROW(http.GetASync(), EHttpException) << "busy while the start waits for the loop";
+  ASSERT_TRUE(WaitUntil([&] { return outcome.done; }));
+  EXPECT_EQ(0, outcome.error);
+  EXPECT_EQ("hello", Body());
+
+  outcome = Outcome{};
+  TLoopbackServer silent("127.0.0.3");
+  silent.Script = [](TPeer& p) { p.WaitForClose(3000); };
+  http.URL = silent.Url("/never");
+  http.GetASync();
+  ASSERT_TRUE(WaitUntil([&] { return silent.Connections() == 1; }));
+  std::thread([&] { http.Abort(); }).join();
+  ASSERT_TRUE(WaitUntil([&] { return outcome.done; }));
+  EXPECT_EQ(httperrAborted, outcome.error);
+}
+
 TEST_F(HttpCliTest, TwoHundredRequestsLeakNoDescriptors) {
   TLoopbackServer server("127.0.0.2");
   server.Script = [](TPeer& p) {

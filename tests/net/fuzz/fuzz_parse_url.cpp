@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string proto, user, pass, host, port;
   std::string path = split == std::string::npos ? std::string() : input.substr(split + 1);
   ParseURL(url, proto, user, pass, host, port, path);
-  // Every part comes out of the URL or the current path; none can be longer than both together.
-  if (proto.size() + user.size() + pass.size() + host.size() + port.size() > url.size()) __builtin_trap();
+  // User, password, host and port are disjoint pieces of the URL ("http" may be supplied).
+  if (user.size() + pass.size() + host.size() + port.size() > url.size()) __builtin_trap();
   return 0;
 }
