@@ -776,28 +776,23 @@ void TClientDataSet::SetFilter(const std::string& text) {
   }
   filterText_ = text;
   filter_ = std::move(filter);
-  if (filtered_ && Active()) {
-    viewValid_ = false;
-    EnsureView();
-    SetCursor(view_.empty() ? -1 : 0, true);
-    bof_ = true;
-    eof_ = view_.empty();
-    Fire(AfterScroll);
-  }
+  if (filtered_ && Active()) RefreshToFirst();
 }
 
 void TClientDataSet::SetFiltered(bool filtered) {
   if (filtered == filtered_) return;
   if (Active()) CheckBrowseMode();
   filtered_ = filtered;
-  if (Active()) {
-    viewValid_ = false;
-    EnsureView();
-    SetCursor(view_.empty() ? -1 : 0, true);
-    bof_ = true;
-    eof_ = view_.empty();
-    Fire(AfterScroll);
-  }
+  if (Active()) RefreshToFirst();
+}
+
+void TClientDataSet::RefreshToFirst() {
+  viewValid_ = false;
+  EnsureView();
+  SetCursor(view_.empty() ? -1 : 0, true);
+  bof_ = true;
+  eof_ = view_.empty();
+  Fire(AfterScroll);
 }
 
 bool TClientDataSet::Locate(const std::string& keyFields, const Variant& keyValue, TLocateOption options) {

@@ -224,6 +224,8 @@ private:
   void ResetToInactive();
   void EnsureView() const;
   void SetCursor(int index, bool notify);
+  // After the visible rows changed (filter): rebuild and go to the first row.
+  void RefreshToFirst();
   void NotifyChildren();
   void Rebind();
   void ResolveLink();
