@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/application.h"
+#include "platform/textlines.h"
 #include "platform/thread.h"
 
 namespace {
@@ -25,13 +26,7 @@ std::string Upper(std::string text) {
   return text;
 }
 
-std::string Trim(const std::string& text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return text.substr(begin, end - begin);
-}
+std::string Trim(const std::string& text) { return std::string(TrimBlanks(text)); }
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 

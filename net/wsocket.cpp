@@ -3,18 +3,13 @@
 #include <cstdio>
 
 #include "platform/application.h"
+#include "platform/textlines.h"
 
 namespace {
 
 constexpr std::uint32_t kInaddrNone = 0xFFFFFFFFu;
 
-std::string Trim(const std::string& text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return text.substr(begin, end - begin);
-}
+std::string Trim(const std::string& text) { return std::string(TrimBlanks(text)); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -58,38 +53,21 @@ TCustomWSocket::~TCustomWSocket() {
 
 HWND TCustomWSocket::WindowHandle() const { return window_->Handle(); }
 
-void TCustomWSocket::SetAddr(const std::string& value) {
-  if (addrAssigned_ && value == addrStr_) return;
+// Addr, Port and Proto: an equal assigned value changes nothing; any other only while closed.
+void TCustomWSocket::AssignRemote(Remote& target, const std::string& value, const char* name) {
+  if (target.assigned && value == target.text) return;
   if (state_ != wsClosed) {
-    RaiseException("Cannot change Addr if not closed");
+    RaiseException(std::string("Cannot change ") + name + " if not closed");
     return;
   }
-  addrStr_ = Trim(value);
-  addrAssigned_ = !addrStr_.empty();
-  addrResolved_ = false;
+  target.text = Trim(value);
+  target.assigned = !target.text.empty();
+  target.resolved = false;
 }
 
-void TCustomWSocket::SetRemotePort(const std::string& value) {
-  if (portAssigned_ && value == portStr_) return;
-  if (state_ != wsClosed) {
-    RaiseException("Cannot change Port if not closed");
-    return;
-  }
-  portStr_ = Trim(value);
-  portAssigned_ = !portStr_.empty();
-  portResolved_ = false;
-}
-
-void TCustomWSocket::SetProto(const std::string& value) {
-  if (protoAssigned_ && value == protoStr_) return;
-  if (state_ != wsClosed) {
-    RaiseException("Cannot change Proto if not closed");
-    return;
-  }
-  protoStr_ = Trim(value);
-  protoAssigned_ = !protoStr_.empty();
-  protoResolved_ = false;
-}
+void TCustomWSocket::SetAddr(const std::string& value) { AssignRemote(addr_, value, "Addr"); }
+void TCustomWSocket::SetRemotePort(const std::string& value) { AssignRemote(port_, value, "Port"); }
+void TCustomWSocket::SetProto(const std::string& value) { AssignRemote(proto_, value, "Proto"); }
 
 void TCustomWSocket::SetLocalPort(const std::string& value) {
   if (state_ != wsClosed) {
@@ -337,39 +315,39 @@ void TCustomWSocket::Connect() {
     RaiseException("Connect: Socket already in use");
     return;
   }
-  if (!portAssigned_) {
+  if (!port_.assigned) {
     RaiseException("Connect: No Port Specified");
     return;
   }
-  if (!addrAssigned_) {
+  if (!addr_.assigned) {
     RaiseException("Connect: No IP Address Specified");
     return;
   }
-  if (!protoAssigned_) {
+  if (!proto_.assigned) {
     RaiseException("Connect: No Protocol Specified");
     return;
   }
-  if (!protoResolved_) {
-    proto_ = WSocketResolveProto(protoStr_);
-    sockType_ = proto_ == 17 ? 2 : 1;
-    protoResolved_ = true;
+  if (!proto_.resolved) {
+    protoNum_ = WSocketResolveProto(proto_.text);
+    sockType_ = protoNum_ == 17 ? 2 : 1;
+    proto_.resolved = true;
   }
-  if (!portResolved_) {
-    portNum_ = WSocketResolvePort(portStr_, protoStr_);
-    portResolved_ = true;
+  if (!port_.resolved) {
+    portNum_ = WSocketResolvePort(port_.text, proto_.text);
+    port_.resolved = true;
   }
   if (!localPortResolved_) {
-    localPortNum_ = WSocketResolvePort(localPortStr_, protoStr_);
+    localPortNum_ = WSocketResolvePort(localPortStr_, proto_.text);
     localPortResolved_ = true;
   }
-  if (!addrResolved_) {
-    sin_.Addr = WSocketResolveHost(addrStr_);
-    addrResolved_ = true;
+  if (!addr_.resolved) {
+    sin_.Addr = WSocketResolveHost(addr_.text);
+    addr_.resolved = true;
   }
   sin_.Port = static_cast<std::uint16_t>(portNum_);
 
   DeleteBufferedData();
-  hSocket_ = winsock::socket(sockType_, proto_);
+  hSocket_ = winsock::socket(sockType_, protoNum_);
   if (hSocket_ == INVALID_SOCKET) {
     SocketError("Connect (socket)");
     return;
@@ -563,7 +541,7 @@ void TCustomWSocket::CloseDelayed() { PostMessage(WindowHandle(), WM_CLOSE_DELAY
 void TCustomWSocket::Abort() {
   CancelDnsLookup();
   DeleteBufferedData();
-  if (state_ == wsConnected && proto_ == 6) {
+  if (state_ == wsConnected && protoNum_ == 6) {
     LingerOnOff = wsLingerOff;
     SetLingerOption();
   }
@@ -597,16 +575,16 @@ void TCustomWSocket::InternalClose(bool shutdownFirst, int error) {
 }
 
 void TCustomWSocket::AssignDefaultValue() {
-  addrAssigned_ = false;
-  addrResolved_ = false;
-  portAssigned_ = false;
-  portResolved_ = false;
+  addr_.assigned = false;
+  addr_.resolved = false;
+  port_.assigned = false;
+  port_.resolved = false;
   localPortResolved_ = false;
-  protoStr_ = "tcp";
-  proto_ = 6;
+  proto_.text = "tcp";
+  protoNum_ = 6;
   sockType_ = 1;
-  protoAssigned_ = true;
-  protoResolved_ = false;
+  proto_.assigned = true;
+  proto_.resolved = false;
   localPortStr_ = "0";
   localAddr_ = "0.0.0.0";
   LingerOnOff = wsLingerOn;

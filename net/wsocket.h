@@ -54,12 +54,12 @@ public:
   TCustomWSocket& operator=(const TCustomWSocket&) = delete;
 
   // Remote and local ends; they can change only while the socket is closed.
-  const std::string& Addr() const { return addrStr_; }
+  const std::string& Addr() const { return addr_.text; }
   void SetAddr(const std::string& value);
-  const std::string& Port() const { return portStr_; }
+  const std::string& Port() const { return port_.text; }
   virtual void SetRemotePort(const std::string& value);
   void SetPort(const std::string& value) { SetRemotePort(value); }
-  const std::string& Proto() const { return protoStr_; }
+  const std::string& Proto() const { return proto_.text; }
   virtual void SetProto(const std::string& value);
   const std::string& LocalAddr() const { return localAddr_; }
   void SetLocalAddr(const std::string& value);
@@ -174,22 +174,23 @@ private:
   TMessage savedLookupMessage_;
   bool lookupMessageSaved_ = false;
   TSocket hSocket_ = INVALID_SOCKET;
-  std::string addrStr_;
-  bool addrResolved_ = false;
-  int proto_ = 6;
-  bool protoAssigned_ = true;
-  bool protoResolved_ = false;
+  // A remote setting: its text, whether it counts as set, whether its number is known.
+  struct Remote {
+    std::string text;
+    bool assigned = false;
+    bool resolved = false;
+  };
+  void AssignRemote(Remote& target, const std::string& value, const char* name);
+  Remote addr_;
+  Remote port_;
+  Remote proto_{"tcp", true, false};
+  int protoNum_ = 6;
   bool localPortResolved_ = false;
-  std::string protoStr_ = "tcp";
-  std::string portStr_;
-  bool portAssigned_ = false;
-  bool portResolved_ = false;
   int portNum_ = 0;
   std::string localPortStr_ = "0";
   int localPortNum_ = 0;
   std::string localAddr_ = "0.0.0.0";
   int sockType_ = 1;
-  bool addrAssigned_ = false;
   int readCount_ = 0;
   TSocketState state_ = wsClosed;
   bool paused_ = false;

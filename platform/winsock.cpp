@@ -460,29 +460,24 @@ int connect(TSocket s, const TSockAddrIn& address) {
   return result;
 }
 
-int getsockname(TSocket s, TSockAddrIn& address) {
+namespace {
+
+int AddressOf(TSocket s, TSockAddrIn& address, int (*query)(int, sockaddr*, socklen_t*)) {
   Table& t = Sockets();
   std::lock_guard<std::mutex> lock(t.mutex);
   Entry* e = Find(t, s);
   if (!e) return Fail(WSAENOTSOCK);
   sockaddr_in a{};
   socklen_t length = sizeof a;
-  if (::getsockname(e->fd, reinterpret_cast<sockaddr*>(&a), &length) != 0) return FailErrno();
+  if (query(e->fd, reinterpret_cast<sockaddr*>(&a), &length) != 0) return FailErrno();
   address = FromPosix(a);
   return 0;
 }
 
-int getpeername(TSocket s, TSockAddrIn& address) {
-  Table& t = Sockets();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  Entry* e = Find(t, s);
-  if (!e) return Fail(WSAENOTSOCK);
-  sockaddr_in a{};
-  socklen_t length = sizeof a;
-  if (::getpeername(e->fd, reinterpret_cast<sockaddr*>(&a), &length) != 0) return FailErrno();
-  address = FromPosix(a);
-  return 0;
-}
+}  // namespace
+
+int getsockname(TSocket s, TSockAddrIn& address) { return AddressOf(s, address, ::getsockname); }
+int getpeername(TSocket s, TSockAddrIn& address) { return AddressOf(s, address, ::getpeername); }
 
 namespace {
 
