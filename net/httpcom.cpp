@@ -118,11 +118,16 @@ void THttpCom::NotifyTimerTimer() {
   ready_ = false;
   // An abort in the last 100 ms still silences the report.
   if (aborted_) return;
-  // The receiver may delete this object: nothing is touched after the call.
+  // The receiver may delete this object, the callback with it: the call runs on a copy, and nothing
+  // is touched after it.
   if (resultKind_ == 0) {
-    if (OnDone) OnDone(rcvStream_, client_->ContentType(), client_->ContentEncoding());
+    if (!OnDone) return;
+    const auto onDone = OnDone;
+    onDone(rcvStream_, client_->ContentType(), client_->ContentEncoding());
   } else if (OnError) {
-    OnError(errorCode_, httpStatus_, reason_);
+    const auto onError = OnError;
+    const std::string reason = reason_;
+    onError(errorCode_, httpStatus_, reason);
   }
 }
 

@@ -103,7 +103,11 @@ void THttpCli::WndProc(TMessage& message) {
   if (message.WParam != requestNumber_) return;
   switch (message.Msg) {
     case WM_HTTP_REQUEST_DONE:
-      if (OnRequestDone) OnRequestDone(this, requestKind_, requestDoneError_);
+      if (OnRequestDone) {
+        // The receiver may free the component, and the handler with it.
+        const THttpRequestDone onRequestDone = OnRequestDone;
+        onRequestDone(this, requestKind_, requestDoneError_);
+      }
       break;
     case WM_HTTP_SET_READY:
       StateChange(httpReady);

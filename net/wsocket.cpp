@@ -638,38 +638,43 @@ void TCustomWSocket::RaiseException(const std::string& text) {
 
 // ---- peer and local ends -------------------------------------------------------------------
 
-std::string TCustomWSocket::GetPeerAddr() {
-  if (state_ != wsConnected) return "error";
+// The remote end as text ("error" unless connected); failing getpeername goes to SocketError.
+std::optional<TSockAddrIn> TCustomWSocket::PeerEnd(const char* function) {
+  if (state_ != wsConnected) return std::nullopt;
   TSockAddrIn peer;
   if (winsock::getpeername(hSocket_, peer) != 0) {
-    SocketError("GetPeerName");
-    return "error";
+    SocketError(function);
+    return std::nullopt;
   }
-  return winsock::inet_ntoa(peer.Addr);
+  return peer;
+}
+
+// The local end when bound, connected or listening.
+std::optional<TSockAddrIn> TCustomWSocket::LocalEnd() {
+  TSockAddrIn local;
+  if ((state_ != wsBound && state_ != wsConnected && state_ != wsListening) || winsock::getsockname(hSocket_, local) != 0)
+    return std::nullopt;
+  return local;
+}
+
+std::string TCustomWSocket::GetPeerAddr() {
+  const auto peer = PeerEnd("GetPeerName");
+  return peer ? winsock::inet_ntoa(peer->Addr) : "error";
 }
 
 std::string TCustomWSocket::GetPeerPort() {
-  if (state_ != wsConnected) return "error";
-  TSockAddrIn peer;
-  if (winsock::getpeername(hSocket_, peer) != 0) {
-    SocketError("GetPeerPort");
-    return "error";
-  }
-  return std::to_string(peer.Port);
+  const auto peer = PeerEnd("GetPeerPort");
+  return peer ? std::to_string(peer->Port) : "error";
 }
 
 std::string TCustomWSocket::GetXAddr() {
-  TSockAddrIn local;
-  if ((state_ != wsBound && state_ != wsConnected && state_ != wsListening) || winsock::getsockname(hSocket_, local) != 0)
-    return "error";
-  return winsock::inet_ntoa(local.Addr);
+  const auto local = LocalEnd();
+  return local ? winsock::inet_ntoa(local->Addr) : "error";
 }
 
 std::string TCustomWSocket::GetXPort() {
-  TSockAddrIn local;
-  if ((state_ != wsBound && state_ != wsConnected && state_ != wsListening) || winsock::getsockname(hSocket_, local) != 0)
-    return "error";
-  return std::to_string(local.Port);
+  const auto local = LocalEnd();
+  return local ? std::to_string(local->Port) : "error";
 }
 
 int TCustomWSocket::GetPeerName(TSockAddrIn& address) {

@@ -181,6 +181,8 @@ private:
     bool resolved = false;
   };
   void AssignRemote(Remote& target, const std::string& value, const char* name);
+  std::optional<TSockAddrIn> PeerEnd(const char* function);
+  std::optional<TSockAddrIn> LocalEnd();
   Remote addr_;
   Remote port_;
   Remote proto_{"tcp", true, false};

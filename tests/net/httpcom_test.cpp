@@ -262,6 +262,35 @@ TEST_F(HttpComRun, ProxySettingsOfEachRequest) {
   EXPECT_EQ(1u, direct.Requests().size());
 }
 
+TEST(HttpComLifetime, TheReceiverMayDeleteTheTransportOrDeleteItWhileItRuns) {
+  TLoopbackServer server("127.0.0.2");
+  TProxyInfo noProxy;
+  auto* com = new THttpCom;
+  bool done = false;
+  com->OnDone = [&](TMemoryStream& body, const std::string&, const std::string&) {
+    EXPECT_EQ(5, body.Size());
+    delete com;
+    done = true;
+  };
+  com->Request(server.Url("/a"), noProxy, false, 60000, 11000);
+  ASSERT_TRUE(WaitUntil([&] { return done; }));
+
+  server.Script = [](TPeer& p) {
+    p.ReadRequest();
+    p.WaitForClose(3000);
+  };
+  const int sockets = winsock::OpenSocketCount();
+  auto running = std::make_unique<THttpCom>();
+  int reports = 0;
+  running->OnError = [&](int, int, const std::string&) { ++reports; };
+  running->Request(server.Url("/b"), noProxy, false, 60000, 11000);
+  ASSERT_TRUE(WaitUntil([&] { return server.Connections() == 2; }));
+  running.reset();
+  RunFor(200);
+  EXPECT_EQ(0, reports);
+  EXPECT_EQ(sockets, winsock::OpenSocketCount());
+}
+
 // A real HTTP proxy, started for the test with its own configuration on a free loopback port.
 class Tinyproxy {
 public:
