@@ -603,18 +603,18 @@ void THttpCli::FollowLocation(const std::string& value) {
     return;
   }
   // Through a proxy the request line carries the absolute URL; the connection stays with the proxy
-  // (its host and its port).
+  // (its host and its port). The URL keeps the target's port, or the request would go elsewhere.
   if (StartsWith(value, "/")) {
     std::string current = path_;
     ParseURL(current, proto, user, pass, host, port, path);
-    location_ = (proto.empty() ? "http" : proto) + "://" + host + value;
+    location_ = (proto.empty() ? "http" : proto) + "://" + host + (port.empty() ? "" : ":" + port) + value;
     path_ = location_;
     return;
   }
   ParseURL(value, proto, user, pass, host, port, path);
   if (!proto.empty() && !host.empty()) {
     targetHost_ = host;
-    location_ = proto + "://" + host + path;
+    location_ = proto + "://" + host + (port.empty() ? "" : ":" + port) + path;
     path_ = location_;
     return;
   }

@@ -116,12 +116,17 @@ TEST_F(HttpCliTest, ServicePostSendsTheExactHeaderAndBodyInChunks) {
   http.OnHeaderEnd = [&](THttpCli*) { order.push_back("header-end"); };
   http.OnDocBegin = [&](THttpCli*) { order.push_back("doc-begin"); };
   http.OnDocEnd = [&](THttpCli*) { order.push_back("doc-end"); };
+  std::vector<THttpState> states;
+  http.OnStateChange = [&](THttpCli* sender) { states.push_back(sender->State()); };
   Run("http://127.0.0.2:" + std::to_string(server.Port()) + "/KvServer/KvServer.dll/Kv", &payload);
   EXPECT_EQ(httpPOST, outcome.kind);
   EXPECT_EQ(0, outcome.error);
   EXPECT_EQ(20000, sentBytes);
   EXPECT_EQ((std::vector<std::string>{"send-begin", "send-end", "header-begin", "header-end", "doc-begin", "doc-end"}),
             order);
+  EXPECT_EQ((std::vector<THttpState>{httpNotConnected, httpDnsLookup, httpDnsLookupDone, httpConnected,
+                                     httpWaitingHeader, httpWaitingBody, httpReady}),
+            states);
   ASSERT_EQ(1u, server.Requests().size());
   EXPECT_EQ(std::string("POST /KvServer/KvServer.dll/Kv HTTP/1.0\r\n") + kAccept +
                 "Content-Type:     text/plain\r\n"
@@ -159,6 +164,26 @@ TEST_F(HttpCliTest, ProxyRequestCarriesTheAbsoluteUrlAndProxyCredentials) {
   Run("http://service.example/x");
   ASSERT_EQ(2u, proxy.Requests().size());
   EXPECT_EQ(0u, proxy.Requests()[1].find("GET http://service.example/x HTTP/1.0\r\n"));
+}
+
+TEST_F(HttpCliTest, RedirectsThroughAProxyKeepTheTargetsPort) {
+  TLoopbackServer proxy("127.0.0.3");
+  std::atomic<int> number{0};
+  proxy.Script = [&](TPeer& p) {
+    proxy.Record(p.ReadRequest());
+    const int n = number++;
+    if (n == 0) p.Write("HTTP/1.0 302 Moved\r\nLocation: /moved\r\n\r\n");
+    else if (n == 1) p.Write("HTTP/1.0 302 Moved\r\nLocation: http://other.example:81/there\r\n\r\n");
+    else p.Write(HttpAnswer(200, "OK", "arrived"));
+  };
+  http.Proxy = "127.0.0.3:" + std::to_string(proxy.Port());
+  Run("http://service.example:8080/start");
+  EXPECT_EQ("arrived", Body());
+  const std::vector<std::string> requests = proxy.Requests();
+  ASSERT_EQ(3u, requests.size());
+  EXPECT_EQ(0u, requests[1].find("GET http://service.example:8080/moved HTTP/1.0\r\n")) << requests[1];
+  EXPECT_EQ(0u, requests[2].find("GET http://other.example:81/there HTTP/1.0\r\n")) << requests[2];
+  EXPECT_NE(std::string::npos, requests[2].find("Host: other.example\r\n"));
 }
 
 TEST_F(HttpCliTest, CredentialsInTheUrlGoIntoTheAuthorizationLine) {
