@@ -338,9 +338,15 @@ TEST_F(HttpCliTest, ContentLengthZeroLeavesNoSocketThatCouldEndTheNextRequest) {
 }
 
 TEST_F(HttpCliTest, RedirectsAreFollowedAcrossServers) {
-  TLoopbackServer first("127.0.0.2");
-  TLoopbackServer second("127.0.0.3", first.Port());
-  ASSERT_TRUE(second.Listening());
+  // The service's servers differ by address only: both listen on one port.
+  std::unique_ptr<TLoopbackServer> firstServer, secondServer;
+  for (int attempt = 0; attempt < 5 && !(secondServer && secondServer->Listening()); ++attempt) {
+    firstServer = std::make_unique<TLoopbackServer>("127.0.0.2");
+    secondServer = std::make_unique<TLoopbackServer>("127.0.0.3", firstServer->Port());
+  }
+  ASSERT_TRUE(secondServer->Listening());
+  TLoopbackServer& first = *firstServer;
+  TLoopbackServer& second = *secondServer;
   first.Script = [&](TPeer& p) {
     first.Record(p.ReadRequest());
     p.Write("HTTP/1.0 302 Moved\r\nLocation: " + second.Url("/next") + "\r\n\r\n");
