@@ -1,6 +1,8 @@
 #include "net/wsocket.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/application.h"
 #include "platform/textlines.h"
@@ -607,6 +609,26 @@ void TCustomWSocket::Pause() {
 void TCustomWSocket::Resume() {
   paused_ = false;
   if (hSocket_ != INVALID_SOCKET) winsock::WSAAsyncSelect(hSocket_, WindowHandle(), WM_ASYNCSELECT, selectEvent_);
+}
+
+void TCustomWSocket::Flush() {
+  while (hSocket_ != INVALID_SOCKET && !allSent_) {
+    TryToSend();
+    MessagePump();
+    if (!allSent_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void TCustomWSocket::WaitForClose() {
+  while (hSocket_ != INVALID_SOCKET && state_ != wsClosed) {
+    MessagePump();
+    if (hSocket_ == INVALID_SOCKET || state_ == wsClosed) break;
+    unsigned long pending = 0;
+    if (winsock::fionread(hSocket_, pending) == 0 && pending > 0) TriggerDataAvailable(0);
+    char probe;
+    if (winsock::recv(hSocket_, &probe, 0, 0) < 0 && winsock::WSAGetLastError() != WSAEWOULDBLOCK) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void TCustomWSocket::MessagePump() {

@@ -102,6 +102,10 @@ public:
   virtual void CloseDelayed();
   virtual void Abort();
   virtual void Shutdown(int how);
+  // Blocking helpers that run the message loop: until the send queue is empty, until the
+  // connection is closed.
+  virtual void Flush();
+  virtual void WaitForClose();
   virtual void Pause();
   virtual void Resume();
 

@@ -517,6 +517,25 @@ TEST_F(HttpCliTest, AnotherThreadCanStartAndAbortARequest) {
   EXPECT_EQ(httperrAborted, outcome.error);
 }
 
+TEST_F(HttpCliTest, BlockingCallsWaitAndRaiseForAnErrorStatus) {
+  TLoopbackServer server("127.0.0.2");
+  http.URL = server.Url("/sync");
+  http.Get();
+  EXPECT_EQ(200, http.StatusCode());
+  EXPECT_EQ("hello", Body());
+  server.Script = [](TPeer& p) {
+    p.ReadRequest();
+    p.Write(HttpAnswer(403, "Forbidden", ""));
+  };
+  try {
+    http.Get();
+    ADD_FAILURE() << "no exception";
+  } catch (const EHttpException& e) {
+    EXPECT_EQ(403, e.ErrorCode);
+    EXPECT_STREQ("Forbidden", e.what());
+  }
+}
+
 TEST_F(HttpCliTest, TwoHundredRequestsLeakNoDescriptors) {
   TLoopbackServer server("127.0.0.2");
   server.Script = [](TPeer& p) {

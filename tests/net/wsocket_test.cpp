@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -215,6 +216,36 @@ TEST_F(WSocketTest, ExceptionInAHandlerGoesToOnBgExceptionAndAborts) {
   PostMessage(socket.WindowHandle(), WM_TRIGGER_EXCEPTION, 0, 0);
   ASSERT_TRUE(WaitUntil([&] { return !seen.empty(); }));
   EXPECT_EQ("Test exception in WSocket", seen);
+}
+
+TEST_F(WSocketTest, FlushAndWaitForCloseRunTheLoopUntilDone) {
+  TLoopbackServer server;
+  std::atomic<bool> drained{false};
+  server.Script = [&](TPeer& peer) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the queue fill up first
+    std::string all;
+    char buffer[65536];
+    while (all.size() < 4000000) {
+      const ssize_t n = recv(peer.Fd(), buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      all.append(buffer, static_cast<std::size_t>(n));
+    }
+    drained = all.size() == 4000000;
+    peer.Write("bye");
+  };
+  std::string got;
+  socket.OnDataAvailable = [&](TCustomWSocket* s, int) {
+    char buffer[100];
+    const int n = s->Receive(buffer, sizeof buffer);
+    if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+  };
+  ConnectTo(server);
+  socket.SendStr(std::string(4000000, 'f'));
+  socket.Flush();
+  socket.WaitForClose();
+  EXPECT_TRUE(drained);
+  EXPECT_EQ(wsClosed, socket.State());
+  EXPECT_EQ("bye", got);
 }
 
 TEST_F(WSocketTest, PeerAndLocalEnds) {
