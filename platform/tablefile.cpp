@@ -215,13 +215,21 @@ void ReadDefs(Reader& r, TFieldDefs& defs, int depth) {
     const std::uint8_t kind = r.U8();
     if (kind < ftInteger || kind > ftDataSet) Reader::Malformed("die Art eines Felds");
     const std::uint32_t size = r.U32();
-    if (size > MaxStringSize || (kind != ftString && size != 0)) Reader::Malformed("die Gr\xF6\xDF" "e eines Felds");
+    if (size > MaxStringSize) Reader::Malformed("die Gr\xF6\xDF" "e eines Felds");
     const std::uint8_t flags = r.U8();
     if (flags & ~(RequiredFlag | CalcFlag)) Reader::Malformed("die Merkmale eines Felds");
     if (defs.IndexOf(name) >= 0) Reader::Malformed("ein doppelter Feldname");
     TFieldDef& def = defs.Add(name, static_cast<TFieldType>(kind), static_cast<int>(size), (flags & RequiredFlag) != 0);
     def.Kind = (flags & CalcFlag) ? fkInternalCalc : fkData;
     def.Default = ReadDefault(r);
+    // A default that the field cannot take would make every Append of the table fail.
+    if (!def.Default.IsNull()) {
+      try {
+        (void)VariantToCell(def.Default, def);
+      } catch (const Exception&) {
+        Reader::Malformed("ein unpassender Vorgabewert");
+      }
+    }
     if (kind == ftDataSet) ReadDefs(r, def.ChildDefs(), depth + 1);
   }
 }

@@ -60,4 +60,20 @@ TEST(TableFile, EveryCutAndFlipGivesAClearErrorOrATable) {
   EXPECT_EQ(EncodeTableFile(d, r), file);
 }
 
+
+TEST(TableFile, LayoutsReadBackAsWrittenAndBadDefaultsAreRefused) {
+  TFieldDefs defs;
+  defs.Add("NOTE", ftMemo, 100);  // a size on a kind that ignores it still reads back
+  defs.Add("WHEN", ftDate).SetDefault(Variant::FromDateTime(36000));
+  TRowStore rows;
+  TFieldDefs read;
+  TRowStore readRows;
+  DecodeTableFile(EncodeTableFile(defs, rows), read, readRows);
+  EXPECT_TRUE(read.SameLayout(defs));
+
+  TFieldDefs bad;
+  bad.Add("ID", ftInteger).SetDefault("twelve");
+  EXPECT_THROW(DecodeTableFile(EncodeTableFile(bad, rows), read, readRows), EDBClient);
+}
+
 }  // namespace
