@@ -217,18 +217,23 @@ void TCustomWSocket::ASyncReceive(int error, TWSocketOptions options) {
 
 // ---- name lookup ---------------------------------------------------------------------------
 
-void TCustomWSocket::DnsLookup(const std::string& host) {
-  if (host.empty()) {
-    RaiseException("DNS lookup: invalid host name.");
-    TriggerDNSLookupDone(WSAEINVAL);
-    return;
-  }
+// A new lookup silently replaces a pending one and forgets the last results.
+void TCustomWSocket::StartOver() {
   if (dnsLookupHandle_ != 0) {
     winsock::WSACancelAsyncRequest(dnsLookupHandle_);
     dnsLookupHandle_ = 0;
   }
   dnsResult_.clear();
   dnsResultList_.clear();
+}
+
+void TCustomWSocket::DnsLookup(const std::string& host) {
+  if (host.empty()) {
+    RaiseException("DNS lookup: invalid host name.");
+    TriggerDNSLookupDone(WSAEINVAL);
+    return;
+  }
+  StartOver();
   const std::uint32_t address = winsock::inet_addr(host);
   if (address != kInaddrNone) {
     dnsResult_ = winsock::inet_ntoa(address);
@@ -257,12 +262,7 @@ void TCustomWSocket::ReverseDnsLookup(const std::string& address) {
     TriggerDNSLookupDone(WSAEINVAL);
     return;
   }
-  if (dnsLookupHandle_ != 0) {
-    winsock::WSACancelAsyncRequest(dnsLookupHandle_);
-    dnsLookupHandle_ = 0;
-  }
-  dnsResult_.clear();
-  dnsResultList_.clear();
+  StartOver();
   dnsLookupHandle_ =
       winsock::WSAAsyncGetHostByAddr(WindowHandle(), WM_ASYNCGETHOSTBYADDR, winsock::inet_addr(address));
 }

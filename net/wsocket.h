@@ -160,6 +160,7 @@ private:
   friend class Window;
 
   void WMASyncSelect(TMessage& message);
+  void StartOver();
   void WMAsyncGetHostByName(TMessage& message);
   void WMAsyncGetHostByAddr(TMessage& message);
   void ASyncReceive(int error, TWSocketOptions options);
