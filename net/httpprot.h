@@ -5,8 +5,10 @@
 // message. The end of the body is the server closing the connection (no keep-alive, no chunks).
 //
 // How a request ends (OnRequestDone's error; StatusCode; ReasonPhrase):
-// - the server answered (also with a status of 400 or more, or closed before the header was
-//   complete): 0; the answer's status (0 when none came); its reason;
+// - the server answered, also with a status of 400 or more (the client closes at once then): 0;
+//   the answer's status (0 when none came); its reason. Nothing is ever sent again;
+// - the server closed before the header ended: 0; an error status as it came, else 0 and
+//   "Connection closed before the end of the header";
 // - the name lookup failed: the Winsock error; 404; "can't resolve hostname to IP address";
 // - the connect failed: the Winsock error; 404; the error's text + " (Error #" + code + ")";
 // - an exception while starting the lookup or the connect: 0; 404; the exception's text;
