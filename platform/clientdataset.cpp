@@ -38,6 +38,28 @@ bool HasCalcFields(const TFieldDefs& layout) {
   return false;
 }
 
+// A layout the table file can hold: every name given once (case ignored), a known kind, sizes
+// and names within the file's limits. Checked when a table is created, so that no save writes a
+// file that cannot be loaded again.
+void CheckLayout(const TFieldDefs& layout, const std::string& prefix, int depth = 0) {
+  if (depth > 8) throw EDatabaseError(prefix + "Tabellen zu tief verschachtelt");
+  for (int i = 0; i < layout.Count(); ++i) {
+    const TFieldDef& def = layout[i];
+    if (def.Name.empty() || def.Name.size() > 0xFFFF)
+      throw EDatabaseError(prefix + "Ung\xFCltiger Feldname '" + def.Name + "'");
+    if (layout.IndexOf(def.Name) != i) throw EDatabaseError(prefix + "Feld '" + def.Name + "' ist doppelt vorhanden");
+    if (def.DataType <= ftUnknown || def.DataType > ftDataSet)
+      throw EDatabaseError(prefix + "Feld '" + def.Name + "' hat keinen bekannten Typ");
+    if (def.Size < 0 || def.Size > (1 << 24))
+      throw EDatabaseError(prefix + "Feld '" + def.Name + "' hat eine ung\xFCltige Gr\xF6\xDF" "e");
+    if (!def.Default.IsNull()) {
+      if (def.DataType == ftDataSet) throw EDatabaseError(prefix + "Feld '" + def.Name + "' kann keinen Vorgabewert haben");
+      (void)VariantToCell(def.Default, def);  // raises for a default the field cannot take
+    }
+    if (def.DataType == ftDataSet) CheckLayout(def.ChildDefs(), prefix, depth + 1);
+  }
+}
+
 bool OrderLess(const std::unique_ptr<TRow>& row, std::int64_t order) { return row->Order < order; }
 
 // One key of a Locate, converted once to the field's kind.
@@ -177,6 +199,7 @@ void TClientDataSet::ResolveLayoutDependents(const TFieldDefs& layout,
 void TClientDataSet::CreateDataSet() {
   if (parent_) throw EDatabaseError(Prefix() + "Eine verschachtelte Datenmenge wird \xFC" "ber ihr Feld ge\xF6" "ffnet");
   if (fieldDefs_.Count() == 0) throw EDatabaseError(Prefix() + "Keine Felddefinitionen vorhanden");
+  CheckLayout(fieldDefs_, Prefix());
   std::shared_ptr<TFilterExpression> filter;
   std::vector<int> index;
   ResolveLayoutDependents(fieldDefs_, filter, index);

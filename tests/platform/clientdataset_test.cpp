@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -165,6 +166,27 @@ TEST_F(ClientDataSetTest, NewRecordsTakeDefaultsAndRequiredFieldsStopThePost) {
   t.Post();
   EXPECT_EQ(t.RecordCount(), 1);
   EXPECT_EQ(t.FieldByName("HOME_PHONE_CODE")->AsString(), "43");
+}
+
+TEST_F(ClientDataSetTest, LayoutsThatNoFileCouldHoldAreRefused) {
+  const auto refused = [](const std::function<void(TFieldDefs&)>& define) {
+    TClientDataSet t;
+    define(t.FieldDefs());
+    EXPECT_THROW(t.CreateDataSet(), Exception);
+  };
+  refused([](TFieldDefs& d) {
+    d.Add("NAME", ftString, 10);
+    d.Add("name", ftMemo);
+  });
+  refused([](TFieldDefs& d) { d.Add("", ftInteger); });
+  refused([](TFieldDefs& d) { d.Add("ID", ftInteger).SetDefault("twelve"); });
+  refused([](TFieldDefs& d) {
+    TFieldDef& nested = d.Add("SUB", ftDataSet);
+    nested.ChildDefs().Add("X", ftInteger);
+    nested.ChildDefs().Add("x", ftInteger);
+  });
+  TClientDataSet none;
+  EXPECT_THROW(none.CreateDataSet(), EDatabaseError);
 }
 
 TEST_F(ClientDataSetTest, CursorWalksAppendsInsertsAndDeletes) {
