@@ -14,7 +14,11 @@ if [ -z "$targets" ]; then
   exit 0
 fi
 # shellcheck disable=SC2086
-cmake --build build-fuzz -j "$(nproc)" --target $targets
+if ! cmake --build build-fuzz -j "$(nproc)" --target $targets >build-fuzz/build.log 2>&1; then
+  tail -n 60 build-fuzz/build.log
+  echo "fuzz: build failed"
+  exit 1
+fi
 
 passed=0
 failed=0
