@@ -43,7 +43,7 @@ public:
   TClientDataSet(const TClientDataSet&) = delete;
   TClientDataSet& operator=(const TClientDataSet&) = delete;
 
-  // For messages only ("CDSCustomer: Field 'X' not found").
+  // For messages only ("CDSCustomer: Feld 'X' nicht gefunden").
   std::string Name;
 
   // ---- Layout and opening -------------------------------------------------------------------
@@ -52,7 +52,9 @@ public:
   TFieldDefs& FieldDefs() { return fieldDefs_; }
   const TFieldDefs& FieldDefs() const { return fieldDefs_; }
 
-  // Opens the table empty with the designed fields (raises EDatabaseError without any).
+  // Opens the table empty with the designed fields. Raises EDatabaseError without any, or for a
+  // layout no table file could hold (a name given twice ignoring case, an empty name, a default
+  // the field cannot take).
   void CreateDataSet();
   // Drops all rows and the change log; the fields stay defined.
   void Close();
