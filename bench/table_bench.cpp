@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -19,6 +18,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/datetime.h"
+#include "timesreporter.h"
 
 namespace {
 
@@ -301,21 +301,6 @@ BENCHMARK(BM_FilterSwitchSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocateOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocateSqlite)->Unit(benchmark::kMicrosecond);
 
-// Real time per iteration of every benchmark, by name, for the ratios.
-class TTimesReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions only the medians count.
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      Seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> Seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -327,9 +312,9 @@ int main(int argc, char** argv) {
 
   std::printf("\n%d history rows; ratios ours:SQLite (below 1: we are faster)\n", RowCount);
   for (const char* what : {"Save", "Load", "FilterSwitch", "Locate"}) {
-    const auto ours = reporter.Seconds.find(std::string("BM_") + what + "Ours");
-    const auto ref = reporter.Seconds.find(std::string("BM_") + what + "Sqlite");
-    if (ours == reporter.Seconds.end() || ref == reporter.Seconds.end() || ref->second == 0) continue;
+    const auto ours = reporter.Times.find(std::string("BM_") + what + "Ours");
+    const auto ref = reporter.Times.find(std::string("BM_") + what + "Sqlite");
+    if (ours == reporter.Times.end() || ref == reporter.Times.end() || ref->second == 0) continue;
     std::printf("  %-13s %8.3f\n", what, ours->second / ref->second);
   }
   struct stat a{}, b{};
