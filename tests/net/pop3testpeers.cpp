@@ -1,0 +1,188 @@
+#include "tests/net/pop3testpeers.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/net/loopbackserver.h"
+
+namespace {
+
+const char* const kDovecotPrograms[] = {"/usr/sbin/dovecot", "/usr/bin/dovecot", "/usr/local/sbin/dovecot"};
+
+bool Accepts(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(fd);
+  return ok;
+}
+
+void Own(const std::string& path, unsigned uid, unsigned gid) {
+  if (geteuid() == 0 && chown(path.c_str(), uid, gid) != 0) {
+    // The server then reports the mailbox as unreadable; the test shows that.
+  }
+}
+
+}  // namespace
+
+TDovecot::TDovecot(const std::vector<std::pair<std::string, std::string>>& users) {
+  std::string program;
+  for (const char* c : kDovecotPrograms)
+    if (access(c, X_OK) == 0) program = c;
+  if (program.empty()) {
+    problem_ = "dovecot is not installed (Debian packages dovecot-core and dovecot-pop3d)";
+    return;
+  }
+  char dir[] = "/tmp/qv-dovecot-XXXXXX";
+  if (!mkdtemp(dir)) {
+    problem_ = "no temporary folder";
+    return;
+  }
+  dir_ = dir;
+  chmod(dir_.c_str(), 0755);
+  port_ = UnusedPort("127.0.0.1");
+
+  // As root the mail processes run as nobody (Dovecot refuses root); otherwise everything runs
+  // as the test's own user, without the chroots that need root.
+  std::string ownUser;
+  if (geteuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    mailUid_ = nobody ? nobody->pw_uid : 65534;
+    mailGid_ = nobody ? nobody->pw_gid : 65534;
+  } else {
+    mailUid_ = getuid();
+    mailGid_ = getgid();
+    const passwd* me = getpwuid(mailUid_);
+    ownUser = me ? me->pw_name : "";
+  }
+
+  std::ofstream passwdFile(dir_ + "/passwd");
+  for (const auto& [user, password] : users) {
+    passwdFile << user << ":{PLAIN}" << password << "::::::\n";
+    for (const char* sub : {"new", "cur", "tmp"})
+      std::filesystem::create_directories(dir_ + "/home/" + user + "/Maildir/" + sub);
+  }
+  passwdFile.close();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ + "/home"))
+    Own(entry.path().string(), mailUid_, mailGid_);
+  Own(dir_ + "/home", mailUid_, mailGid_);
+
+  std::filesystem::create_directories(dir_ + "/base");
+  std::filesystem::create_directories(dir_ + "/state");
+  std::ofstream config(dir_ + "/dovecot.conf");
+  config << "protocols = pop3\n"
+         << "listen = 127.0.0.1\n"
+         << "base_dir = " << dir_ << "/base\n"
+         << "state_dir = " << dir_ << "/state\n"
+         << "log_path = " << dir_ << "/dovecot.log\n"
+         << "ssl = no\n"
+         << "disable_plaintext_auth = no\n"
+         << "auth_mechanisms = plain\nauth_failure_delay = 0\n"
+         << "mail_location = maildir:" << dir_ << "/home/%u/Maildir\n"
+         << "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN " << dir_ << "/passwd\n}\n"
+         << "userdb {\n  driver = static\n  args = uid=" << mailUid_ << " gid=" << mailGid_ << " home=" << dir_
+         << "/home/%u\n}\n"
+         << "service pop3-login {\n  inet_listener pop3 {\n    address = 127.0.0.1\n    port = " << port_
+         << "\n  }\n";
+  if (!ownUser.empty()) config << "  chroot =\n";
+  config << "}\n";
+  if (!ownUser.empty())
+    config << "default_internal_user = " << ownUser << "\ndefault_login_user = " << ownUser << "\n"
+           << "service anvil {\n  chroot =\n}\nservice imap-login {\n  chroot =\n}\n";
+  config.close();
+
+  std::string a0 = program, a1 = "-F", a2 = "-c", a3 = dir_ + "/dovecot.conf";
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
+  pid_ = fork();
+  if (pid_ == 0) {
+    // The server ends with the test program, also when that one crashes.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  if (pid_ < 0) {
+    pid_ = 0;
+    problem_ = "fork failed";
+    return;
+  }
+  for (int i = 0; i < 250 && !ready_; ++i) {
+    ready_ = Accepts(port_);
+    if (ready_) break;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = 0;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!ready_) {
+    std::ifstream log(dir_ + "/dovecot.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    problem_ = "dovecot did not start: " + text;
+  }
+}
+
+TDovecot::~TDovecot() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (!dir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+}
+
+void TDovecot::AddMail(const std::string& user, const std::string& message) {
+  // Written under tmp/, then moved into new/: the server never sees half a message.
+  const std::string name = std::to_string(std::time(nullptr)) + "." + std::to_string(getpid()) + "_" +
+                           std::to_string(++mailCounter_) + ".quorvel";
+  const std::string box = dir_ + "/home/" + user + "/Maildir/";
+  {
+    std::ofstream out(box + "tmp/" + name, std::ios::binary);
+    out << message;
+  }
+  Own(box + "tmp/" + name, mailUid_, mailGid_);
+  std::filesystem::rename(box + "tmp/" + name, box + "new/" + name);
+}
+
+std::string TDovecot::Message(const std::string& from, const std::string& subject) {
+  return "From: " + from + "\r\nTo: someone@example.org\r\nSubject: " + subject +
+         "\r\nDate: Sat, 12 Dec 2026 10:00:00 +0000\r\n\r\nThe body, never fetched.\r\n";
+}
+
+std::string ReadPop3Line(TPeer& peer, int timeoutMs) {
+  std::string line;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return "";
+    pollfd p{peer.Fd(), POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) return "";
+    char c = 0;
+    if (recv(peer.Fd(), &c, 1, 0) != 1) return "";
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
+    line += c;
+  }
+}
