@@ -11,39 +11,22 @@ namespace {
 // Position of the items of the day in the top list.
 constexpr int kDailySpecialPos = 1000;
 
-struct TTopRow {
-  int Id;
-  TDateTime ModifyDate;
-  std::string Type, Name, Name2;
-  int Pos;
-};
-
-// Restores a table's filter when it leaves scope, also when a handler raised.
-class TFilterKeeper {
-public:
-  explicit TFilterKeeper(TClientDataSet& table) : table_(table), text_(table.Filter()), on_(table.Filtered()) {}
-  ~TFilterKeeper() {
-    table_.SetFilter(text_);
-    table_.SetFiltered(on_);
-  }
-
-private:
-  TClientDataSet& table_;
-  std::string text_;
-  bool on_;
-};
-
 }  // namespace
 
-void ReadTop10Table(TCSTable& table, bool onlyDailySpecial) {
-  std::vector<TTopRow> rows;
+std::vector<TTop10Row> ReadTop10Rows(TCSTable& table) {
+  std::vector<TTop10Row> rows;
   rows.reserve(table.RowCount());
   table.First();
   for (int i = 0; i < table.RowCount(); ++i, table.Next())
     rows.push_back({table.GetCellByName("id").AsInteger(), table.GetCellByName("modify_date").AsDateTime(),
                     table.GetCellByName("content_type").AsString(), table.GetCellByName("name").AsString(),
                     table.GetCellByName("name2").AsString(), table.GetCellByName("pos").AsInteger()});
+  return rows;
+}
 
+void ReadTop10Table(TCSTable& table, bool onlyDailySpecial) { ApplyTop10Rows(ReadTop10Rows(table), onlyDailySpecial); }
+
+void ApplyTop10Rows(const std::vector<TTop10Row>& rows, bool onlyDailySpecial) {
   TClientDataSet& top = DataModuleContent->CDSContentTop10;
   TClientDataSet& logos = DataModuleContent->CDSLogos;
   TFilterKeeper logoFilter(logos);
@@ -56,7 +39,7 @@ void ReadTop10Table(TCSTable& table, bool onlyDailySpecial) {
   EmptyDataSet(top);
 
   const TDateTime today = DateOf(Now());
-  for (const TTopRow& row : rows) {
+  for (const TTop10Row& row : rows) {
     top.Append();
     top.FieldByName("DATE")->SetAsDateTime(today);
     top.FieldByName("TYPE")->SetAsString(row.Type);
