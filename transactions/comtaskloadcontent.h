@@ -1,6 +1,6 @@
 #pragma once
-// The content transactions' reader of the top list, shared with SEND_SMS (which sends the items
-// of the day along).
+// What the content transactions share: the reader of the top list (SEND_SMS uses it too, for the
+// items of the day it sends along) and the keeper of a table's filter.
 #include <string>
 #include <vector>
 
