@@ -1,0 +1,41 @@
+#pragma once
+// The small controls the skin paints into: an image that shows a picture (stretched or at its
+// size), a shape with a brush and a pen that may each be clear, and colour setters for panels
+// and labels. Colours are colour numbers (red in the low byte).
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+
+class TImage : public QWidget {
+public:
+  explicit TImage(QWidget* parent = nullptr) : QWidget(parent) {}
+  QImage Picture;  // empty: nothing drawn
+  bool Stretch = false;
+  void SetPicture(const QImage& picture);
+  void ClearPicture();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+class TShape : public QWidget {
+public:
+  explicit TShape(QWidget* parent = nullptr) : QWidget(parent) {}
+  std::uint32_t BrushColor = 0xFFFFFF;
+  bool BrushSolid = true;
+  std::uint32_t PenColor = 0;
+  bool PenSolid = true;
+  void SetBrush(std::uint32_t color, bool solid);
+  void SetPen(std::uint32_t color, bool solid);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A panel's fill.
+void SetPanelColor(QWidget* panel, std::uint32_t color);
+std::uint32_t PanelColor(const QWidget* panel);
+// A label's (or any control's) text colour.
+void SetFontColor(QWidget* control, std::uint32_t color);
+std::uint32_t FontColor(const QWidget* control);
+void SetFontBold(QWidget* control, bool bold);
