@@ -1,6 +1,10 @@
 #include "transactions/comtaskloadsmshistory.h"
 
+#include <algorithm>
+
 #include "tests/transactions/creditfixture.h"
+#include "tools/peersmscommands.h"
+#include "transactions/comtasksendsms.h"
 
 namespace {
 
@@ -107,6 +111,36 @@ TEST_F(LoadSMSHistoryTest, AnAnswerThatCannotBeReadLeavesTheHistoryAsItWas) {
   Answer("LOAD_SMS_HISTORY", [](TCSDataString&) { return 0; });  // no table at all
   EXPECT_EQ(Run(50445), 2002);
   EXPECT_EQ(History(), before);
+}
+
+TEST_F(LoadSMSHistoryTest, ALongSmsSentThroughTheServiceComesBackAsOneRecordAndShowsInTheStatement) {
+  TClientDataSet& r = sms->CDSSMSReceiver;
+  r.Append();
+  r.FieldByName("RECEIVER_ID")->SetAsInteger(1);
+  r.FieldByName("RECEIVER_NAME")->SetAsString("Erika");
+  r.FieldByName("RECEIVER_NUMBER")->SetAsString("+491722222222");
+  r.FieldByName("ERROR_CODE")->SetAsInteger(-1);
+  r.Post();
+  sms->Kind = "sms";
+  sms->Text = std::string(153, 'x') + std::string(20, 'y');
+  sms->Sender = "+491711111111";
+  sms->SendNow = true;
+  ASSERT_EQ(Run(StatusSendSms), 0);
+
+  ASSERT_EQ(Run(50445), 0);
+  const std::vector<Record> history = History();
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].text, std::string(153, 'x') + " " + std::string(20, 'y'));
+  EXPECT_EQ(std::count(history[0].ids.begin(), history[0].ids.end(), ','), 2);
+  EXPECT_EQ(history[0].receiver, "491722222222");
+  EXPECT_EQ(history[0].tree, "Gesendete SMS;");
+
+  sms->CreditChangesYearMonth = 202405;
+  ASSERT_EQ(Run(50454), 0);
+  TClientDataSet& t = sms->CDSCreditChanges;
+  ASSERT_TRUE(t.Locate("CHANGE_COUNT", Variant(1)));
+  EXPECT_EQ(t.FieldByName("REASON")->AsString(), "sms sent");
+  EXPECT_EQ(t.FieldByName("CHANGE")->AsInteger(), -2 * PeerSmsPartPrice);
 }
 
 // The joining as a table of cases: parts (queue id, next queue id, own) and the records made.
