@@ -2,4 +2,5 @@
 
 void RegisterPeerCommands(TPeerStore& store) {
   RegisterAccountCommands(store);
+  RegisterSmsCommands(store);
 }

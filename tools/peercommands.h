@@ -4,6 +4,7 @@
 class TPeerStore;
 
 void RegisterAccountCommands(TPeerStore& store);
+void RegisterSmsCommands(TPeerStore& store);
 
 // Registers every area's commands (called by the store's constructor).
 void RegisterPeerCommands(TPeerStore& store);

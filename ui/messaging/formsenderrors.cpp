@@ -1,0 +1,60 @@
+#include "ui/messaging/formsenderrors.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/qtext.h"
+
+TFormSendErrors::TFormSendErrors(QWidget* owner) : TForm("TFormSendErrors", owner) {
+  setWindowTitle(ToQString("Sendefehler"));
+  auto* layout = new QVBoxLayout(this);
+  LInfo = new QLabel(ToQString("Folgende SMS wurden nicht gesendet.  Um den Grund anzusehen, klicken Sie bitte auf "
+                               "den jeweiligen Eintrag."),
+                     this);
+  LInfo->setWordWrap(true);
+  layout->addWidget(LInfo);
+
+  LVError = new QTreeWidget(this);
+  LVError->setColumnCount(2);
+  LVError->setHeaderLabels({ToQString("Empf\xE4nger"), ToQString("Reason")});
+  LVError->setRootIsDecorated(false);
+  LVError->setSelectionBehavior(QAbstractItemView::SelectRows);
+  LVError->setColumnWidth(0, 360);
+  LVError->setColumnHidden(1, true);
+  LVError->setSortingEnabled(false);
+  layout->addWidget(LVError);
+
+  LReason = new QLabel(ToQString("Fehlerbeschreibung:"), this);
+  layout->addWidget(LReason);
+  MReason = new QPlainTextEdit(this);
+  MReason->setReadOnly(true);
+  MReason->setEnabled(false);
+  layout->addWidget(MReason);
+
+  auto* buttons = new QHBoxLayout;
+  BtnClose = new QPushButton(ToQString("Schliessen"), this);
+  buttons->addStretch();
+  buttons->addWidget(BtnClose);
+  layout->addLayout(buttons);
+
+  connect(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  connect(LVError, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { LVErrorClick(item); });
+  OnShow = [this] { FormShow(); };
+}
+
+void TFormSendErrors::AddError(const std::string& name, const std::string& reason) {
+  auto* item = new QTreeWidgetItem(LVError);
+  item->setText(0, ToQString(name));
+  item->setText(1, ToQString(reason));
+}
+
+void TFormSendErrors::FormShow() { LVError->sortItems(0, Qt::AscendingOrder); }
+
+void TFormSendErrors::LVErrorClick(QTreeWidgetItem* item) {
+  if (item) MReason->setPlainText(item->text(1));
+}

@@ -1,0 +1,47 @@
+#include "ui/messaging/formsuccessmessage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "data/datamodulecust.h"
+#include "platform/qtext.h"
+
+TFormSuccessMessage::TFormSuccessMessage(QWidget* owner) : TForm("TFormSuccessMessage", owner) {
+  setWindowTitle(ToQString("Versand erfolgreich"));
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  IPicture = new QLabel(this);
+  IPicture->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
+  top->addWidget(IPicture);
+  LSuccessMessage = new QLabel(this);
+  LSuccessMessage->setWordWrap(true);
+  top->addWidget(LSuccessMessage, 1);
+  layout->addLayout(top);
+  CBDontShowAgain = new QCheckBox(ToQString("Diese Meldung nicht mehr anzeigen"), this);
+  layout->addWidget(CBDontShowAgain);
+  LSettingsHint = new QLabel(ToQString("(Kann unter Einstellungen/Sonstiges wieder ge\xE4ndert werden)"), this);
+  layout->addWidget(LSettingsHint);
+  auto* buttons = new QHBoxLayout;
+  BtnOK = new QPushButton(ToQString("OK"), this);
+  BtnOK->setDefault(true);
+  buttons->addStretch();
+  buttons->addWidget(BtnOK);
+  layout->addLayout(buttons);
+  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+}
+
+void TFormSuccessMessage::BtnOKClick() {
+  if (CBDontShowAgain->isChecked()) {
+    TClientDataSet& customer = DataModuleCust->CDSCustomer;
+    customer.Edit();
+    customer.FieldByName("UI_SHOW_SEND_CONFIRMATION")->SetAsBoolean(false);
+    customer.Post();
+    DataModuleCust->SaveCustomer();
+  }
+  SetModalResult(mrOk);
+}

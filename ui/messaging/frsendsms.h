@@ -1,0 +1,33 @@
+#pragma once
+// The SMS page: receivers, sender choice, text, send time, the don't-split and free-SMS options.
+#include "ui/messaging/frsendpage.h"
+
+class QCheckBox;
+class QPlainTextEdit;
+
+class TFrameSendSMS : public TFrameSendPage {
+  Q_OBJECT
+public:
+  explicit TFrameSendSMS(QWidget* parent = nullptr);
+
+  QLineEdit* ESMSReceiver;
+  QRadioButton* RBMySelf;
+  QRadioButton* RBOtherSender;
+  QLineEdit* EOtherSender;
+  QPlainTextEdit* MMessage;
+  QCheckBox* CBFormatSMS;  // don't split
+  QCheckBox* CBFree;
+
+  // Characters of one part: the customer's free maximum for a free SMS, else 160.
+  int PartLimit = 160;
+
+  // The sender text may be typed only while the other-sender choice is selected.
+  void RBOtherSenderClick();
+  void CBFreeClick();
+  // Own number only, unless the customer's cell number is confirmed.
+  void UpdateSenderPanel();
+  // The free option only while the customer has free SMS left.
+  void UpdateFreeSMSOption();
+};
+
+extern TFrameSendSMS* FrameSendSMS;
