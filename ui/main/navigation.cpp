@@ -38,14 +38,14 @@ std::array<TSlot, CategoryCount> CategorySlots(int navWidth, int resellerId) {
   int avail = navWidth - 4;
   bool partner = resellerId == PartnerReseller;
   int slot = partner ? (avail - PartnerFirstWidth) / 4 : avail / 5;
-  std::array<TSlot, CategoryCount> slots;
+  std::array<TSlot, CategoryCount> out;
   int x = 0;
   for (int i = 0; i < CategoryCount; ++i) {
     int w = i == 0 && partner ? PartnerFirstWidth : i == CategoryCount - 1 ? navWidth - x : slot;
-    slots[i] = {x, w};
+    out[i] = {x, w};
     x += w + 1;
   }
-  return slots;
+  return out;
 }
 
 std::vector<TSlot> SubTabSlots(const std::vector<int>& captionWidths, int navWidth, bool proportional) {
@@ -54,15 +54,15 @@ std::vector<TSlot> SubTabSlots(const std::vector<int>& captionWidths, int navWid
   for (int w : captionWidths) widths.push_back(std::max(w, 70));
   long sum = 0;
   for (int w : widths) sum += w;
-  std::vector<TSlot> slots;
+  std::vector<TSlot> out;
   int x = 0;
   for (size_t i = 0; i < widths.size(); ++i) {
     int w = proportional && sum > 0 ? static_cast<int>(widths[i] * static_cast<long>(avail) / sum) : avail / 5;
     if (i + 1 == widths.size()) w = navWidth - x;
-    slots.push_back({x, w});
+    out.push_back({x, w});
     x += w + 1;
   }
-  return slots;
+  return out;
 }
 
 TPageRect PageRect(int page, TPageKind kind, int W, int H, bool tickerShown, int homeWidth) {
