@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/net/loopbackserver.h"
@@ -218,6 +220,29 @@ TEST(Pop3Faults, ASilentServerEndsWithATimeOut) {
   EXPECT_EQ("426 Timeout", c.pop3.ErrorMessage());
   EXPECT_FALSE(c.pop3.Connected());
   EXPECT_EQ(pop3Ready, c.pop3.State());
+}
+
+TEST(Pop3Faults, QuitEndsOnlyWhenTheServerHasClosed) {
+  TLoopbackServer server;
+  server.Script = [](TPeer& p) {
+    p.Write("+OK hello\r\n");
+    ReadPop3Line(p);
+    p.Write("+OK bye\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  };
+  Pop3Client c;
+  c.pop3.Port = std::to_string(server.Port());
+  ASSERT_EQ(0, c.Run(&TCustomPop3Cli::Connect));
+  bool connectedAtEnd = true;
+  c.pop3.OnRequestDone = [&](TCustomPop3Cli* sender, TPop3Request request, std::uint16_t error) {
+    connectedAtEnd = sender->Connected();
+    ++c.done.calls;
+    c.done.request = request;
+    c.done.error = error;
+  };
+  EXPECT_EQ(0, c.Run(&TCustomPop3Cli::Quit));
+  EXPECT_FALSE(connectedAtEnd);
+  EXPECT_EQ("+OK bye", c.responses.back());
 }
 
 TEST(Pop3Faults, AbortEndsOpenWithTheAbortResult) {

@@ -103,9 +103,14 @@ TDovecot::TDovecot(const std::vector<std::pair<std::string, std::string>>& users
          << "\n  }\n";
   if (!ownUser.empty()) config << "  chroot =\n";
   config << "}\n";
+  // A refused log-on must not slow down the next ones of the test: without the penalty
+  // listener the server adds no delay.
+  config << "service anvil {\n  unix_listener anvil-auth-penalty {\n    mode = 0\n  }\n";
+  if (!ownUser.empty()) config << "  chroot =\n";
+  config << "}\n";
   if (!ownUser.empty())
     config << "default_internal_user = " << ownUser << "\ndefault_login_user = " << ownUser << "\n"
-           << "service anvil {\n  chroot =\n}\nservice imap-login {\n  chroot =\n}\n";
+           << "service imap-login {\n  chroot =\n}\n";
   config.close();
 
   std::string a0 = program, a1 = "-F", a2 = "-c", a3 = dir_ + "/dovecot.conf";
