@@ -246,10 +246,14 @@ QImage Sizer() {
 
 QLinearGradient HeadGradient() { return Vertical(50, QColor(0xFC, 0xEC, 0xCF), kPeach); }
 
+// The head's background column as the 4-bit right image carries it, so that the three head
+// images meet without a seam.
+QImage HeadColumn();
+
 QImage HeadLeft() {
   QImage image = Canvas(158, 50, kPeach);
   QPainter p(&image);
-  p.fillRect(0, 0, 158, 50, HeadGradient());
+  p.drawImage(QRect(0, 0, 158, 50), HeadColumn());
   DrawMark(p, QRectF(10, 9, 32, 30), kDeepOrange, Qt::white, true);
   QFont font("DejaVu Sans", 1, QFont::Bold);
   font.setPixelSize(21);
@@ -264,12 +268,7 @@ QImage HeadLeft() {
   return image;
 }
 
-QImage HeadMiddle() {
-  QImage image = Canvas(1, 50, kPeach);
-  QPainter p(&image);
-  p.fillRect(0, 0, 1, 50, HeadGradient());
-  return image;
-}
+QImage HeadMiddle() { return HeadColumn(); }
 
 // Right head image: a row of rising arcs in the page colours, like a signal.
 QImage HeadRight() {
@@ -286,6 +285,12 @@ QImage HeadRight() {
   p.setPen(Qt::NoPen);
   p.drawEllipse(QRect(146, 38, 8, 8));
   return image;
+}
+
+QImage HeadColumn() {
+  Bytes right = Bmp(HeadRight(), 4);
+  QImage decoded = QImage::fromData(reinterpret_cast<const uchar*>(right.data()), int(right.size()), "BMP");
+  return decoded.copy(0, 0, 1, 50).convertToFormat(QImage::Format_RGB32);
 }
 
 QImage QuestionMark() {
