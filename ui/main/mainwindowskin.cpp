@@ -198,9 +198,7 @@ TMainWindowSkin::TMainWindowSkin(QWidget* window, const TResellerCI& ci, bool em
   nav_.Hooks.Leave = [this](int page) {
     if (OnLeavePage) OnLeavePage(page);
   };
-  nav_.Hooks.Show = [this](int page) {
-    if (OnShowPage) OnShowPage(page);
-  };
+  nav_.Hooks.Show = [this](int page) { ShowHook(page); };
   nav_.Hooks.OpenSettings = [this] {
     if (OnOpenSettings) OnOpenSettings();
   };
@@ -376,6 +374,80 @@ void TMainWindowSkin::SetNewsTickerOffline(bool offline) {
     NewsTicker->SetOffline(offline);
     NewsTicker->Refresh(REFRESH_COMPLETELY);
   }
+}
+
+namespace {
+// The browser control's own error pages come from this library.
+bool IsErrorPageStatus(const std::string& text) { return text.find("shdoclc.dll") != std::string::npos; }
+}  // namespace
+
+void TMainWindowSkin::AttachBrowsers(TWebBrowserView* start, TWebBrowserView* help) {
+  startBrowser_ = start;
+  helpBrowser_ = help;
+  HelpUrlToShow = ci_.MINI_BROWSER_URL_HELP;
+  if (start) {
+    start->OnStatusTextChange = [this](const std::string& text) { StartBrowserStatusTextChange(text); };
+    start->OnDocumentComplete = [this](const std::string&) { StartBrowserDocumentComplete(); };
+  }
+  if (help) {
+    help->OnStatusTextChange = [this](const std::string& text) { HelpBrowserStatusTextChange(text); };
+    help->OnDocumentComplete = [this](const std::string&) { HelpBrowserDocumentComplete(); };
+  }
+}
+
+void TMainWindowSkin::StartBrowserStatusTextChange(const std::string& text) {
+  if (IsErrorPageStatus(text)) startError_ = true;
+}
+
+void TMainWindowSkin::HelpBrowserStatusTextChange(const std::string& text) {
+  if (IsErrorPageStatus(text)) helpError_ = true;
+}
+
+void TMainWindowSkin::StartBrowserDocumentComplete() {
+  if (!startBrowser_) return;
+  if (!startBrowser_->Offline() && startError_) {
+    startError_ = false;
+    startBrowser_->SetOffline(true);
+    startBrowser_->Navigate(ci_.MINI_BROWSER_URL_HOME);
+    return;
+  }
+  if (!tickerEverShown_) {
+    tickerOffline_ = startBrowser_->Offline();
+    if (ci_.NEWSTICKER_AVAILABLE && (!NewsTickerWanted || NewsTickerWanted())) {
+      tickerEverShown_ = true;
+      ShowNewsTicker(TempDir, tickerOffline_);
+    }
+  } else {
+    SetNewsTickerOffline(startBrowser_->Offline());
+  }
+}
+
+void TMainWindowSkin::HelpBrowserDocumentComplete() {
+  if (!helpBrowser_ || helpBrowser_->Offline()) return;
+  if (helpError_) {
+    helpError_ = false;
+    helpBrowser_->SetOffline(true);
+    SetNewsTickerOffline(true);
+    helpBrowser_->Navigate(ci_.MINI_BROWSER_URL_HELP);
+  } else {
+    SetNewsTickerOffline(false);
+  }
+}
+
+void TMainWindowSkin::ShowHook(int page) {
+  if (page == PageStart && startBrowser_) startBrowser_->Refresh(REFRESH_NORMAL);
+  if (page == PageHelp && helpBrowser_) {
+    if (HelpUrlToShow != HelpUrlShown) {
+      helpError_ = false;
+      helpBrowser_->SetOffline(IsOnline ? !IsOnline() : false);
+      helpBrowser_->Navigate(HelpUrlToShow);
+      HelpUrlShown = HelpUrlToShow;
+      HelpUrlToShow = ci_.MINI_BROWSER_URL_HELP;
+    } else {
+      helpBrowser_->Refresh(REFRESH_NORMAL);
+    }
+  }
+  if (OnShowPage) OnShowPage(page);
 }
 
 void TMainWindowSkin::ShowAccelerators(bool show) {

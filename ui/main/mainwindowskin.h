@@ -61,6 +61,20 @@ public:
   int NormalWidth = 640;
   int NormalHeight = 460;
 
+  // The start and help pages' browsers (registered as pages 0 and 14 too). A page that fails to
+  // load (its error page's status text) is shown again from the cache, offline; the first
+  // completed start page brings the news ticker when it is wanted.
+  void AttachBrowsers(TWebBrowserView* start, TWebBrowserView* help);
+  void StartBrowserStatusTextChange(const std::string& text);
+  void StartBrowserDocumentComplete();
+  void HelpBrowserStatusTextChange(const std::string& text);
+  void HelpBrowserDocumentComplete();
+  std::string TempDir;                         // where the news-ticker page goes
+  std::function<bool()> NewsTickerWanted;      // the settings' news-ticker choice
+  std::function<bool()> IsOnline;
+  std::string HelpUrlToShow;                   // the help page's next address
+  std::string HelpUrlShown;
+
   void ShowAccelerators(bool show);
   bool AcceleratorsShown() const { return acceleratorsShown_; }
 
@@ -106,6 +120,13 @@ private:
   TNavigationController nav_;
   std::array<QWidget*, PageCount> pages_{};
   std::array<TPageEntry, PageCount> pageTable_;
+  void ShowHook(int page);
+
+  TWebBrowserView* startBrowser_ = nullptr;
+  TWebBrowserView* helpBrowser_ = nullptr;
+  bool startError_ = false;
+  bool helpError_ = false;
+  bool tickerEverShown_ = false;
   bool tickerShown_ = false;
   bool tickerOffline_ = false;
   bool acceleratorsShown_ = false;
