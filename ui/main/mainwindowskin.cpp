@@ -10,7 +10,6 @@
 #include "platform/application.h"
 #include "platform/atomicfile.h"
 #include "platform/qtext.h"
-#include "platform/webbrowser.h"
 #include "ui/main/skinwidgets.h"
 
 namespace {
@@ -178,10 +177,6 @@ TMainWindowSkin::TMainWindowSkin(QWidget* window, const TResellerCI& ci, bool em
   StatusBar.TopLine = TopLine;
   StatusBar.NewsTickerSeparator = SeparatorTop;
 
-  NewsTicker = CreateWebBrowserView(window);
-  NewsTicker->Widget()->setGeometry(0, 0, 0, 0);
-  NewsTicker->SetVisible(false);
-
   for (QWidget* w : std::initializer_list<QWidget*>{ITitleBar, ITitleBarBtnMin, ITitleBarBtnClose, IHeaderLeft,
                                                    IHeaderMiddle, IHeaderRight, PLeftBorder, PRightBorder,
                                                    PStatusBar, StatusBar.StatusBar, StatusBar.Sizer,
@@ -333,13 +328,13 @@ void TMainWindowSkin::Layout() {
 }
 
 void TMainWindowSkin::PlaceNewsTicker() {
-  NewsTicker->Widget()->setGeometry(0, window_->height() - 39, window_->width() + 16, 23);
+  if (Ticker.Widget) Ticker.Widget->setGeometry(0, window_->height() - 39, window_->width() + 16, 23);
 }
 
 void TMainWindowSkin::ShowNewsTicker(const std::string& tempDir, bool offline) {
-  if (!NewsTicker || NewsTicker->Visible()) return;
-  NewsTicker->SetVisible(true);
-  NewsTicker->Widget()->resize(NewsTicker->Widget()->width(), 23);
+  if (tickerShown_) return;
+  tickerOffline_ = offline;
+  if (Ticker.SetVisible) Ticker.SetVisible(true);
   SeparatorTop->show();
   SeparatorBottom->show();
   tickerShown_ = true;
@@ -348,105 +343,35 @@ void TMainWindowSkin::ShowNewsTicker(const std::string& tempDir, bool offline) {
   std::string path = tempDir + "/newsticker.html";
   // Without the file the strip stays visible but empty.
   if (WriteFileAtomically(path, NewsTickerHtml(ci_.CL_NEWSTICKER_BACKGROUND, ci_.NEWSTICKER_URL), 0600)) {
-    tickerOffline_ = offline;
-    NewsTicker->SetOffline(offline);
-    NewsTicker->Navigate(path);
+    if (Ticker.SetOffline) Ticker.SetOffline(offline);
+    if (Ticker.Navigate) Ticker.Navigate(path);
   }
   PlaceNewsTicker();
 }
 
 void TMainWindowSkin::HideNewsTicker() {
-  if (!NewsTicker || !NewsTicker->Visible()) return;
-  NewsTicker->SetVisible(false);
-  NewsTicker->Widget()->resize(NewsTicker->Widget()->width(), 0);
+  if (!tickerShown_) return;
+  if (Ticker.SetVisible) Ticker.SetVisible(false);
+  if (Ticker.Widget) Ticker.Widget->resize(Ticker.Widget->width(), 0);
   SeparatorTop->hide();
   SeparatorBottom->hide();
   tickerShown_ = false;
   NormalHeight -= TickerHeight;
   window_->resize(window_->width(), window_->height() - TickerHeight);
-  NewsTicker->Stop();
+  if (Ticker.Stop) Ticker.Stop();
 }
 
 void TMainWindowSkin::SetNewsTickerOffline(bool offline) {
   if (offline == tickerOffline_) return;
   tickerOffline_ = offline;
-  if (NewsTicker && NewsTicker->Visible()) {
-    NewsTicker->SetOffline(offline);
-    NewsTicker->Refresh(REFRESH_COMPLETELY);
-  }
-}
-
-namespace {
-// The browser control's own error pages come from this library.
-bool IsErrorPageStatus(const std::string& text) { return text.find("shdoclc.dll") != std::string::npos; }
-}  // namespace
-
-void TMainWindowSkin::AttachBrowsers(TWebBrowserView* start, TWebBrowserView* help) {
-  startBrowser_ = start;
-  helpBrowser_ = help;
-  HelpUrlToShow = ci_.MINI_BROWSER_URL_HELP;
-  if (start) {
-    start->OnStatusTextChange = [this](const std::string& text) { StartBrowserStatusTextChange(text); };
-    start->OnDocumentComplete = [this](const std::string&) { StartBrowserDocumentComplete(); };
-  }
-  if (help) {
-    help->OnStatusTextChange = [this](const std::string& text) { HelpBrowserStatusTextChange(text); };
-    help->OnDocumentComplete = [this](const std::string&) { HelpBrowserDocumentComplete(); };
-  }
-}
-
-void TMainWindowSkin::StartBrowserStatusTextChange(const std::string& text) {
-  if (IsErrorPageStatus(text)) startError_ = true;
-}
-
-void TMainWindowSkin::HelpBrowserStatusTextChange(const std::string& text) {
-  if (IsErrorPageStatus(text)) helpError_ = true;
-}
-
-void TMainWindowSkin::StartBrowserDocumentComplete() {
-  if (!startBrowser_) return;
-  if (!startBrowser_->Offline() && startError_) {
-    startError_ = false;
-    startBrowser_->SetOffline(true);
-    startBrowser_->Navigate(ci_.MINI_BROWSER_URL_HOME);
-    return;
-  }
-  if (!tickerEverShown_) {
-    tickerOffline_ = startBrowser_->Offline();
-    if (ci_.NEWSTICKER_AVAILABLE && (!NewsTickerWanted || NewsTickerWanted())) {
-      tickerEverShown_ = true;
-      ShowNewsTicker(TempDir, tickerOffline_);
-    }
-  } else {
-    SetNewsTickerOffline(startBrowser_->Offline());
-  }
-}
-
-void TMainWindowSkin::HelpBrowserDocumentComplete() {
-  if (!helpBrowser_ || helpBrowser_->Offline()) return;
-  if (helpError_) {
-    helpError_ = false;
-    helpBrowser_->SetOffline(true);
-    SetNewsTickerOffline(true);
-    helpBrowser_->Navigate(ci_.MINI_BROWSER_URL_HELP);
-  } else {
-    SetNewsTickerOffline(false);
+  if (tickerShown_) {
+    if (Ticker.SetOffline) Ticker.SetOffline(offline);
+    if (Ticker.RefreshCompletely) Ticker.RefreshCompletely();
   }
 }
 
 void TMainWindowSkin::ShowHook(int page) {
-  if (page == PageStart && startBrowser_) startBrowser_->Refresh(REFRESH_NORMAL);
-  if (page == PageHelp && helpBrowser_) {
-    if (HelpUrlToShow != HelpUrlShown) {
-      helpError_ = false;
-      helpBrowser_->SetOffline(IsOnline ? !IsOnline() : false);
-      helpBrowser_->Navigate(HelpUrlToShow);
-      HelpUrlShown = HelpUrlToShow;
-      HelpUrlToShow = ci_.MINI_BROWSER_URL_HELP;
-    } else {
-      helpBrowser_->Refresh(REFRESH_NORMAL);
-    }
-  }
+  if (BrowserShowHook) BrowserShowHook(page);
   if (OnShowPage) OnShowPage(page);
 }
 

@@ -26,7 +26,6 @@
 class QWidget;
 class TImage;
 class TShape;
-class TWebBrowserView;
 
 class TMainWindowSkin : public QObject {
   Q_OBJECT
@@ -61,19 +60,17 @@ public:
   int NormalWidth = 640;
   int NormalHeight = 460;
 
-  // The start and help pages' browsers (registered as pages 0 and 14 too). A page that fails to
-  // load (its error page's status text) is shown again from the cache, offline; the first
-  // completed start page brings the news ticker when it is wanted.
-  void AttachBrowsers(TWebBrowserView* start, TWebBrowserView* help);
-  void StartBrowserStatusTextChange(const std::string& text);
-  void StartBrowserDocumentComplete();
-  void HelpBrowserStatusTextChange(const std::string& text);
-  void HelpBrowserDocumentComplete();
-  std::string TempDir;                         // where the news-ticker page goes
-  std::function<bool()> NewsTickerWanted;      // the settings' news-ticker choice
-  std::function<bool()> IsOnline;
-  std::string HelpUrlToShow;                   // the help page's next address
-  std::string HelpUrlShown;
+  // The news-ticker strip's browser as the skin drives it (TSkinBrowsers fills these).
+  struct TTickerHooks {
+    QWidget* Widget = nullptr;
+    std::function<void(bool visible)> SetVisible;
+    std::function<void(bool offline)> SetOffline;
+    std::function<void(const std::string& url)> Navigate;
+    std::function<void()> RefreshCompletely;
+    std::function<void()> Stop;
+  } Ticker;
+  // The browsers' part of a page's show hook (pages 0 and 14), before OnShowPage.
+  std::function<void(int page)> BrowserShowHook;
 
   void ShowAccelerators(bool show);
   bool AcceleratorsShown() const { return acceleratorsShown_; }
@@ -99,7 +96,6 @@ public:
   QWidget *PLeftBorder, *PRightBorder, *PStatusBar;
   TStatusBarControls StatusBar;
   QWidget *TopLine, *SeparatorTop, *SeparatorBottom;
-  std::unique_ptr<TWebBrowserView> NewsTicker;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,11 +118,6 @@ private:
   std::array<TPageEntry, PageCount> pageTable_;
   void ShowHook(int page);
 
-  TWebBrowserView* startBrowser_ = nullptr;
-  TWebBrowserView* helpBrowser_ = nullptr;
-  bool startError_ = false;
-  bool helpError_ = false;
-  bool tickerEverShown_ = false;
   bool tickerShown_ = false;
   bool tickerOffline_ = false;
   bool acceleratorsShown_ = false;
