@@ -1,13 +1,21 @@
 #include "data/datamodulecust.h"
 
 #include "data/countrylist.h"
+#include "data/datamoduleaddresses.h"
 #include "data/datamoduleutil.h"
 #include "foundation/datacollection.h"
 #include "foundation/fileutil.h"
 #include "foundation/kvexceptions.h"
+#include "foundation/msgbox.h"
+#include "platform/messageboxbackend.h"
 #include "foundation/timeperiod.h"
 
 TDataModuleCust* DataModuleCust = nullptr;
+
+TCustomerActionHooks& CustomerActionHooks() {
+  static TCustomerActionHooks hooks;
+  return hooks;
+}
 
 namespace {
 
@@ -178,6 +186,70 @@ void TDataModuleCust::SelectCustomerByEmail(const std::string& email) {
 }
 
 void TDataModuleCust::SelectCurrentCustomer() { SelectCustomerByEmail(CurrentEmail); }
+
+void TDataModuleCust::SetCurrentCustomer(const std::string& email) {
+  CurrentEmail = email;
+  if (email.empty()) {
+    CurrentPassword.clear();
+    CurrentFirstName.clear();
+    CurrentLastName.clear();
+    CurrentCustomerId = -1;
+    return;
+  }
+  SelectCurrentCustomer();
+  CurrentFirstName = CDSCustomer.FieldByName("FIRST_NAME")->AsString();
+  CurrentLastName = CDSCustomer.FieldByName("LAST_NAME")->AsString();
+  CurrentPassword = CDSCustomer.FieldByName("PASSWORD")->AsString();
+  CurrentCustomerId = CDSCustomer.FieldByName("CUSTOMER_ID")->AsInteger();
+  CurrentHomePhoneCode = CDSCustomer.FieldByName("HOME_PHONE_CODE")->AsString();
+  GetCountryPrefixes(CurrentHomePhoneCode, CurrentIddPrefix, CurrentNddPrefix);
+  if (DataModuleAddresses) DataModuleAddresses->LoadAddressBook();
+}
+
+namespace {
+
+constexpr int StatusConfirmRegistration = 50432;
+constexpr int StatusDownloadCustomer = 50412;
+constexpr int StatusLoadAddressBook = 50443;
+constexpr int StatusLoadReminders = 50462;
+constexpr int QuestionWrongConfirmationCode = 20401;
+constexpr int ErrorInvalidLogOn = 10609;
+constexpr int ErrorUnknownServerError = 10901;
+constexpr int ResultBadLogOn = 11;
+
+bool RunServerAction(int statusId, int& resultCode) {
+  const auto& run = CustomerActionHooks().RunServerAction;
+  return run && run(statusId, resultCode);
+}
+
+}  // namespace
+
+bool TDataModuleCust::ConfirmAccount() {
+  for (;;) {
+    const auto& dialog = CustomerActionHooks().ConfirmRegistration;
+    std::string code;
+    if (!dialog || !dialog(code)) return false;
+    ConfirmationCode = code;
+    int result = 0;
+    if (!RunServerAction(StatusConfirmRegistration, result)) return false;
+    if (result == 0) return true;
+    if (!MsgBox || MsgBox->Question(QuestionWrongConfirmationCode) != IDYES) return false;
+  }
+}
+
+void TDataModuleCust::LoadAccountFromServer() {
+  CDSCustomer.Edit();
+  LoginEmail = CDSCustomer.FieldByName("EMAIL_ADDRESS")->AsString();
+  LoginPassword = CDSCustomer.FieldByName("PASSWORD")->AsString();
+  int result = 0;
+  const bool completed = RunServerAction(StatusDownloadCustomer, result);
+  if (!completed || result != 0) {
+    if (completed && MsgBox) MsgBox->Error(result == ResultBadLogOn ? ErrorInvalidLogOn : ErrorUnknownServerError);
+    if (CDSCustomer.State() == dsEdit || CDSCustomer.State() == dsInsert) CDSCustomer.Cancel();
+    return;
+  }
+  if (RunServerAction(StatusLoadAddressBook, result)) RunServerAction(StatusLoadReminders, result);
+}
 
 void TDataModuleCust::RemoveCustomer(const std::string& email) {
   LocateCustomer(email);

@@ -13,6 +13,19 @@
 // Called with the CUSTOMER_ID of the profile selected or removed.
 using TCustomerEvent = std::function<void(int customerId)>;
 
+// What the account actions reach above the data modules: the communication screen and the
+// confirmation dialog. The account pages install them at start; unset, an action does not
+// complete.
+struct TCustomerActionHooks {
+  // Runs the status id through the communication screen: false when it did not complete
+  // (cancelled, not online, every server failed), else resultCode holds the result.
+  std::function<bool(int statusId, int& resultCode)> RunServerAction;
+  // The confirmation dialog taking only the code: false when cancelled, else the code typed.
+  std::function<bool(std::string& code)> ConfirmRegistration;
+};
+
+TCustomerActionHooks& CustomerActionHooks();
+
 // The module is also the phone numbers' source of dialling prefixes: the first module created
 // installs itself (SetPhonePrefixSource) and removes itself when it is freed.
 class TDataModuleCust : public TPhonePrefixSource {
@@ -96,6 +109,19 @@ public:
   // listener with its CUSTOMER_ID. No such profile: EKvError 19010 with the address.
   void SelectCustomerByEmail(const std::string& email);
   void SelectCurrentCustomer();
+  // Logs the profile with that address on: the other modules follow through the
+  // CustomerSelected listeners, the log-on members take its values and the address book is
+  // loaded. An empty address logs off (members emptied, id -1, no listener called). No such
+  // profile: EKvError 19010, and only CurrentEmail has changed.
+  void SetCurrentCustomer(const std::string& email);
+  // The e-mail confirmation loop: the code typed goes to the service until it is accepted
+  // (true), the dialog is cancelled, the screen does not complete or the user no longer wants
+  // to retry after question 20401 (false).
+  bool ConfirmAccount();
+  // Downloads the current profile's account (GET_CUSTOMER with its stored log-on data), then
+  // its address book and reminders. A failed download shows its error and leaves the record as
+  // it was; nothing further is loaded then.
+  void LoadAccountFromServer();
   // Calls every CustomerRemoved listener, then deletes the profile with its addresses and payment
   // methods and saves. No such profile: EKvError 19010.
   void RemoveCustomer(const std::string& email);

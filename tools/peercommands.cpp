@@ -2,5 +2,7 @@
 
 void RegisterPeerCommands(TPeerStore& store) {
   RegisterAccountCommands(store);
+  RegisterAddressBookCommands(store);
+  RegisterReminderCommands(store);
   RegisterSmsCommands(store);
 }

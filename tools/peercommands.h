@@ -4,6 +4,8 @@
 class TPeerStore;
 
 void RegisterAccountCommands(TPeerStore& store);
+void RegisterAddressBookCommands(TPeerStore& store);
+void RegisterReminderCommands(TPeerStore& store);
 void RegisterSmsCommands(TPeerStore& store);
 
 // Registers every area's commands (called by the store's constructor).

@@ -1,5 +1,7 @@
 // quorvel-peer: the local service peer as a program, for running the client against it.
 //   quorvel-peer [--port N] [--address A]... [--account EMAIL:PASSWORD:CUSTOMER_ID[:CONF_CODE]]...
+//                [--sign-up-code CODE]
+// --sign-up-code: the registration code every sign-up gets (by default one made from its number).
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
   options.addresses.clear();
   options.port = 8080;
   std::vector<TPeerAccount> accounts;
+  std::string signUpCode;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -25,6 +28,8 @@ int main(int argc, char** argv) {
       options.port = std::atoi(argv[++i]);
     } else if (arg == "--address" && hasValue) {
       options.addresses.push_back(argv[++i]);
+    } else if (arg == "--sign-up-code" && hasValue) {
+      signUpCode = argv[++i];
     } else if (arg == "--account" && hasValue) {
       const std::string spec = argv[++i];
       TPeerAccount a;
@@ -41,13 +46,14 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: quorvel-peer [--port N] [--address A]... "
-                   "[--account EMAIL:PASSWORD:CUSTOMER_ID[:CONF_CODE]]...\n");
+                   "[--account EMAIL:PASSWORD:CUSTOMER_ID[:CONF_CODE]]... [--sign-up-code CODE]\n");
       return 2;
     }
   }
   if (options.addresses.empty()) options.addresses.push_back("127.0.0.1");
   TServicePeer peer(options);
   for (const auto& a : accounts) peer.Store().AddAccount(a);
+  peer.Store().NextConfCode = signUpCode;
   try {
     peer.Start();
   } catch (const std::exception& e) {

@@ -421,6 +421,7 @@ std::string TServicePeer::AnswerService(TPeerRequest& request, const AddressStat
     if (state.fault == TPeerFault::PlainServerList) coding = Coding{};
   } else {
     store_.Handle(message, answer);
+    if (state.fault == TPeerFault::PlainAnswer) coding = Coding{};
     std::lock_guard<std::mutex> lock(mutex_);
     if (!latestVersion_.empty() && answer.GetParam("rslt").AsInteger() == 0)
       answer.AddParam(TCSParam("latest_version", std::string_view(latestVersion_)));

@@ -29,6 +29,7 @@ enum class TPeerFault {
   ServerList,      // rslt 6 with the given server list, inside the envelope
   PlainServerList, // rslt 6 with the given server list, without the envelope
   CloseAtOnce,     // closes the connection as soon as the request has arrived
+  PlainAnswer,     // answers the command as usual, but without the envelope
 };
 
 struct TPeerRequest {

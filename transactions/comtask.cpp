@@ -147,6 +147,7 @@ void TComTask::OnRequestDone(TMemoryStream& bodyStream, const std::string&, cons
     }
     TCSDataString answer;
     answer.DecodeFrom(data);
+    AnswerEnveloped = enveloped;
 
     AppParam->ServerNames.SetCurrent(ServerName);
     AppParam->Save();

@@ -42,6 +42,9 @@ public:
   std::string NoticeText;
   std::vector<std::string> Errors;
   std::string CodingLabel;
+  // Whether the answer being read came inside the envelope under our session key, i.e. from
+  // the holder of the service's key.
+  bool AnswerEnveloped = false;
 
   bool Aborted() const { return aborted_; }
 

@@ -1,7 +1,21 @@
 #include "transactions/comtaskfactory.h"
 
 #include "foundation/kvexceptions.h"
+#include "transactions/comtaskchangecustomer.h"
+#include "transactions/comtaskconfirmcellphone.h"
 #include "transactions/comtaskconfirmregistration.h"
+#include "transactions/comtaskdownloadcustomer.h"
+#include "transactions/comtaskdownloadpayment.h"
+#include "transactions/comtaskgetlatestversion.h"
+#include "transactions/comtaskgetreminder.h"
+#include "transactions/comtaskloadsmsaddressbook.h"
+#include "transactions/comtasksavesmsaddressbook.h"
+#include "transactions/comtasksendconfcode.h"
+#include "transactions/comtasksendpassword.h"
+#include "transactions/comtasksetreminder.h"
+#include "transactions/comtasktellafriend.h"
+#include "transactions/comtaskuploadcustomer.h"
+#include "transactions/comtaskvalidatecity.h"
 #include "transactions/comtasksendsms.h"
 
 namespace {
@@ -12,6 +26,48 @@ std::unique_ptr<TComTask> CreateComTask(int taskId) {
   switch (taskId) {
     case 50432:
       return std::make_unique<TComTaskConfirmRegistration>(taskId);
+    case 50411:
+      return std::make_unique<TComTaskUploadCustomer>(taskId);
+    case 50412:
+      return std::make_unique<TComTaskDownloadCustomer>(taskId);
+    case 50414:
+      return std::make_unique<TComTaskDownloadPayment>(taskId);
+    case 50415:
+      return std::make_unique<TComTaskValidateCity>(taskId);
+    case 50416:
+    case 50418:
+      return std::make_unique<TComTaskGetLatestVersion>(taskId);
+    case 50421:
+      return std::make_unique<TComTaskChangeCustomer>(taskId, 1);
+    case 50422:
+      return std::make_unique<TComTaskChangeCustomer>(taskId, 13);
+    case 50423:
+      return std::make_unique<TComTaskChangeCustomer>(taskId, 12);
+    case 50424:
+      return std::make_unique<TComTaskChangeCustomer>(taskId, 11);
+    case 50425:
+      return std::make_unique<TComTaskChangeCustomer>(taskId, 23);
+    case 50426:
+      return std::make_unique<TComTaskChangeCustomer>(taskId, 22);
+    case 50427:
+      return std::make_unique<TComTaskChangeCustomer>(taskId, 21);
+    case 50431:
+      return std::make_unique<TComTaskSendPassword>(taskId);
+    case 50433:
+      return std::make_unique<TComTaskTellAFriend>(taskId);
+    case 50434:
+      return std::make_unique<TComTaskSendConfCode>(taskId);
+    case 50437:
+    case 50438:
+      return std::make_unique<TComTaskConfirmCellPhone>(taskId);
+    case 50442:
+      return std::make_unique<TComTaskSaveSMSAddressBook>(taskId);
+    case 50443:
+      return std::make_unique<TComTaskLoadSMSAddressBook>(taskId);
+    case 50461:
+      return std::make_unique<TComTaskSetReminder>(taskId);
+    case 50462:
+      return std::make_unique<TComTaskGetReminder>(taskId);
     case StatusSendSms:
       return std::make_unique<TComTaskSendSMS>(taskId);
     default:

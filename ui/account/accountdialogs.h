@@ -1,4 +1,5 @@
 #pragma once
-// Hands the transaction layer the dialogs it opens: the connection-problem dialog and the
-// re-log-on dialog. Called once at start.
+// Hands the layers below the dialogs they open: the connection-problem and re-log-on dialogs
+// of the transaction layer, and the communication screen and confirmation dialog of the
+// customer module's account actions. Called once at start.
 void InstallAccountDialogs();

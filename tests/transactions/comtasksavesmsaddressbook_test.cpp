@@ -1,0 +1,121 @@
+#include "transactions/comtasksavesmsaddressbook.h"
+
+#include "protocol/cstable.h"
+#include "tests/transactions/accountfixture.h"
+#include "transactions/comtaskloadsmsaddressbook.h"
+
+namespace {
+
+class AddressBookBackupTest : public AccountFixture {
+protected:
+  void SetUp() override {
+    AccountFixture::SetUp();
+    LogOnMax();
+  }
+
+  void AddEntry(int id, const std::string& type, const std::string& name, TDateTime birthday = 0,
+                const std::string& members = "") {
+    TClientDataSet& b = addresses->CDSAddressBook;
+    b.Append();
+    b.FieldByName("ADDRESS_BOOK_ID")->SetAsInteger(id);
+    b.FieldByName("TYPE")->SetAsString(type);
+    b.FieldByName("NAME")->SetAsString(name);
+    b.FieldByName("EMAIL_ADDRESS")->SetAsString(name + "@example.de");
+    b.FieldByName("HOME_PHONE")->SetAsString("0221 1");
+    b.FieldByName("WORK_PHONE")->SetAsString("0221 2");
+    b.FieldByName("CELL_PHONE")->SetAsString("0171 " + std::to_string(id));
+    if (birthday != 0) b.FieldByName("BIRTHDAY")->SetAsDateTime(birthday);
+    b.FieldByName("DIST_LIST_ELEMENTS")->SetAsString(members);
+    b.Post();
+  }
+
+  // Every entry of the book in NAME order, all wire fields.
+  std::vector<std::string> Book() {
+    std::vector<std::string> rows;
+    TClientDataSet& b = addresses->CDSAddressBook;
+    for (b.First(); !b.Eof(); b.Next()) {
+      std::string row;
+      for (const char* f : {"ADDRESS_BOOK_ID", "TYPE", "NAME", "EMAIL_ADDRESS", "HOME_PHONE", "WORK_PHONE",
+                            "CELL_PHONE", "BIRTHDAY", "DIST_LIST_ELEMENTS"})
+        row += (b.FieldByName(f)->IsNull() ? std::string("<null>") : b.FieldByName(f)->AsString()) + "|";
+      rows.push_back(row);
+    }
+    return rows;
+  }
+};
+
+TEST_F(AddressBookBackupTest, SavedBookLoadsBackIdenticalWithDuplicateIdsRenumbered) {
+  AddEntry(1, "C", "Anna", EncodeDate(1985, 3, 14));
+  AddEntry(1, "C", "Bernd");  // no birthday, and the id of Anna
+  AddEntry(2, "L", "Freunde", 0, "1;");
+  addresses->NextAddressBookId = 3;
+  ASSERT_EQ(Run(50442), 0);
+  EXPECT_EQ(Names(LastParams()), (std::vector<std::string>{"email_address", "password", "address_book", "my_version"}));
+  EXPECT_EQ(addresses->NextAddressBookId, 4);
+  const std::vector<std::string> sent = Book();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].substr(0, 2), "1|");
+  EXPECT_EQ(sent[1].substr(0, 2), "3|");  // Bernd renumbered
+  EXPECT_NE(sent[1].find("|<null>|"), std::string::npos);
+  const std::string table = Value(LastParams(), "address_book");
+  EXPECT_NE(table.find("1985-03-14 00:00:00"), std::string::npos);
+
+  // Another PC loads it.
+  SwitchToFreshDataDirectory("second");
+  AddProfile(4711, "max@example.de", "geheim");
+  cust->SetCurrentCustomer("max@example.de");
+  ASSERT_EQ(Run(50443), 0);
+  EXPECT_EQ(Names(LastParams()), (std::vector<std::string>{"email_address", "password", "my_version"}));
+  EXPECT_EQ(Book(), sent);
+  EXPECT_EQ(addresses->NextAddressBookId, 4);
+  // Saved at once.
+  TDataModuleAddresses reread((dir / "second").string(), nullptr);
+  reread.LoadAddressBook();
+  EXPECT_EQ(reread.CDSAddressBook.RecordCount(), 3);
+}
+
+TEST_F(AddressBookBackupTest, LoadSetsTheNextIdAboveTheGreatestAndAnEmptyBookEmptiesTheLocalOne) {
+  AddEntry(3, "C", "A");
+  AddEntry(17, "C", "B");
+  AddEntry(5, "C", "C");
+  ASSERT_EQ(Run(50442), 0);
+  addresses->NextAddressBookId = 1;
+  ASSERT_EQ(Run(50443), 0);
+  EXPECT_EQ(addresses->NextAddressBookId, 18);
+
+  peer.Store().WithLock([](TPeerStore& s) { s.FindById(4711)->addressBook.clear(); });
+  ASSERT_EQ(Run(50443), 0);
+  EXPECT_TRUE(Book().empty());
+  EXPECT_EQ(addresses->NextAddressBookId, 1);
+  TDataModuleAddresses reread(collection->DataDir, nullptr);
+  reread.LoadAddressBook();
+  EXPECT_EQ(reread.CDSAddressBook.RecordCount(), 0);
+}
+
+TEST_F(AddressBookBackupTest, AnUnreadableAnswerLeavesTheBookAsItWas) {
+  AddEntry(1, "C", "Anna");
+  AddEntry(2, "C", "Bernd", EncodeDate(1990, 1, 1));
+  ASSERT_EQ(Run(50442), 0);
+  const std::vector<std::string> before = Book();
+  // The second row's birthday is no date: nothing may be replaced.
+  EditAnswers("LOAD_SMS_ADDRESS_BOOK", [](int result, TCSDataString& answer) {
+    TCSTable table = answer.GetParam("address_book").AsTable();
+    table.GetCellAt(1, 7).SetString("2001-02-30 00:00:00");
+    DropParam(answer, "address_book");
+    TCSParam param("address_book");
+    param.SetTable(table);
+    answer.AddParam(param);
+    return result;
+  });
+  EXPECT_EQ(Run(50443), 2002);
+  EXPECT_EQ(Book(), before);
+  // A missing table too.
+  EditAnswers("LOAD_SMS_ADDRESS_BOOK", [](int result, TCSDataString& answer) {
+    DropParam(answer, "address_book");
+    return result;
+  });
+  EXPECT_EQ(Run(50443), 2002);
+  EXPECT_EQ(Book(), before);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// The peer's reminder backup (list and options, given back as last saved) and the
+// recommendation to friends.
+#include "tools/peercommands.h"
+#include "tools/peerstore.h"
+
+namespace {
+
+const char* const kOptions[] = {"remind_birthdays", "remind_with_sms", "remind_with_email",
+                                "remind_birthday_with_sms", "remind_birthday_with_email"};
+
+TPeerAccount& LoggedOn(TPeerStore& store, const TCSDataString& request) {
+  return *store.FindByEmail(request.GetParam("email_address").AsString());
+}
+
+int SaveReminderList(TPeerStore& store, const TCSDataString& request, TCSDataString&) {
+  TPeerAccount& account = LoggedOn(store, request);
+  std::map<std::string, bool> options;
+  for (const char* option : kOptions) options[option] = request.GetParam(option).AsBool();
+  const TCSParam& table = request.GetParam("reminder_list");
+  PeerRows(table);  // refuses a table that does not decode
+  account.reminderOptions = options;
+  account.reminderList = table.Value;
+  return TPeerStore::ResultOk;
+}
+
+int LoadReminderList(TPeerStore& store, const TCSDataString& request, TCSDataString& answer) {
+  const TPeerAccount& account = LoggedOn(store, request);
+  for (const char* option : kOptions) {
+    auto saved = account.reminderOptions.find(option);
+    answer.AddParam(TCSParam(option, saved != account.reminderOptions.end() && saved->second));
+  }
+  if (account.reminderList.empty()) {
+    answer.AddParam(PeerTable("reminder_list", {"datetime", "description", "remind_when"}, {}));
+  } else {
+    TCSParam table("reminder_list");
+    table.Value = account.reminderList;
+    answer.AddParam(table);
+  }
+  return TPeerStore::ResultOk;
+}
+
+int TellAFriend(TPeerStore& store, const TCSDataString& request, TCSDataString&) {
+  TPeerAccount& account = LoggedOn(store, request);
+  if (request.GetParam("app_id").AsString() != "SMS") return TPeerStore::ResultFailed;
+  for (const TPeerRow& row : PeerRows(request.GetParam("friends"))) {
+    TCSParam name, email;
+    name.Value = row.at("name");
+    email.Value = row.at("email_address");
+    account.friends.emplace_back(name.AsString(), email.AsString());
+  }
+  return TPeerStore::ResultOk;
+}
+
+}  // namespace
+
+void RegisterReminderCommands(TPeerStore& store) {
+  store.SetHandler("SAVE_REMINDER_LIST", SaveReminderList);
+  store.SetHandler("LOAD_REMINDER_LIST", LoadReminderList);
+  store.SetHandler("TELL_A_FRIEND", TellAFriend);
+}
