@@ -1,6 +1,8 @@
 #include "net/wsocket.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <thread>
 
@@ -576,6 +578,11 @@ void TCustomWSocket::InternalClose(bool shutdownFirst, int error) {
   AssignDefaultValue();
 }
 
+void TCustomWSocket::RestoreRemoteTexts(const std::string& addr, const std::string& port) {
+  addr_.text = addr;
+  port_.text = port;
+}
+
 void TCustomWSocket::AssignDefaultValue() {
   addr_.assigned = false;
   addr_.resolved = false;
@@ -858,4 +865,354 @@ std::vector<std::string> LocalIPList() {
   if (winsock::gethostbyname(LocalHostName(), entry) == 0)
     for (std::uint32_t a : entry.Addresses) list.push_back(winsock::inet_ntoa(a));
   return list;
+}
+
+// ---- SOCKS proxies -------------------------------------------------------------------------
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string PortBytes(int port) {
+  return {static_cast<char>((port >> 8) & 0xFF), static_cast<char>(port & 0xFF)};
+}
+
+// A length byte followed by the bytes; callers have refused texts over 255 bytes.
+std::string Counted(const std::string& text) { return static_cast<char>(text.size()) + text; }
+
+}  // namespace
+
+TCustomSocksWSocket::TCustomSocksWSocket() { AssignSocksDefaults(); }
+
+void TCustomSocksWSocket::SetSocksServer(const std::string& value) {
+  if (State() != wsClosed) {
+    RaiseException("Can't change socks server if not closed");
+    return;
+  }
+  socksServer_ = Trim(value);
+  socksServerAssigned_ = !socksServer_.empty();
+}
+
+void TCustomSocksWSocket::SetSocksPort(const std::string& value) {
+  if (State() != wsClosed) {
+    RaiseException("Can't change socks port if not closed");
+    return;
+  }
+  socksPort_ = Trim(value);
+}
+
+void TCustomSocksWSocket::SetSocksLevel(const std::string& value) {
+  if (State() != wsClosed) {
+    RaiseException("Can't change socks level if not closed");
+    return;
+  }
+  if (value != "4" && value != "5" && value != "4A" && value != "4a") {
+    RaiseException("Invalid socks level. Must be 4, 4A or 5.");
+    return;
+  }
+  socksLevel_ = value == "4a" ? "4A" : value;
+}
+
+void TCustomSocksWSocket::AssignDefaultValue() {
+  TCustomWSocket::AssignDefaultValue();
+  AssignSocksDefaults();
+}
+
+void TCustomSocksWSocket::AssignSocksDefaults() {
+  socksState_ = socksData;
+  socksServer_.clear();
+  socksPort_.clear();
+  socksServerAssigned_ = false;
+  socksLevel_ = "5";
+  rcvCnt_ = 0;
+  rcvdCnt_ = 0;
+  rcvdPtr_ = 0;
+}
+
+void TCustomSocksWSocket::Connect() {
+  if (!socksServerAssigned_) {
+    TCustomWSocket::Connect();
+    return;
+  }
+  if (Lower(Proto()) != "tcp") {
+    RaiseException("tcp is the only protocol supported thru socks server");
+    return;
+  }
+  if (Addr().empty()) {
+    RaiseException("Connect: No IP Address Specified");
+    return;
+  }
+  // Each of these goes out behind a single length byte.
+  if (socksLevel_ == "5" && Addr().size() > 255) {
+    RaiseException("connect: host name too long for the socks server");
+    return;
+  }
+  if (socksLevel_ == "5" && SocksAuthentication == socksAuthenticateUsercode &&
+      (SocksUsercode.size() > 255 || SocksPassword.size() > 255)) {
+    RaiseException("connect: socks user code or password too long");
+    return;
+  }
+  try {
+    targetPort_ = WSocketResolvePort(Port(), "tcp");
+    // Level 4 carries the target's address itself; a name is looked up here, before any connect.
+    if (socksLevel_ == "4") targetAddr4_ = WSocketResolveHost(Addr());
+  } catch (const std::exception& e) {
+    RaiseException(std::string("connect: ") + e.what());
+    return;
+  }
+  const std::string targetAddr = Addr();
+  const std::string targetPort = Port();
+  SetAddr(socksServer_);
+  SetPort(socksPort_);
+  socksState_ = socksNegociateMethods;
+  rcvCnt_ = 0;
+  rcvdCnt_ = 0;
+  rcvdPtr_ = 0;
+  try {
+    TCustomWSocket::Connect();
+  } catch (...) {
+    RestoreRemoteTexts(targetAddr, targetPort);
+    if (HSocket() == INVALID_SOCKET) socksState_ = socksData;
+    throw;
+  }
+  RestoreRemoteTexts(targetAddr, targetPort);
+  if (HSocket() == INVALID_SOCKET) socksState_ = socksData;
+}
+
+void TCustomSocksWSocket::TriggerSessionConnected(int error) {
+  if (!SocksNegotiating()) {
+    TCustomWSocket::TriggerSessionConnected(error);
+    return;
+  }
+  if (OnSocksConnected) OnSocksConnected(this, error);
+  if (error != 0) {
+    socksState_ = socksData;
+    TCustomWSocket::TriggerSessionConnected(error);
+    return;
+  }
+  if (socksLevel_ == "5") {
+    socksMethod_ = SocksAuthentication == socksAuthenticateUsercode ? 2 : 0;
+    SocksSend({'\x05', '\x01', static_cast<char>(socksMethod_)});
+  } else {
+    SocksDoConnect();
+  }
+}
+
+void TCustomSocksWSocket::SocksSend(const std::string& bytes) { Send(bytes.data(), static_cast<int>(bytes.size())); }
+
+void TCustomSocksWSocket::SocksDoAuthenticate() {
+  socksState_ = socksAuthenticate;
+  if (OnSocksAuthState) OnSocksAuthState(this, socksAuthStart);
+  SocksSend('\x01' + Counted(SocksUsercode) + Counted(SocksPassword));
+}
+
+void TCustomSocksWSocket::SocksDoConnect() {
+  socksState_ = socksConnect;
+  if (socksLevel_ == "5") {
+    // The target goes as a domain name, also a dotted one: the proxy resolves it.
+    SocksSend(std::string("\x05\x01\x00\x03", 4) + Counted(Addr()) + PortBytes(targetPort_));
+  } else if (socksLevel_ == "4") {
+    std::string address(4, '\0');
+    for (int i = 0; i < 4; ++i) address[i] = static_cast<char>((targetAddr4_ >> (8 * i)) & 0xFF);
+    SocksSend(std::string("\x04\x01", 2) + PortBytes(targetPort_) + address + SocksUsercode + '\0');
+  } else {
+    // 4A: the address 0.0.0.1 tells the proxy that the host name follows the user code.
+    SocksSend(std::string("\x04\x01", 2) + PortBytes(targetPort_) + std::string("\x00\x00\x00\x01", 4) + SocksUsercode +
+              '\0' + Addr() + '\0');
+  }
+}
+
+bool TCustomSocksWSocket::TriggerDataAvailable(int error) {
+  if (!SocksNegotiating()) return TCustomWSocket::TriggerDataAvailable(error);
+  if (error != 0) {
+    DataAvailableError(error, "data receive error");
+    return true;
+  }
+  if (rcvCnt_ >= SocksReplySize) {
+    // Every reply is decided within the buffer; a full one means the proxy talks nonsense.
+    DataAvailableError(20002, "socks version error");
+    return true;
+  }
+  const int n = TCustomWSocket::DoRecv(rcvBuf_ + rcvCnt_, SocksReplySize - rcvCnt_, 0);
+  if (n < 0) {
+    const int code = winsock::WSAGetLastError();
+    if (code != WSAEWOULDBLOCK) DataAvailableError(code, "data receive error");
+    return true;
+  }
+  if (n == 0) return true;  // the proxy closed; the close event follows
+  rcvCnt_ += n;
+  while (SocksNegotiating() && rcvCnt_ > 0) {
+    const int before = rcvCnt_;
+    const TSocksState state = socksState_;
+    switch (socksState_) {
+      case socksNegociateMethods:
+        HandleMethodReply();
+        break;
+      case socksAuthenticate:
+        HandleAuthReply();
+        break;
+      case socksConnect:
+        HandleConnectReply();
+        break;
+      default:
+        DataAvailableError(20013, "internal error");
+        break;
+    }
+    if (rcvCnt_ == before && socksState_ == state) break;  // waiting for the rest of a reply
+  }
+  return true;
+}
+
+void TCustomSocksWSocket::ConsumeReply(int length) {
+  std::memmove(rcvBuf_, rcvBuf_ + length, static_cast<std::size_t>(rcvCnt_ - length));
+  rcvCnt_ -= length;
+}
+
+void TCustomSocksWSocket::HandleMethodReply() {
+  if (socksLevel_ != "5") {
+    DataAvailableError(20001, "TWSocket logic error");
+    return;
+  }
+  if (rcvCnt_ < 2) return;
+  if (rcvBuf_[0] != 5) {
+    DataAvailableError(20002, "socks version error");
+    return;
+  }
+  const int method = rcvBuf_[1];
+  if (method != 0 && method != 2) {
+    DataAvailableError(20003, "authentification method not acceptable");
+    return;
+  }
+  ConsumeReply(2);
+  if (method == 0) {
+    if (socksMethod_ == 2 && OnSocksAuthState) OnSocksAuthState(this, socksAuthNotRequired);
+    SocksDoConnect();
+  } else {
+    SocksDoAuthenticate();
+  }
+}
+
+void TCustomSocksWSocket::HandleAuthReply() {
+  if (rcvCnt_ < 2) return;
+  if (rcvBuf_[0] != 1) {
+    DataAvailableError(20002, "socks version error");
+    return;
+  }
+  if (rcvBuf_[1] != 0) {
+    DataAvailableError(20015, "socks authentication failed");
+    return;
+  }
+  if (rcvCnt_ > 2) {
+    DataAvailableError(20001, "too much data availaible");
+    return;
+  }
+  ConsumeReply(2);
+  if (OnSocksAuthState) OnSocksAuthState(this, socksAuthSuccess);
+  SocksDoConnect();
+}
+
+void TCustomSocksWSocket::HandleConnectReply() {
+  if (socksLevel_ == "5") {
+    if (rcvBuf_[0] != 5) {
+      DataAvailableError(20002, "socks version error");
+      return;
+    }
+    if (rcvCnt_ < 2) return;
+    static const char* const kReplyTexts[] = {"general SOCKS server failure", "connection not allowed by ruleset",
+                                              "network unreachable",          "host unreachable",
+                                              "connection refused",           "time to live expired",
+                                              "command not supported",        "address type not supported"};
+    const int code = rcvBuf_[1];
+    if (code >= 1 && code <= 8) {
+      DataAvailableError(20003 + code, kReplyTexts[code - 1]);
+      return;
+    }
+    if (code != 0) {
+      DataAvailableError(20012, "unassigned error #" + std::to_string(code));
+      return;
+    }
+    if (rcvCnt_ < 5) return;
+    int length = 0;
+    if (rcvBuf_[3] == 1) {
+      length = 10;
+      if (rcvCnt_ < length) return;
+      std::uint32_t address = 0;
+      for (int i = 0; i < 4; ++i) address |= static_cast<std::uint32_t>(rcvBuf_[4 + i]) << (8 * i);
+      boundAddr_ = winsock::inet_ntoa(address);
+    } else if (rcvBuf_[3] == 3) {
+      length = 7 + rcvBuf_[4];
+      if (rcvCnt_ < length) return;
+      boundAddr_.assign(reinterpret_cast<const char*>(rcvBuf_ + 5), rcvBuf_[4]);
+    } else {
+      DataAvailableError(20011, "address type not supported");
+      return;
+    }
+    boundPort_ = std::to_string((rcvBuf_[length - 2] << 8) | rcvBuf_[length - 1]);
+    SocksConnected(length);
+    return;
+  }
+  if (rcvBuf_[0] != 0) {
+    DataAvailableError(20002, "socks version error");
+    return;
+  }
+  if (rcvCnt_ < 8) return;
+  switch (rcvBuf_[1]) {
+    case 90:
+      SocksConnected(8);
+      return;
+    case 91:
+      DataAvailableError(20016, "request rejected or failed");
+      return;
+    case 92:
+      DataAvailableError(20008, "connection refused");
+      return;
+    case 93:
+      DataAvailableError(20015, "authentification failed");
+      return;
+    default:
+      DataAvailableError(20012, "unassigned error #" + std::to_string(rcvBuf_[1]));
+      return;
+  }
+}
+
+void TCustomSocksWSocket::SocksConnected(int replyLength) {
+  socksState_ = socksData;
+  rcvdPtr_ = replyLength;
+  rcvdCnt_ = rcvCnt_ - replyLength;
+  rcvCnt_ = 0;
+  TCustomWSocket::TriggerSessionConnected(0);
+  if (rcvdCnt_ > 0 && State() == wsConnected) TriggerDataAvailable(0);
+}
+
+void TCustomSocksWSocket::DataAvailableError(int code, const std::string& text) {
+  if (OnSocksError) OnSocksError(this, code, text);
+  socksState_ = socksData;
+  TCustomWSocket::TriggerSessionConnected(code);
+  InternalClose(true, code);
+}
+
+void TCustomSocksWSocket::TriggerSessionClosed(int error) {
+  if (socksState_ == socksAuthenticate && OnSocksAuthState) OnSocksAuthState(this, socksAuthFailure);
+  TCustomWSocket::TriggerSessionClosed(error);
+}
+
+int TCustomSocksWSocket::DoRecv(void* buffer, int length, int flags) {
+  if (rcvdCnt_ <= 0 || SocksNegotiating()) return TCustomWSocket::DoRecv(buffer, length, flags);
+  const int count = std::min(length, rcvdCnt_);
+  if (count <= 0) return 0;
+  std::memcpy(buffer, rcvBuf_ + rcvdPtr_, static_cast<std::size_t>(count));
+  if (!(flags & WS_MSG_PEEK)) {
+    rcvdPtr_ += count;
+    rcvdCnt_ -= count;
+  }
+  return count;
+}
+
+int TCustomSocksWSocket::GetRcvdCount() {
+  if (rcvdCnt_ > 0) return rcvdCnt_;
+  return TCustomWSocket::GetRcvdCount();
 }

@@ -152,6 +152,9 @@ protected:
   virtual void MessagePump();
 
   void ChangeState(TSocketState newState);
+  // Puts texts back into Addr and Port without touching what was resolved from them (a proxy
+  // connect resolves the proxy's end and keeps the target's texts).
+  void RestoreRemoteTexts(const std::string& addr, const std::string& port);
   void SocketError(const std::string& function);
   void TryToSend();
 
@@ -208,7 +211,82 @@ private:
   TSockAddrIn sin_;
 };
 
-class TWSocket : public TCustomWSocket {};
+enum TSocksState { socksData, socksNegociateMethods, socksAuthenticate, socksConnect };
+enum TSocksAuthentication { socksNoAuthentication, socksAuthenticateUsercode };
+enum TSocksAuthState { socksAuthStart, socksAuthSuccess, socksAuthFailure, socksAuthNotRequired };
+using TSocksErrorEvent = std::function<void(TCustomWSocket* sender, int error, const std::string& msg)>;
+using TSocksAuthStateEvent = std::function<void(TCustomWSocket* sender, TSocksAuthState state)>;
+
+// Connects through a SOCKS 4, 4A or 5 proxy when SocksServer is set: the TCP connection goes to the
+// proxy, the negotiation runs on the data events, and the owner sees OnSessionConnected only when
+// the proxy has connected the target (or with the error code 20001-20016 when it did not).
+// SocksServer and SocksPort are forgotten at every close, as Addr and Port are.
+class TCustomSocksWSocket : public TCustomWSocket {
+public:
+  TCustomSocksWSocket();
+
+  const std::string& SocksServer() const { return socksServer_; }
+  void SetSocksServer(const std::string& value);
+  const std::string& SocksPort() const { return socksPort_; }
+  void SetSocksPort(const std::string& value);
+  const std::string& SocksLevel() const { return socksLevel_; }
+  void SetSocksLevel(const std::string& value);
+  std::string SocksUsercode;
+  std::string SocksPassword;
+  TSocksAuthentication SocksAuthentication = socksNoAuthentication;
+  TSocksState SocksState() const { return socksState_; }
+  // The address and port the SOCKS 5 proxy reports for its end of the target connection.
+  const std::string& BoundAddr() const { return boundAddr_; }
+  const std::string& BoundPort() const { return boundPort_; }
+
+  TSocketEvent OnSocksConnected;
+  TSocksErrorEvent OnSocksError;
+  TSocksAuthStateEvent OnSocksAuthState;
+
+  void Connect() override;
+
+protected:
+  void AssignDefaultValue() override;
+  bool TriggerDataAvailable(int error) override;
+  void TriggerSessionConnected(int error) override;
+  void TriggerSessionClosed(int error) override;
+  int DoRecv(void* buffer, int length, int flags) override;
+  int GetRcvdCount() override;
+  bool SocksNegotiating() const { return socksState_ != socksData; }
+
+private:
+  void AssignSocksDefaults();
+  void SocksDoConnect();
+  void SocksDoAuthenticate();
+  void SocksSend(const std::string& bytes);
+  void DataAvailableError(int code, const std::string& text);
+  void HandleMethodReply();
+  void HandleAuthReply();
+  void HandleConnectReply();
+  void ConsumeReply(int length);
+  void SocksConnected(int replyLength);
+
+  std::string socksServer_;
+  std::string socksPort_;
+  std::string socksLevel_ = "5";
+  bool socksServerAssigned_ = false;
+  TSocksState socksState_ = socksData;
+  int socksMethod_ = 0;
+  // The largest reply is a SOCKS 5 one with a 255-byte name: 4 + 1 + 255 + 2.
+  static constexpr int SocksReplySize = 262;
+  unsigned char rcvBuf_[SocksReplySize] = {};
+  int rcvCnt_ = 0;
+  // Bytes that came behind the proxy's reply: the first receives of the session get them.
+  int rcvdCnt_ = 0;
+  int rcvdPtr_ = 0;
+  std::string boundAddr_;
+  std::string boundPort_;
+  int targetPort_ = 0;
+  std::uint32_t targetAddr4_ = 0;
+};
+
+class TWSocket : public TCustomSocksWSocket {};
+class TSocksWSocket : public TWSocket {};
 
 // Process-wide functions.
 bool WSocketIsDottedIP(const std::string& text);
