@@ -1,11 +1,9 @@
 // The peer's SEND_SMS: one request, every receiver answered on its own.
 #include "tools/peersmscommands.h"
 
-#include <memory>
-#include <mutex>
-
 #include "protocol/cstable.h"
 #include "tools/peercommands.h"
+#include "tools/peerservice.h"
 #include "tools/peerstore.h"
 
 namespace {
@@ -22,16 +20,6 @@ constexpr char kHomeCode[] = "49";
 // Countries the service sends to.
 constexpr const char* kServedCodes[] = {"49", "43", "41", "31", "32", "33", "34", "39", "44", "45", "46", "47", "48"};
 constexpr char kPlaceholder = '\xD8';
-
-std::mutex& ServicesLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::map<const TPeerStore*, std::unique_ptr<TPeerSmsService>>& Services() {
-  static std::map<const TPeerStore*, std::unique_ptr<TPeerSmsService>> services;
-  return services;
-}
 
 struct TReceiver {
   int id;
@@ -209,18 +197,9 @@ int SendSms(TPeerStore& store, const TCSDataString& request, TCSDataString& answ
 
 }  // namespace
 
-TPeerSmsService& PeerSmsService(TPeerStore& store) {
-  std::lock_guard<std::mutex> lock(ServicesLock());
-  auto& service = Services()[&store];
-  if (!service) service = std::make_unique<TPeerSmsService>();
-  return *service;
-}
+TPeerSmsService& PeerSmsService(TPeerStore& store) { return TPeerServiceOf<TPeerSmsService>::Get(store); }
 
 void RegisterSmsCommands(TPeerStore& store) {
-  {
-    // A store made where an earlier one lived starts with a fresh service.
-    std::lock_guard<std::mutex> lock(ServicesLock());
-    Services()[&store] = std::make_unique<TPeerSmsService>();
-  }
+  TPeerServiceOf<TPeerSmsService>::Reset(store);
   store.SetHandler("SEND_SMS", SendSms);
 }

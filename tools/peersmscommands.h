@@ -55,7 +55,7 @@ struct TPeerSmsService {
   TPeerSmsAccount& Account(int customerId) { return accounts[customerId]; }
 };
 
-// The store's sending service (made by RegisterSmsCommands).
+// The store's sending service (made afresh by RegisterSmsCommands).
 TPeerSmsService& PeerSmsService(TPeerStore& store);
 
 // Prices in tenths of a credit: per part of an SMS, per picture, screensaver or ring tone.

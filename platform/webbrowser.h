@@ -1,0 +1,48 @@
+#pragma once
+// The embedded web browser control as the pages see it: navigate, refresh, stop, the Offline
+// and Visible properties and the status-text and document-complete events. This desktop has no
+// browser control to embed; the default view has no engine and shows, in its place, the notice
+// that the start and help pages need one.
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+// Refresh levels: a normal refresh, and one that fetches everything again.
+constexpr int REFRESH_NORMAL = 0;
+constexpr int REFRESH_COMPLETELY = 3;
+
+class TWebBrowserView {
+public:
+  virtual ~TWebBrowserView() = default;
+
+  // The control's window, a child of the parent it was created for.
+  virtual QWidget* Widget() = 0;
+  // False for the view without an engine (nothing is ever loaded).
+  virtual bool HasEngine() const = 0;
+
+  virtual void Navigate(const std::string& url) = 0;
+  virtual void Refresh(int level) = 0;
+  virtual void Stop() = 0;
+  // Offline: pages come from the cache only.
+  virtual bool Offline() const = 0;
+  virtual void SetOffline(bool offline) = 0;
+  virtual bool Visible() const = 0;
+  virtual void SetVisible(bool visible) = 0;
+  // The address of the last navigation.
+  virtual std::string LocationUrl() const = 0;
+
+  std::function<void(const std::string& text)> OnStatusTextChange;
+  std::function<void(const std::string& url)> OnDocumentComplete;
+};
+
+// A view for the parent from the installed factory, else the one without an engine.
+std::unique_ptr<TWebBrowserView> CreateWebBrowserView(QWidget* parent);
+
+using TWebBrowserFactory = std::function<std::unique_ptr<TWebBrowserView>(QWidget* parent)>;
+// Installs the factory (nullptr: the view without an engine); returns the one installed before.
+TWebBrowserFactory SetWebBrowserFactory(TWebBrowserFactory factory);
+
+// The three lines of the notice shown where a page would be.
+extern const char* const NoBrowserNotice[3];
