@@ -115,9 +115,8 @@ QLabel* Tab(QWidget* parent, const char* caption, int x, int w, int y = 20) {
 }
 
 TImage* Picture(QWidget* parent, const QImage& image, int x, int y) {
-  auto* i = new TImage(parent);
+  TImage* i = CreateImage(parent, x, y, image.width(), image.height());
   i->SetPicture(image);
-  i->setGeometry(x, y, image.width(), image.height());
   return i;
 }
 
@@ -164,12 +163,9 @@ TFormWelcome::TFormWelcome(QWidget* parent) : TForm("TFormWelcome", parent) {
   verdana.setPixelSize(11);
   setFont(verdana);
 
-  IHeaderLeft = new TImage(this);
-  IHeaderLeft->setGeometry(0, 0, 158, 50);
-  IHeaderMiddle = new TImage(this);
-  IHeaderMiddle->setGeometry(158, 0, 139, 50);
-  IHeaderRight = new TImage(this);
-  IHeaderRight->setGeometry(297, 0, 179, 50);
+  IHeaderLeft = CreateImage(this, 0, 0, 158, 50);
+  IHeaderMiddle = CreateImage(this, 158, 0, 139, 50);
+  IHeaderRight = CreateImage(this, 297, 0, 179, 50);
   ShapeLine = new QWidget(this);
   ShapeLine->setGeometry(0, 50, 476, 1);
   ShapeLine->setAutoFillBackground(true);

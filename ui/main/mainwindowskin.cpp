@@ -75,8 +75,7 @@ TMainWindowSkin::TMainWindowSkin(QWidget* window, const TResellerCI& ci, bool em
   window->setMouseTracking(true);
   if (window->width() < 640 || window->height() < 460) window->resize(640, 460);
 
-  ITitleBar = new TImage(window);
-  ITitleBar->setGeometry(0, 0, 640, 20);
+  ITitleBar = CreateImage(window, 0, 0, 640, 20);
   QFont captionFont("Verdana");
   captionFont.setPixelSize(11);
   captionFont.setBold(true);
@@ -87,18 +86,13 @@ TMainWindowSkin::TMainWindowSkin(QWidget* window, const TResellerCI& ci, bool em
     TitleCaptions[i]->move(captionOffsets[i]);
     SetFontColor(TitleCaptions[i], i < 3 ? 0x000000 : 0xFFFFFF);
   }
-  ITitleBarBtnMin = new TImage(window);
-  ITitleBarBtnMin->setGeometry(606, 3, 14, 14);
-  ITitleBarBtnClose = new TImage(window);
-  ITitleBarBtnClose->setGeometry(622, 3, 14, 14);
+  ITitleBarBtnMin = CreateImage(window, 606, 3, 14, 14);
+  ITitleBarBtnClose = CreateImage(window, 622, 3, 14, 14);
   for (TImage* button : {ITitleBarBtnMin, ITitleBarBtnClose}) button->setCursor(Qt::PointingHandCursor);
 
-  IHeaderLeft = new TImage(window);
-  IHeaderLeft->setGeometry(2, 20, 140, 50);
-  IHeaderMiddle = new TImage(window);
-  IHeaderMiddle->setGeometry(142, 20, 356, 50);
-  IHeaderRight = new TImage(window);
-  IHeaderRight->setGeometry(498, 20, 140, 50);
+  IHeaderLeft = CreateImage(window, 2, 20, 140, 50);
+  IHeaderMiddle = CreateImage(window, 142, 20, 356, 50);
+  IHeaderRight = CreateImage(window, 498, 20, 140, 50);
 
   PNavigation = new QWidget(window);
   PNavigation->setGeometry(2, 70, 636, 37);
@@ -130,10 +124,8 @@ TMainWindowSkin::TMainWindowSkin(QWidget* window, const TResellerCI& ci, bool em
   for (QWidget* w : {PLeftBorder, PRightBorder}) w->setMouseTracking(true);
 
   // The status bar: credits from the left, queue from the right, the size grip at the end.
-  StatusBar.StatusBar = new TImage(PStatusBar);
-  StatusBar.StatusBar->setGeometry(0, 0, 622, 18);
-  StatusBar.Sizer = new TImage(PStatusBar);
-  StatusBar.Sizer->setGeometry(622, 0, 18, 18);
+  StatusBar.StatusBar = CreateImage(PStatusBar, 0, 0, 622, 18);
+  StatusBar.Sizer = CreateImage(PStatusBar, 622, 0, 18, 18);
   QFont statusFont("Verdana");
   statusFont.setPixelSize(10);
   auto label = [&](const char* text, int x, bool bold) {

@@ -48,6 +48,12 @@ void TShape::paintEvent(QPaintEvent*) {
   }
 }
 
+TImage* CreateImage(QWidget* parent, int left, int top, int width, int height) {
+  auto* image = new TImage(parent);
+  image->setGeometry(left, top, width, height);
+  return image;
+}
+
 void SetPanelColor(QWidget* panel, std::uint32_t color) {
   if (!panel) return;
   QPalette p = panel->palette();

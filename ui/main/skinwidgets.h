@@ -32,6 +32,9 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 };
 
+// A new image control at its place.
+TImage* CreateImage(QWidget* parent, int left, int top, int width, int height);
+
 // A panel's fill.
 void SetPanelColor(QWidget* panel, std::uint32_t color);
 std::uint32_t PanelColor(const QWidget* panel);
