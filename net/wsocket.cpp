@@ -1216,3 +1216,174 @@ int TCustomSocksWSocket::GetRcvdCount() {
   if (rcvdCnt_ > 0) return rcvdCnt_;
   return TCustomWSocket::GetRcvdCount();
 }
+
+// ---- line mode -----------------------------------------------------------------------------
+
+void TCustomLineWSocket::SetLineMode(bool value) {
+  if (lineMode_ == value) return;
+  lineMode_ = value;
+  // What is buffered must reach the handler in the new mode even when no more data comes.
+  if (!lineBuf_.empty()) PostMessage(WindowHandle(), WM_TRIGGER_DATA_AVAILABLE, 0, 0);
+}
+
+void TCustomLineWSocket::WndProc(TMessage& message) {
+  if (message.Msg != WM_TRIGGER_DATA_AVAILABLE) {
+    TCustomSocksWSocket::WndProc(message);
+    return;
+  }
+  try {
+    // Rounds that take nothing end the loop: a partial line waits for more data.
+    for (std::size_t before = lineBuf_.size() + 1; !lineBuf_.empty() && lineBuf_.size() < before;) {
+      before = lineBuf_.size();
+      TriggerDataAvailable(0);
+    }
+  } catch (...) {
+    HandleBackGroundException(std::current_exception());
+  }
+}
+
+bool TCustomLineWSocket::TriggerDataAvailable(int error) {
+  if (!LineActive()) return TCustomSocksWSocket::TriggerDataAvailable(error);
+  std::size_t searchFrom = lineBuf_.size() > LineEnd.size() ? lineBuf_.size() - LineEnd.size() : 0;
+  if (HSocket() != INVALID_SOCKET) {
+    int pending = TCustomSocksWSocket::GetRcvdCount();
+    if (pending == 0) pending = 255;
+    if (pending > 0) {
+      std::string chunk(static_cast<std::size_t>(pending), '\0');
+      const int n = TCustomSocksWSocket::DoRecv(chunk.data(), pending, 0);
+      if (n > 0) {
+        chunk.resize(static_cast<std::size_t>(n));
+        if (LineEdit) {
+          EditLine(chunk);
+        } else {
+          lineBuf_ += chunk;
+          if (LineEcho) SendStr(chunk);
+        }
+      }
+    }
+  }
+  for (;;) {
+    const std::size_t end = lineBuf_.find(LineEnd, searchFrom);
+    if (end == std::string::npos || !LineActive()) break;
+    DeliverLine(end + LineEnd.size());
+    searchFrom = 0;
+  }
+  if (LineLimit > 0 && lineBuf_.size() > static_cast<std::size_t>(LineLimit)) {
+    bool clear = true;
+    if (OnLineLimitExceeded) OnLineLimitExceeded(this, static_cast<int>(lineBuf_.size()), clear);
+    if (clear) lineBuf_.clear();
+  }
+  return true;
+}
+
+// Hands the first length bytes of the buffer to the handler, which takes them with Receive. A
+// handler that switches line mode off leaves the rest for plain receives; one that takes nothing
+// loses the line, as having no handler does.
+void TCustomLineWSocket::DeliverLine(std::size_t length) {
+  lineReceivedFlag_ = true;
+  lineLength_ = length;
+  if (OnDataAvailable) {
+    while (lineMode_ && lineLength_ > 0) {
+      const std::size_t before = lineLength_;
+      TCustomSocksWSocket::TriggerDataAvailable(0);
+      if (lineLength_ == before) break;
+    }
+  }
+  if (lineMode_ && lineLength_ > 0) lineBuf_.erase(0, lineLength_);
+  lineLength_ = 0;
+}
+
+void TCustomLineWSocket::EditLine(const std::string& bytes) {
+  std::string echo;
+  for (char c : bytes) {
+    if (c == '\b') {
+      if (!lineBuf_.empty()) {
+        lineBuf_.pop_back();
+        echo += "\b \b";
+      }
+    } else if (c == '\t') {
+      do {
+        lineBuf_ += ' ';
+        echo += ' ';
+      } while (lineBuf_.size() % 8 != 0);
+    } else {
+      lineBuf_ += c;
+      echo += c;
+    }
+  }
+  if (LineEcho && !echo.empty()) SendStr(echo);
+}
+
+void TCustomLineWSocket::TriggerSessionClosed(int error) {
+  if (lineMode_ && !lineBuf_.empty()) DeliverLine(lineBuf_.size());
+  lineReceivedFlag_ = true;
+  lineBuf_.clear();
+  lineBuf_.shrink_to_fit();
+  TCustomSocksWSocket::TriggerSessionClosed(error);
+}
+
+int TCustomLineWSocket::DoRecv(void* buffer, int length, int flags) {
+  std::size_t available = 0;
+  if (lineMode_ && lineLength_ > 0) available = lineLength_;
+  else if (!lineMode_) available = lineBuf_.size();
+  if (available == 0) return TCustomSocksWSocket::DoRecv(buffer, length, flags);
+  const std::size_t count = std::min(available, static_cast<std::size_t>(std::max(length, 0)));
+  std::memcpy(buffer, lineBuf_.data(), count);
+  if (!(flags & WS_MSG_PEEK)) {
+    lineBuf_.erase(0, count);
+    if (lineMode_) lineLength_ -= count;
+  }
+  return static_cast<int>(count);
+}
+
+int TCustomLineWSocket::GetRcvdCount() {
+  if (lineMode_) return static_cast<int>(lineLength_);
+  if (!lineBuf_.empty()) return static_cast<int>(lineBuf_.size());
+  return TCustomSocksWSocket::GetRcvdCount();
+}
+
+// ---- blocking layer ------------------------------------------------------------------------
+
+void TCustomSyncWSocket::ReadLine(int timeout, std::string& line) {
+  line.clear();
+  if (State() != wsConnected) {
+    RaiseException("ReadLine failed: not connected");
+    return;
+  }
+  if (timeout == 0) timeout_ = 60000;
+  else if (timeout < 0) timeout_ = -timeout;
+  else timeout_ = timeout * 1000;
+  deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_);
+  const bool oldLineMode = LineMode();
+  const TSocketEvent oldHandler = OnDataAvailable;
+  OnDataAvailable = [&line](TCustomWSocket* sender, int) {
+    const int count = sender->RcvdCount();
+    if (count <= 0) return;
+    std::string part(static_cast<std::size_t>(count), '\0');
+    const int n = sender->Receive(part.data(), count);
+    if (n > 0) line.append(part, 0, static_cast<std::size_t>(n));
+  };
+  lineReceivedFlag_ = false;
+  SetLineMode(true);
+  int result = 0;
+  try {
+    result = WaitUntilReady(lineReceivedFlag_);
+  } catch (...) {
+    OnDataAvailable = oldHandler;
+    SetLineMode(oldLineMode);
+    throw;
+  }
+  if (result != 0 && line.empty()) line = TakeBuffered();
+  OnDataAvailable = oldHandler;
+  SetLineMode(oldLineMode);
+}
+
+int TCustomSyncWSocket::WaitUntilReady(const bool& done) {
+  while (!done) {
+    if (timeout_ > 0 && std::chrono::steady_clock::now() >= deadline_) return 12001;
+    if ((Application != nullptr && Application->Terminated()) || Terminated) return 12001;
+    MessagePump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return 0;
+}

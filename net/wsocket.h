@@ -4,6 +4,7 @@
 // the thread of the message loop. Events may run inside calls: OnDnsLookupDone inside DnsLookup for
 // a dotted address, OnSessionClosed inside Close, Abort and failed sends; OnDataSent after Send
 // always comes later through the message queue.
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/wsockbuf.h"
@@ -285,7 +287,67 @@ private:
   std::uint32_t targetAddr4_ = 0;
 };
 
-class TWSocket : public TCustomSocksWSocket {};
+constexpr UINT WM_TRIGGER_DATA_AVAILABLE = WM_USER + 20;
+
+// (received count, clear): clear comes preset to true; left true, the buffered bytes are dropped.
+using TLineLimitEvent = std::function<void(TCustomWSocket* sender, int rcvdLength, bool& clearData)>;
+
+// Line mode: with LineMode on, OnDataAvailable comes once per complete line (ending with LineEnd,
+// which stays part of the line), and Receive gives that line's bytes only. A partial line is
+// delivered at the close. LineEcho sends received bytes back; LineEdit also applies backspace and
+// tab first, for a person typing at a terminal.
+class TCustomLineWSocket : public TCustomSocksWSocket {
+public:
+  std::string LineEnd = "\r\n";
+  bool LineMode() const { return lineMode_; }
+  void SetLineMode(bool value);
+  int LineLimit = 65536;
+  bool LineEcho = false;
+  bool LineEdit = false;
+  TLineLimitEvent OnLineLimitExceeded;
+
+protected:
+  void WndProc(TMessage& message) override;
+  bool TriggerDataAvailable(int error) override;
+  void TriggerSessionClosed(int error) override;
+  int DoRecv(void* buffer, int length, int flags) override;
+  int GetRcvdCount() override;
+  bool LineActive() { return lineMode_ && !LineEnd.empty() && !SocksNegotiating(); }
+  // Set when a line (or the last partial one) was handed over.
+  bool lineReceivedFlag_ = false;
+  // Empties the buffer and returns what it held.
+  std::string TakeBuffered() { return std::exchange(lineBuf_, std::string()); }
+
+private:
+  void EditLine(const std::string& bytes);
+  void DeliverLine(std::size_t length);
+
+  bool lineMode_ = false;
+  std::string lineBuf_;
+  // The bytes of the line being delivered that the handler has not taken yet.
+  std::size_t lineLength_ = 0;
+};
+
+// A blocking layer for programs without events: ReadLine runs the message loop until a line came.
+class TCustomSyncWSocket : public TCustomLineWSocket {
+public:
+  // Time-out: 0 waits 60 s, a negative value counts milliseconds, a positive one seconds. The line
+  // keeps its LineEnd; at the time-out it is whatever part of a line had come ("" for nothing).
+  void ReadLine(int timeout, std::string& line);
+  // Set to make a waiting ReadLine give up.
+  bool Terminated = false;
+
+protected:
+  // Runs the loop until done; 0, or 12001 when the time-out passed or the program or this socket
+  // is ending.
+  int WaitUntilReady(const bool& done);
+
+private:
+  int timeout_ = 0;
+  std::chrono::steady_clock::time_point deadline_;
+};
+
+class TWSocket : public TCustomSyncWSocket {};
 class TSocksWSocket : public TWSocket {};
 
 // Process-wide functions.
