@@ -373,7 +373,20 @@ void TCustomWSocket::Connect() {
       return;
     }
   }
-  if (localPortNum_ != 0 || localAddr_ != "0.0.0.0") BindSocket();
+  if (sockType_ == 1) {
+    if (localPortNum_ != 0 || localAddr_ != "0.0.0.0") BindSocket();
+  } else {
+    BindSocket();
+    if (hSocket_ == INVALID_SOCKET) return;
+    if (MultiCast && MultiCastIpTTL != 1 && winsock::setmulticast(hSocket_, MultiCastIpTTL) != 0) {
+      SocketError("setsockopt(IP_MULTICAST_TTL)");
+      return;
+    }
+    if (sin_.Addr == kInaddrNone && winsock::setsockopt(hSocket_, TSocketOption::Broadcast, true) != 0) {
+      SocketError("setsockopt(SO_BROADCAST)");
+      return;
+    }
+  }
 
   selectEvent_ = FD_READ | FD_WRITE | FD_ACCEPT | FD_CONNECT | FD_CLOSE;
   if (winsock::WSAAsyncSelect(hSocket_, WindowHandle(), WM_ASYNCSELECT, selectEvent_) != 0) {
@@ -396,6 +409,115 @@ void TCustomWSocket::Connect() {
     ChangeState(wsConnected);
     TriggerSessionConnected(0);
   }
+}
+
+// ---- listening and accepting ---------------------------------------------------------------
+
+void TCustomWSocket::Listen() {
+  const char* missing = !port_.assigned ? "listen: port not assigned"
+                        : !proto_.assigned ? "listen: protocol not assigned"
+                        : !addr_.assigned ? "listen: address not assigned"
+                                          : nullptr;
+  if (missing != nullptr) {
+    winsock::WSASetLastError(WSAEINVAL);
+    SocketError(missing);
+    return;
+  }
+  if (!proto_.resolved) {
+    protoNum_ = WSocketResolveProto(proto_.text);
+    sockType_ = protoNum_ == 17 ? 2 : 1;
+    proto_.resolved = true;
+  }
+  if (!port_.resolved) {
+    portNum_ = WSocketResolvePort(port_.text, proto_.text);
+    port_.resolved = true;
+  }
+  if (!addr_.resolved) {
+    sin_.Addr = WSocketResolveHost(addr_.text);
+    addr_.resolved = true;
+  }
+  sin_.Port = static_cast<std::uint16_t>(portNum_);
+
+  DeleteBufferedData();
+  hSocket_ = winsock::socket(sockType_, protoNum_);
+  if (hSocket_ == INVALID_SOCKET) {
+    SocketError("socket");
+    return;
+  }
+  if (sockType_ == 2 && ReuseAddr && winsock::setsockopt(hSocket_, TSocketOption::ReuseAddr, true) != 0) {
+    SocketError("setsockopt(SO_REUSEADDR)");
+    return;
+  }
+  if (winsock::bind(hSocket_, sin_) != 0) {
+    SocketError("Bind");
+    return;
+  }
+  ChangeState(wsBound);
+  if (sockType_ == 2) {
+    if (MultiCast && winsock::addmembership(hSocket_, winsock::inet_addr(MultiCastAddrStr)) != 0) {
+      SocketError("setsockopt(IP MULTICAST)");
+      return;
+    }
+    ChangeState(wsListening);
+    ChangeState(wsConnected);
+  } else {
+    if (winsock::listen(hSocket_, 5) != 0) {
+      SocketError("Listen");
+      return;
+    }
+    ChangeState(wsListening);
+  }
+  selectEvent_ = FD_READ | FD_WRITE | FD_ACCEPT | FD_CLOSE;
+  if (winsock::WSAAsyncSelect(hSocket_, WindowHandle(), WM_ASYNCSELECT, selectEvent_) != 0) SocketError("WSAASyncSelect");
+}
+
+TSocket TCustomWSocket::Accept() {
+  if (state_ != wsListening) {
+    winsock::WSASetLastError(WSAEINVAL);
+    SocketError("not a listening socket");
+    return INVALID_SOCKET;
+  }
+  const TSocket handle = winsock::accept(hSocket_, nullptr);
+  if (handle == INVALID_SOCKET) SocketError("Accept");
+  return handle;
+}
+
+void TCustomWSocket::Dup(TSocket newHandle) {
+  if (newHandle == 0 || newHandle == INVALID_SOCKET) {
+    winsock::WSASetLastError(WSAEINVAL);
+    SocketError("Dup");
+    return;
+  }
+  if (hSocket_ != INVALID_SOCKET) {
+    const int result = winsock::closesocket(hSocket_);
+    hSocket_ = INVALID_SOCKET;
+    if (result != 0) {
+      SocketError("Dup (closesocket)");
+      return;
+    }
+  }
+  hSocket_ = newHandle;
+  closeInvoked_ = false;
+  SetLingerOption();
+  selectEvent_ = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE;
+  if (winsock::WSAAsyncSelect(hSocket_, WindowHandle(), WM_ASYNCSELECT, selectEvent_) != 0) {
+    SocketError("WSAAsyncSelect");
+    return;
+  }
+  ChangeState(wsConnected);
+}
+
+int TCustomWSocket::SendTo(const TSockAddrIn& to, int flags, const void* data, int length) {
+  const int count = winsock::sendto(hSocket_, data, length, flags, to);
+  if (count < 0) lastError_ = winsock::WSAGetLastError();
+  return count;
+}
+
+int TCustomWSocket::ReceiveFrom(void* buffer, int length, TSockAddrIn& from) {
+  const int count = winsock::recvfrom(hSocket_, buffer, length, 0, &from);
+  if (count < 0) lastError_ = winsock::WSAGetLastError();
+  else readCount_ += count;
+  return count;
 }
 
 void TCustomWSocket::SetLingerOption() {
@@ -464,7 +586,8 @@ int TCustomWSocket::SendStr(const std::string& text) {
 }
 
 int TCustomWSocket::RealSend(const void* data, int length) {
-  const int count = winsock::send(hSocket_, data, length, sendFlags_);
+  const int count = protoNum_ == 17 ? winsock::sendto(hSocket_, data, length, sendFlags_, sin_)
+                                    : winsock::send(hSocket_, data, length, sendFlags_);
   if (count > 0 && OnSendData) OnSendData(this, count);
   return count;
 }
@@ -981,6 +1104,14 @@ void TCustomSocksWSocket::Connect() {
   }
   RestoreRemoteTexts(targetAddr, targetPort);
   if (HSocket() == INVALID_SOCKET) socksState_ = socksData;
+}
+
+void TCustomSocksWSocket::Listen() {
+  if (socksServerAssigned_) {
+    RaiseException("Listening is not supported thru socks server");
+    return;
+  }
+  TCustomWSocket::Listen();
 }
 
 void TCustomSocksWSocket::TriggerSessionConnected(int error) {

@@ -79,6 +79,12 @@ public:
   TSocket HSocket() const { return hSocket_; }
 
   bool MultiThreaded = false;
+  // Datagram settings: multicast TTL on Connect, group membership on Listen; ReuseAddr lets
+  // several listeners share a datagram port.
+  bool MultiCast = false;
+  std::string MultiCastAddrStr;
+  int MultiCastIpTTL = 1;
+  bool ReuseAddr = false;
   TWSocketOptions ComponentOptions = 0;
   int FlushTimeout = 60;
   TSocketSendFlags SendFlags() const;
@@ -99,6 +105,12 @@ public:
   TBgExceptionEvent OnBgException;
 
   virtual void Connect();
+  // Listens on Addr:Port ("0.0.0.0" for every interface; port "0" takes a free one, GetXPort tells
+  // which). A stream socket reports each waiting connection as OnSessionAvailable; Accept takes it
+  // and another socket adopts the handle with Dup. A datagram socket is ready at once.
+  virtual void Listen();
+  virtual TSocket Accept();
+  virtual void Dup(TSocket newHandle);
   virtual void Close();
   // Close through the message queue.
   virtual void CloseDelayed();
@@ -115,6 +127,9 @@ public:
   virtual int SendStr(const std::string& text);
   int SendText(const std::string& text) { return SendStr(text); }
   virtual int Receive(void* buffer, int length);
+  // Datagrams to and from other ends than Addr:Port.
+  int SendTo(const TSockAddrIn& to, int flags, const void* data, int length);
+  int ReceiveFrom(void* buffer, int length, TSockAddrIn& from);
   virtual std::string ReceiveStr();
   int PeekData(void* buffer, int length);
 
@@ -246,6 +261,7 @@ public:
   TSocksAuthStateEvent OnSocksAuthState;
 
   void Connect() override;
+  void Listen() override;
 
 protected:
   void AssignDefaultValue() override;

@@ -45,6 +45,8 @@ struct Entry {
   bool writeWanted = false;    // a send would have blocked
   bool closePosted = false;
   bool sendShutdown = false;
+  bool datagram = false;       // every arrival is a datagram; there is no end of stream
+  bool listening = false;      // readable means a connection waits: FD_ACCEPT
   std::unique_ptr<QSocketNotifier> readNotifier;
   std::unique_ptr<QSocketNotifier> writeNotifier;
 };
@@ -98,7 +100,7 @@ void ApplyNotifiers(TSocket s) {
   if (it == t.sockets.end()) return;
   Entry& e = *it->second;
   const bool selected = e.window != 0 && e.mask != 0;
-  const bool wantRead = selected && e.established && !e.readPosted && !e.closePosted &&
+  const bool wantRead = selected && (e.established || e.datagram || e.listening) && !e.readPosted && !e.closePosted &&
                         (e.mask & (FD_READ | FD_CLOSE | FD_ACCEPT));
   const bool wantWrite = selected && !e.stalled && (e.connecting || (e.writeWanted && (e.mask & FD_WRITE)));
   if (!QCoreApplication::instance()) return;
@@ -128,8 +130,12 @@ void OnReadable(TSocket s) {
     Entry& e = *it->second;
     if (e.readPosted || e.closePosted || e.window == 0) return;
     char probe;
-    const ssize_t n = ::recv(e.fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (n > 0) {
+    const ssize_t n = e.listening ? 0 : ::recv(e.fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (e.listening) {
+      // Nothing more until the owner accepts: accept arms the notifier again.
+      e.readPosted = true;
+      if (e.mask & FD_ACCEPT) posts.push_back({e.window, e.msg, s, FD_ACCEPT, 0});
+    } else if (n > 0 || (n == 0 && e.datagram)) {
       // Nothing more until the owner reads: recv arms the notifier again.
       e.readPosted = true;
       if (e.mask & FD_READ) posts.push_back({e.window, e.msg, s, FD_READ, 0});
@@ -341,7 +347,51 @@ TSocket socket(int type, int protocol) {
   const TSocket handle = t.next++;
   auto entry = std::make_unique<Entry>();
   entry->fd = fd;
+  entry->datagram = type == 2;
   t.sockets[handle] = std::move(entry);
+  return handle;
+}
+
+int listen(TSocket s, int backlog) {
+  {
+    Table& t = Sockets();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    Entry* e = Find(t, s);
+    if (!e) return Fail(WSAENOTSOCK);
+    if (::listen(e->fd, backlog) != 0) return FailErrno();
+    e->listening = true;
+  }
+  Rearm(s);
+  return 0;
+}
+
+TSocket accept(TSocket s, TSockAddrIn* address) {
+  TSocket handle = INVALID_SOCKET;
+  {
+    Table& t = Sockets();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    Entry* e = Find(t, s);
+    if (!e) {
+      Fail(WSAENOTSOCK);
+      return INVALID_SOCKET;
+    }
+    sockaddr_in a{};
+    socklen_t length = sizeof a;
+    const int fd = ::accept4(e->fd, reinterpret_cast<sockaddr*>(&a), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    // accept is what lets the next FD_ACCEPT come.
+    e->readPosted = false;
+    if (fd < 0) {
+      FailErrno();
+    } else {
+      if (address) *address = FromPosix(a);
+      handle = t.next++;
+      auto entry = std::make_unique<Entry>();
+      entry->fd = fd;
+      entry->established = true;
+      t.sockets[handle] = std::move(entry);
+    }
+  }
+  Rearm(s);
   return handle;
 }
 
@@ -394,8 +444,33 @@ int setsockopt(TSocket s, TSocketOption option, bool on) {
       level = IPPROTO_TCP;
       name = TCP_NODELAY;
       break;
+    case TSocketOption::Broadcast:
+      name = SO_BROADCAST;
+      break;
   }
   if (::setsockopt(e->fd, level, name, &value, sizeof value) != 0) return FailErrno();
+  return 0;
+}
+
+int setmulticast(TSocket s, int ttl) {
+  Table& t = Sockets();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  Entry* e = Find(t, s);
+  if (!e) return Fail(WSAENOTSOCK);
+  const unsigned char value = static_cast<unsigned char>(ttl);
+  if (::setsockopt(e->fd, IPPROTO_IP, IP_MULTICAST_TTL, &value, sizeof value) != 0) return FailErrno();
+  return 0;
+}
+
+int addmembership(TSocket s, std::uint32_t group) {
+  Table& t = Sockets();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  Entry* e = Find(t, s);
+  if (!e) return Fail(WSAENOTSOCK);
+  ip_mreq request{};
+  request.imr_multiaddr.s_addr = group;
+  request.imr_interface.s_addr = htonl(INADDR_ANY);
+  if (::setsockopt(e->fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) != 0) return FailErrno();
   return 0;
 }
 
@@ -531,7 +606,9 @@ int sendto(TSocket s, const void* data, int length, int flags, const TSockAddrIn
   return SendImpl(s, data, length, flags, &to);
 }
 
-int recv(TSocket s, void* buffer, int length, int flags) {
+int recv(TSocket s, void* buffer, int length, int flags) { return recvfrom(s, buffer, length, flags, nullptr); }
+
+int recvfrom(TSocket s, void* buffer, int length, int flags, TSockAddrIn* from) {
   if (length < 0) return Fail(WSAEINVAL);
   int result;
   {
@@ -541,8 +618,12 @@ int recv(TSocket s, void* buffer, int length, int flags) {
     if (!e) return Fail(WSAENOTSOCK);
     const int posixFlags =
         MSG_DONTWAIT | ((flags & WS_MSG_OOB) ? MSG_OOB : 0) | ((flags & WS_MSG_PEEK) ? MSG_PEEK : 0);
-    const ssize_t n = ::recv(e->fd, buffer, static_cast<size_t>(length), posixFlags);
+    sockaddr_in a{};
+    socklen_t size = sizeof a;
+    const ssize_t n = ::recvfrom(e->fd, buffer, static_cast<size_t>(length), posixFlags,
+                                 from ? reinterpret_cast<sockaddr*>(&a) : nullptr, from ? &size : nullptr);
     result = n < 0 ? FailErrno() : static_cast<int>(n);
+    if (n >= 0 && from) *from = FromPosix(a);
     // recv is what lets the next FD_READ come.
     e->readPosted = false;
   }

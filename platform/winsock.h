@@ -106,7 +106,7 @@ struct TSockAddrIn {
   std::uint16_t Port = 0;
 };
 
-enum class TSocketOption { ReuseAddr, KeepAlive, TcpNoDelay };
+enum class TSocketOption { ReuseAddr, KeepAlive, TcpNoDelay, Broadcast };
 
 namespace winsock {
 
@@ -120,6 +120,13 @@ int closesocket(TSocket s);
 int shutdown(TSocket s, int how);
 int setsockopt(TSocket s, TSocketOption option, bool on);
 int setlinger(TSocket s, bool on, int seconds);
+// IP_MULTICAST_TTL; IP_ADD_MEMBERSHIP of the group (network order) on any local interface.
+int setmulticast(TSocket s, int ttl);
+int addmembership(TSocket s, std::uint32_t group);
+// A listening socket reports waiting connections as FD_ACCEPT, once until the next accept.
+int listen(TSocket s, int backlog);
+// The connection's new handle (INVALID_SOCKET on failure); address gets the remote end.
+TSocket accept(TSocket s, TSockAddrIn* address);
 int bind(TSocket s, const TSockAddrIn& address);
 int connect(TSocket s, const TSockAddrIn& address);
 int getsockname(TSocket s, TSockAddrIn& address);
@@ -128,6 +135,9 @@ int getpeername(TSocket s, TSockAddrIn& address);
 int send(TSocket s, const void* data, int length, int flags);
 int sendto(TSocket s, const void* data, int length, int flags, const TSockAddrIn& to);
 int recv(TSocket s, void* buffer, int length, int flags);
+// from (when given) gets the sender's address. A datagram socket reports each datagram, also an
+// empty one, as FD_READ.
+int recvfrom(TSocket s, void* buffer, int length, int flags, TSockAddrIn* from);
 // ioctlsocket(FIONREAD): the number of bytes waiting to be read.
 int fionread(TSocket s, unsigned long& count);
 // Selects the events to post as msg to the window; a mask of 0 stops the messages.
