@@ -5,4 +5,6 @@ void RegisterPeerCommands(TPeerStore& store) {
   RegisterAddressBookCommands(store);
   RegisterReminderCommands(store);
   RegisterSmsCommands(store);
+  RegisterCreditCommands(store);
+  RegisterHistoryCommands(store);
 }

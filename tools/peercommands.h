@@ -7,6 +7,9 @@ void RegisterAccountCommands(TPeerStore& store);
 void RegisterAddressBookCommands(TPeerStore& store);
 void RegisterReminderCommands(TPeerStore& store);
 void RegisterSmsCommands(TPeerStore& store);
+// After the sending service: both note what SEND_SMS delivers (statement, history).
+void RegisterCreditCommands(TPeerStore& store);
+void RegisterHistoryCommands(TPeerStore& store);
 
 // Registers every area's commands (called by the store's constructor).
 void RegisterPeerCommands(TPeerStore& store);

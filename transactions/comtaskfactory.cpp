@@ -3,7 +3,16 @@
 #include "foundation/kvexceptions.h"
 #include "transactions/comtaskchangecustomer.h"
 #include "transactions/comtaskconfirmcellphone.h"
+#include "transactions/comtaskbuycredits.h"
 #include "transactions/comtaskconfirmregistration.h"
+#include "transactions/comtaskget0190numbers.h"
+#include "transactions/comtaskgetsmscredits.h"
+#include "transactions/comtaskgetsmspaymentoptions.h"
+#include "transactions/comtaskgetsmsprices.h"
+#include "transactions/comtaskgetwelcomecredits.h"
+#include "transactions/comtaskloadcreditchanges.h"
+#include "transactions/comtaskloadsmshistory.h"
+#include "transactions/comtasksavesmshistory.h"
 #include "transactions/comtaskdownloadcustomer.h"
 #include "transactions/comtaskdownloadpayment.h"
 #include "transactions/comtaskgetlatestversion.h"
@@ -64,6 +73,25 @@ std::unique_ptr<TComTask> CreateComTask(int taskId) {
       return std::make_unique<TComTaskSaveSMSAddressBook>(taskId);
     case 50443:
       return std::make_unique<TComTaskLoadSMSAddressBook>(taskId);
+    case 50445:
+      return std::make_unique<TComTaskLoadSMSHistory>(taskId);
+    case 50447:
+      return std::make_unique<TComTaskSaveSMSHistory>(taskId);
+    case 50451:
+      return std::make_unique<TComTaskGetSMSPrices>(taskId);
+    case 50452:
+      return std::make_unique<TComTaskGetSMSCredits>(taskId);
+    case 50453:
+      return std::make_unique<TComTaskGetSMSPaymentOptions>(taskId);
+    case 50454:
+      return std::make_unique<TComTaskLoadCreditChanges>(taskId);
+    case 50455:
+    case 50456:
+      return std::make_unique<TComTaskBuyCredits>(taskId);
+    case 50457:
+      return std::make_unique<TComTaskGetWelcomeCredits>(taskId);
+    case 50458:
+      return std::make_unique<TComTaskGet0190Numbers>(taskId);
     case 50461:
       return std::make_unique<TComTaskSetReminder>(taskId);
     case 50462:
