@@ -1,18 +1,38 @@
 #include <QApplication>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/application.h"
-#include "platform/qtmessagebox.h"
 #include "platform/qtext.h"
+#include "platform/qtmessagebox.h"
+#include "ui/main/formquorvel.h"
 
 int main(int argc, char* argv[]) {
   QApplication qtApp(argc, argv);
+  // The program lives in the tray: hiding its last window must not end it.
+  QApplication::setQuitOnLastWindowClosed(false);
   TApplication application;
   TQtMessageBoxBackend boxes;
   SetMessageBoxBackend(&boxes);
   application.Title = "Quorvel";
   QApplication::setApplicationName(ToQString(application.Title));
-  // The main window and everything it creates come with the start-up; until then the program
-  // starts and ends here.
+
+  TStartEnvironment environment;
+  for (int i = 0; i < argc; ++i) environment.Arguments.emplace_back(argv[i]);
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  environment.ProgramFileName = error ? std::filesystem::absolute(argv[0]).string() : self.string();
+  {
+    TQuorvelProgram program(environment);
+    try {
+      application.Run();
+    } catch (...) {
+      // The framework's own display of what escaped the loop; the program still ends normally.
+      application.OnException = nullptr;
+      application.HandleException(std::current_exception());
+    }
+  }
   SetMessageBoxBackend(nullptr);
   return 0;
 }

@@ -1,0 +1,200 @@
+// Start-up: the time from starting the program's process until it waits in the tray (offscreen:
+// until its start-up timer has run), with an empty profile and with a profile of 10,000 contacts
+// and 100,000 history rows. Reference: a bare Qt program that shows one empty window, run as this
+// program with "--bare-window". Each run is a fresh process; the time ends at the line the process
+// writes when it is ready.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "data/datamoduleaddresses.h"
+#include "data/datamodulecust.h"
+#include "data/datamodulesms.h"
+#include "platform/datetime.h"
+#include "platform/inifile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* ReadyLine = "start-up finished";
+constexpr int ContactCount = 10000;
+constexpr int HistoryRows = 100000;
+
+std::string gSelf;
+
+// A program directory with its own copy of the program, one profile and the settings naming it.
+std::string MakeProgramDir(const std::string& name, int contacts, int historyRows) {
+  const fs::path dir = fs::temp_directory_path() / ("quorvel_startup_bench_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "db");
+  fs::copy_file(QUORVEL_PROGRAM, dir / "quorvel");
+  const std::string db = (dir / "db").string();
+
+  TDataModuleCust customers(db);
+  customers.LoadCustomer();
+  customers.CDSCustomer.Append();
+  customers.CDSCustomer.FieldByName("CUSTOMER_ID")->SetAsInteger(1);
+  customers.CDSCustomer.FieldByName("EMAIL_ADDRESS")->SetAsString("bench@b.de");
+  customers.CDSCustomer.FieldByName("REMEMBER_PASSWORD")->SetAsBoolean(true);
+  customers.CDSCustomer.Post();
+  customers.SaveCustomer();
+
+  TDataModuleAddresses addresses(db, nullptr);
+  addresses.LoadAddressBook();
+  for (int i = 0; i < contacts; ++i) {
+    char name[64], cell[32];
+    std::snprintf(name, sizeof name, "Kontakt M\xFCller %05d", i);
+    std::snprintf(cell, sizeof cell, "0171 %07d", i * 37);
+    addresses.CDSAddressBook.Append();
+    addresses.CDSAddressBook.FieldByName("CUSTOMER_ID")->SetAsInteger(1);
+    addresses.CDSAddressBook.FieldByName("ADDRESS_BOOK_ID")->SetAsInteger(i + 1);
+    addresses.CDSAddressBook.FieldByName("TYPE")->SetAsString("C");
+    addresses.CDSAddressBook.FieldByName("NAME")->SetAsString(name);
+    addresses.CDSAddressBook.FieldByName("CELL_PHONE")->SetAsString(cell);
+    addresses.CDSAddressBook.Post();
+  }
+  addresses.SaveAddressBook();
+
+  TDataModuleSMS sms(db, nullptr);
+  sms.LoadAll();
+  const TDateTime start = EncodeDate(2003, 1, 1);
+  for (int i = 0; i < historyRows; ++i) {
+    sms.CDSSMSHistory.Append();
+    sms.CDSSMSHistory.FieldByName("CUSTOMER_ID")->SetAsInteger(1);
+    sms.CDSSMSHistory.FieldByName("QUEUE_IDS")->SetAsString(std::to_string(i + 1));
+    sms.CDSSMSHistory.FieldByName("RECEIVER")->SetAsString("Kontakt M\xFCller " + std::to_string(i % ContactCount));
+    sms.CDSSMSHistory.FieldByName("SMS_TEXT")->SetAsString("Treffen wir uns morgen um acht am Bahnhof? Gru\xDF, Max");
+    sms.CDSSMSHistory.FieldByName("SENT_DATE")->SetAsDateTime(start + i / 50.0);
+    sms.CDSSMSHistory.FieldByName("TREE")->SetAsString("Gesendete SMS;");
+    sms.CDSSMSHistory.Post();
+  }
+  sms.SaveSMSData();
+
+  TIniFile ini((dir / "Quorvel.ini").string());
+  ini.WriteString("user", "sDefaultUser", "bench@b.de");
+  ini.WriteBool("ui", "bShowWelcomeWindow", false);
+  return (dir / "quorvel").string();
+}
+
+// Starts the program offscreen and returns the seconds until it wrote the ready line; ends it.
+double TimeToReady(const std::string& program, const std::vector<std::string>& arguments, const std::string& runtimeDir) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  const auto begin = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeFds[1], STDERR_FILENO);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QUORVEL_DEBUG", "1", 1);
+    setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  std::string output;
+  char buffer[4096];
+  double seconds = -1;
+  for (;;) {
+    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    output.append(buffer, n);
+    if (output.find(ReadyLine) != std::string::npos) {
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      break;
+    }
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(pipeFds[0]);
+  if (seconds < 0) std::fprintf(stderr, "%s never got ready:\n%s\n", program.c_str(), output.c_str());
+  return seconds;
+}
+
+std::map<std::string, double> gMeans;
+
+void Run(benchmark::State& state, const std::string& key, const std::string& program,
+         const std::vector<std::string>& arguments) {
+  const std::string runtime = (fs::temp_directory_path() / ("quorvel_startup_run_" + std::to_string(::getpid()))).string();
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  double total = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    const double seconds = TimeToReady(program, arguments, runtime);
+    if (seconds < 0) {
+      state.SkipWithError("the program did not get ready");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    total += seconds;
+    ++runs;
+  }
+  if (runs) gMeans[key] = total / runs;
+}
+
+void BM_Startup_ours_empty(benchmark::State& state) {
+  static const std::string program = MakeProgramDir("empty", 0, 0);
+  Run(state, "ours_empty", program, {});
+}
+
+void BM_Startup_ours_10k_contacts_100k_history(benchmark::State& state) {
+  static const std::string program = MakeProgramDir("large", ContactCount, HistoryRows);
+  Run(state, "ours_large", program, {});
+}
+
+void BM_Startup_ref_bare_window(benchmark::State& state) { Run(state, "ref", gSelf, {"--bare-window"}); }
+
+BENCHMARK(BM_Startup_ref_bare_window)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_ours_empty)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_ours_10k_contacts_100k_history)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The reference program: one empty window, ready once the loop has shown it.
+int BareWindow(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QWidget window;
+  window.resize(640, 460);
+  window.show();
+  QTimer::singleShot(0, [] {
+    std::fprintf(stderr, "%s\n", ReadyLine);
+    std::fflush(stderr);
+  });
+  return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow(argc, argv);
+  gSelf = fs::read_symlink("/proc/self/exe").string();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const double ref = gMeans.count("ref") ? gMeans["ref"] : 0;
+  if (ref > 0) {
+    for (const char* key : {"ours_empty", "ours_large"})
+      if (gMeans.count(key))
+        std::printf("start-up %-11s %8.1f ms, bare Qt window %6.1f ms, ratio ours:reference %.2f\n", key,
+                    gMeans[key] * 1000, ref * 1000, gMeans[key] / ref);
+  }
+  for (const char* name : {"empty", "large"})
+    fs::remove_all(fs::temp_directory_path() / (std::string("quorvel_startup_bench_") + name + "_" + std::to_string(::getpid())));
+  return 0;
+}

@@ -1,0 +1,634 @@
+#include "ui/main/formquorvel.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "data/datamodulecust.h"
+#include "foundation/appparam.h"
+#include "foundation/datacollection.h"
+#include "foundation/datacollectionreseller.h"
+#include "foundation/modem.h"
+#include "foundation/msgbox.h"
+#include "platform/application.h"
+#include "platform/exception.h"
+#include "platform/form.h"
+#include "platform/inifile.h"
+#include "platform/registry.h"
+#include "platform/singleinstance.h"
+#include "platform/webbrowser.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testdialogs.h"
+#include "transactions/communicationscreen.h"
+#include "ui/main/glimtrayicon.h"
+
+namespace {
+
+// The notification area as the tests see it.
+struct FakeTrayState {
+  bool available = true;
+  bool refuse = false;
+  bool shown = false;
+  int adds = 0;
+  int deletes = 0;
+  TNotifyIconData last;
+  QMenu* popped = nullptr;
+  QPoint poppedAt;
+  TNotifyIconShell* shell = nullptr;
+};
+
+class FakeTrayShell : public TNotifyIconShell {
+public:
+  explicit FakeTrayShell(FakeTrayState& state) : state_(state) { state_.shell = this; }
+  ~FakeTrayShell() override { state_.shell = nullptr; }
+  bool Available() const override { return state_.available; }
+  bool Add(const TNotifyIconData& data) override {
+    if (state_.refuse) return false;
+    ++state_.adds;
+    state_.shown = true;
+    state_.last = data;
+    return true;
+  }
+  bool Modify(const TNotifyIconData& data) override {
+    state_.last = data;
+    return !state_.refuse;
+  }
+  bool Delete() override {
+    if (state_.refuse) return false;
+    ++state_.deletes;
+    state_.shown = false;
+    return true;
+  }
+  void PopupMenu(QMenu& menu, const QPoint& position) override {
+    state_.popped = &menu;
+    state_.poppedAt = position;
+  }
+  QPoint CursorPos() const override { return {812, 590}; }
+
+private:
+  FakeTrayState& state_;
+};
+
+struct Profile {
+  std::string email;
+  bool rememberPassword = true;
+  int customerId = 1;
+};
+
+// Restarts the toolkit's loop state that a terminated start leaves behind, so that the modal
+// loops of later tests run.
+void ClearQuitRequest() {
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+  void SetUp() override {
+    SetUserConfigDirectory(dir / "config");
+    SetRegistryMachineDirectory(dir.Path());
+    StartupDialogs() = TStartupDialogs{};
+    ObjectFreedHook() = nullptr;
+    environment.Arguments = {programFile};
+    environment.ProgramFileName = programFile;
+    environment.InstanceDirectory = dir / "run";
+    std::filesystem::create_directories(environment.InstanceDirectory);
+    environment.CreateTrayShell = [this] { return std::make_unique<FakeTrayShell>(tray); };
+    environment.CreateModem = [] { return std::make_unique<TModem>(nullptr); };
+  }
+
+  void TearDown() override {
+    program.reset();
+    StartupDialogs() = TStartupDialogs{};
+    ObjectFreedHook() = nullptr;
+    SetUserConfigDirectory("");
+    SetRegistryMachineDirectory("");
+    ClearQuitRequest();
+  }
+
+  // Writes the customer file with the profiles and the settings naming the default one.
+  void WriteProfiles(const std::vector<Profile>& profiles, const std::string& defaultUser) {
+    std::filesystem::create_directories(dir / "db");
+    TDataModuleCust customers(dir / "db");
+    customers.LoadCustomer();
+    for (const Profile& p : profiles) {
+      customers.CDSCustomer.Append();
+      customers.CDSCustomer.FieldByName("CUSTOMER_ID")->SetAsInteger(p.customerId);
+      customers.CDSCustomer.FieldByName("EMAIL_ADDRESS")->SetAsString(p.email);
+      customers.CDSCustomer.FieldByName("PASSWORD")->SetAsString("geheim");
+      customers.CDSCustomer.FieldByName("REMEMBER_PASSWORD")->SetAsBoolean(p.rememberPassword);
+      customers.CDSCustomer.Post();
+    }
+    customers.SaveCustomer();
+    Ini().WriteString("user", "sDefaultUser", defaultUser);
+  }
+
+  TIniFile& Ini() {
+    if (!ini) ini = std::make_unique<TIniFile>(dir / "Quorvel.ini");
+    return *ini;
+  }
+
+  // Creates the program and runs the start timer.
+  TFormQuorvel& Start(std::vector<std::string> arguments = {}) {
+    environment.Arguments = {programFile};
+    for (auto& a : arguments) environment.Arguments.push_back(a);
+    program = std::make_unique<TQuorvelProgram>(environment);
+    TFormQuorvel& form = *program->MainForm;
+    QElapsedTimer clock;
+    clock.start();
+    while (form.StartupTimer.Enabled() && clock.elapsed() < 5000) Application->ProcessMessages();
+    return form;
+  }
+
+  TTestDir dir;
+  std::string programFile = dir / "quorvel";
+  TStartEnvironment environment;
+  FakeTrayState tray;
+  std::unique_ptr<TIniFile> ini;
+  std::unique_ptr<TQuorvelProgram> program;
+};
+
+// ---- The command line and the exception filter -----------------------------------------------
+
+TEST(CommandLineTest, ScansFromTheFirstRealArgument) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool help, popup;
+    std::string user;
+  } cases[] = {
+      {{"/opt/what?/quorvel"}, false, false, ""},  // the program path is no option
+      {{"q", "popup"}, false, true, ""},
+      {{"q", "POPUP"}, false, true, ""},
+      {{"q", "USER=Max@Example.DE"}, false, false, "max@example.de"},
+      {{"q", "popup", "user=anna@b.de"}, false, true, "anna@b.de"},
+      {{"q", "-?"}, true, false, ""},
+      {{"q", "?", "popup"}, true, false, ""},
+      {{"q", "user="}, false, false, ""},
+      {{"q", "popups", "xuser=a"}, false, false, ""},
+      {{}, false, false, ""},
+  };
+  for (const Case& c : cases) {
+    const TCommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.Help, c.help) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(line.Popup, c.popup) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(line.User, c.user) << testing::PrintToString(c.arguments);
+  }
+}
+
+TEST(ExceptionFilterTest, IgnoresTheFourSocketMessages) {
+  struct Case {
+    const char* message;
+    bool ignored;
+  } cases[] = {
+      {"Host Lookup Canceled", true},
+      {"Null Remote Address", true},
+      {"Windows socket error: connection refused (10061), on API 'connect'", true},
+      {"Some text. Asynchronous socket error 10053", true},
+      {"Error: Windows socket error", false},
+      {"host lookup canceled", false},
+      {"List index out of bounds (3)", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsIgnoredSocketError(c.message), c.ignored) << c.message;
+}
+
+// ---- Start-up ------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, HelpShowsTheParametersAndEndsBeforeLoadingAnything) {
+  TestDialogs().Expect(IDOK, "popup");
+  TFormQuorvel& form = Start({"?", "popup"});
+  EXPECT_TRUE(form.Terminating);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(DataCollection, nullptr);
+  EXPECT_EQ(AppParam, nullptr);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(std::filesystem::exists(dir / "db"));
+  std::vector<std::string> freed;
+  ObjectFreedHook() = [&](const std::string& name) { freed.push_back(name); };
+  program.reset();
+  EXPECT_EQ(freed, (std::vector<std::string>{"CommunicationScreen", "MsgBox", "ModemInstance"}));
+}
+
+TEST_F(MainWindowTest, FirstStartWithoutProfileOffersSignUpAndCancelEnds) {
+  std::vector<bool> asked;
+  StartupDialogs().NewUserOrMember = [&](bool firstStart) {
+    asked.push_back(firstStart);
+    return mrCancel;
+  };
+  TFormQuorvel& form = Start();
+  EXPECT_EQ(asked, std::vector<bool>{true});
+  EXPECT_TRUE(form.Terminating);
+  EXPECT_FALSE(tray.shown);
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(MainWindowTest, CompletedSignUpShowsTheWindowForTheNewUser) {
+  bool welcomeOffered = false;
+  StartupDialogs().NewUserOrMember = [](bool) {
+    TClientDataSet& customers = DataModuleCust->CDSCustomer;
+    customers.Append();
+    customers.FieldByName("CUSTOMER_ID")->SetAsInteger(12);
+    customers.FieldByName("EMAIL_ADDRESS")->SetAsString("neu@b.de");
+    customers.FieldByName("REMEMBER_PASSWORD")->SetAsBoolean(true);
+    customers.Post();
+    DataModuleCust->SaveCustomer();
+    AppParam->sDefaultUser = "neu@b.de";
+    return mrOk;
+  };
+  StartupDialogs().GetWelcomeCredits = [&] { welcomeOffered = true; };
+  TFormQuorvel& form = Start();
+  EXPECT_FALSE(form.Terminating);
+  EXPECT_TRUE(form.NewUser);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(tray.shown);
+  EXPECT_TRUE(welcomeOffered);
+  EXPECT_EQ(DataModuleCust->CurrentEmail, "neu@b.de");
+  EXPECT_TRUE(form.MenuItemLogOffUser->isVisible());
+}
+
+TEST_F(MainWindowTest, OneProfileLogsOnSilentlyAndWaitsInTheTray) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start();
+  EXPECT_FALSE(form.Terminating);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(tray.shown);
+  EXPECT_EQ(tray.adds, 1);
+  EXPECT_EQ(DataModuleCust->CurrentEmail, "max@b.de");
+  EXPECT_EQ(DataModuleCust->CurrentCustomerId, 7);
+  EXPECT_TRUE(DataCollection->Online);
+  EXPECT_EQ(form.windowTitle().toStdString(), "Quorvel  ");
+  EXPECT_TRUE(form.MenuItemLogOffUser->isVisible());
+  EXPECT_EQ(form.MenuItemLogOffUser->text().toStdString(), "Benutzer 'max@b.de' abmelden");
+  EXPECT_NE(CommunicationScreen, nullptr);
+}
+
+TEST_F(MainWindowTest, WithoutNotificationAreaTheWindowIsShownInstead) {
+  tray.available = false;
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start();
+  EXPECT_FALSE(form.Terminating);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(tray.adds, 0);
+  // Hiding would lose the program: a close ends it.
+  form.close();
+  EXPECT_TRUE(form.Closed());
+}
+
+TEST_F(MainWindowTest, PopupShowsTheWindowAndThePasswordDialogGuardsAProfile) {
+  WriteProfiles({{"max@b.de", false, 7}}, "max@b.de");
+  std::string askedFor, comparedWith;
+  StartupDialogs().UserLogin = [&](const std::string& email, const std::string& password, bool& remember) {
+    askedFor = email;
+    comparedWith = password;
+    remember = true;
+    return mrOk;
+  };
+  TFormQuorvel& form = Start({"popup"});
+  EXPECT_EQ(askedFor, "max@b.de");
+  EXPECT_EQ(comparedWith, "geheim");
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(DataModuleCust->CDSCustomer.FieldByName("REMEMBER_PASSWORD")->AsBoolean());
+}
+
+TEST_F(MainWindowTest, CancelledPasswordEndsWithoutMessage) {
+  WriteProfiles({{"max@b.de", false, 7}}, "max@b.de");
+  StartupDialogs().UserLogin = [](const std::string&, const std::string&, bool&) { return mrCancel; };
+  TFormQuorvel& form = Start();
+  EXPECT_TRUE(form.Terminating);
+  EXPECT_FALSE(tray.shown);
+  EXPECT_TRUE(TestDialogs().History().empty());
+}
+
+TEST_F(MainWindowTest, UserArgumentPicksTheProfileForTheFirstLogOnOnly) {
+  WriteProfiles({{"max@b.de", true, 7}, {"anna@b.de", true, 8}}, "max@b.de");
+  TFormQuorvel& form = Start({"USER=Anna@B.de"});
+  EXPECT_EQ(DataModuleCust->CurrentEmail, "anna@b.de");
+  EXPECT_EQ(DataModuleCust->CurrentCustomerId, 8);
+  EXPECT_TRUE(form.CommandLineUser.empty());
+
+  // Logging off asks for the next profile instead of taking the argument again.
+  int selections = 0;
+  StartupDialogs().UserSelection = [&](std::string& email) {
+    ++selections;
+    email = "max@b.de";
+    return mrOk;
+  };
+  TestDialogs().Expect(IDYES, "anna@b.de");
+  form.MenuItemLogOffUser->trigger();
+  EXPECT_EQ(selections, 1);
+  EXPECT_EQ(DataModuleCust->CurrentEmail, "max@b.de");
+  EXPECT_TRUE(tray.shown);
+  EXPECT_FALSE(form.Closed());
+  EXPECT_TRUE(form.MenuItemSettings->isEnabled());
+}
+
+TEST_F(MainWindowTest, UnknownUserSwitchesTheProfileChoiceOnForGood) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  StartupDialogs().UserSelection = [](std::string& email) {
+    email = "max@b.de";
+    return mrOk;
+  };
+  Start({"user=nobody@b.de"});
+  EXPECT_EQ(DataModuleCust->CurrentEmail, "max@b.de");
+  EXPECT_TRUE(AppParam->bPromptForUser);
+  program.reset();
+  EXPECT_TRUE(Ini().ReadBool("user", "bPromptForUser", false));
+}
+
+TEST_F(MainWindowTest, SecondCopyEndsAndLeavesTheFirstOnesSettingsAlone) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TSingleInstance first(environment.InstanceDirectory);
+  ASSERT_TRUE(first.Acquire());
+  int activated = 0;
+  first.OnActivate = [&] { ++activated; };
+  const std::string settingsBefore = ReadTestFile(dir / "Quorvel.ini");
+  const auto customersBefore = std::filesystem::last_write_time(dir / "db/customer.1.04.cds");
+
+  TFormQuorvel& second = Start({"popup"});
+  EXPECT_TRUE(second.Terminating);
+  EXPECT_FALSE(second.isVisible());
+  EXPECT_EQ(AppParam, nullptr);
+  program.reset();
+  QElapsedTimer clock;
+  clock.start();
+  while (activated == 0 && clock.elapsed() < 3000) Application->ProcessMessages();
+  EXPECT_EQ(activated, 1);
+  EXPECT_EQ(ReadTestFile(dir / "Quorvel.ini"), settingsBefore);
+  EXPECT_EQ(std::filesystem::last_write_time(dir / "db/customer.1.04.cds"), customersBefore);
+}
+
+TEST_F(MainWindowTest, FirstCopyComesForwardWhenASecondOneStarts) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start();
+  ASSERT_FALSE(form.isVisible());
+  TSingleInstance second(environment.InstanceDirectory);
+  EXPECT_FALSE(second.Acquire());
+  QElapsedTimer clock;
+  clock.start();
+  while (!form.isVisible() && clock.elapsed() < 3000) Application->ProcessMessages();
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainWindowTest, ManualConnectionAsksAndNoStartsOffline) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  Ini().WriteInteger("internet", "iConnectType", 3);
+  Ini().WriteBool("internet", "bConnectionDefault", false);
+  TestDialogs().Expect(IDNO);
+  TFormQuorvel& form = Start();
+  EXPECT_FALSE(DataCollection->Online);
+  EXPECT_TRUE(form.StartBrowser->Offline());
+  EXPECT_FALSE(form.StartBrowser->HasEngine());
+}
+
+TEST_F(MainWindowTest, DialUpIsOnlineOnlyWithAnActiveConnection) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  Ini().WriteInteger("internet", "iConnectType", 2);
+  Start();
+  EXPECT_FALSE(DataCollection->Online);  // no dial-up networking here
+}
+
+// ---- Exception hook --------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, ExceptionHookIgnoresSocketMessagesAndReportsOthers) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start();
+  Application->HandleException(std::make_exception_ptr(Exception("Windows socket error: refused (10061)")));
+  Application->HandleException(std::make_exception_ptr(Exception("x Asynchronous socket error 10053")));
+  EXPECT_FALSE(form.Terminating);
+  EXPECT_TRUE(TestDialogs().History().empty());
+
+  TestDialogs().Expect(IDOK, "An application error occured.\n\nMessage: Error: Windows socket error");
+  Application->HandleException(std::make_exception_ptr(Exception("Error: Windows socket error")));
+  ASSERT_EQ(TestDialogs().History().size(), 1u);
+  EXPECT_EQ(TestDialogs().History()[0].caption, "Application error");
+  EXPECT_EQ(TestDialogs().History()[0].flags, MB_ICONERROR);
+  EXPECT_TRUE(form.Terminating);
+}
+
+// ---- Hiding, exit and session end ------------------------------------------------------------
+
+TEST_F(MainWindowTest, CloseAndEscapeOnlyHideAndRememberThePosition) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start({"popup"});
+  ASSERT_TRUE(form.isVisible());
+  form.move(33, 44);
+  form.close();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(form.Closed());
+  EXPECT_EQ(Ini().ReadInteger("position", "iPositionX", 0), form.x());
+  EXPECT_EQ(Ini().ReadInteger("position", "iPositionY", 0), form.y());
+
+  form.MenuItemQuorvel->trigger();
+  ASSERT_TRUE(form.isVisible());
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(form.Closed());
+}
+
+TEST_F(MainWindowTest, ExitFromTheTrayFreesEverythingInOrder) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  bool optionsSaved = false;
+  StartupDialogs().SaveSmsOptions = [&] { optionsSaved = true; };
+  TFormQuorvel& form = Start();
+  form.MenuItemExit->trigger();
+  EXPECT_TRUE(form.Closed());
+  EXPECT_TRUE(optionsSaved);
+  EXPECT_FALSE(tray.shown);
+  EXPECT_EQ(tray.deletes, 1);
+  EXPECT_TRUE(Application->Terminated());
+
+  std::vector<std::string> freed;
+  ObjectFreedHook() = [&](const std::string& name) { freed.push_back(name); };
+  program.reset();
+  EXPECT_EQ(freed, (std::vector<std::string>{"CommunicationScreen", "DataModuleAddresses", "DataModuleReminder",
+                                             "DataModuleContent", "DataModuleSMS", "DataModuleCust", "AppParam",
+                                             "SMSSender", "DataCollectionReseller", "DataCollectionEncryption",
+                                             "DataCollection", "MsgBox", "ModemInstance"}));
+  EXPECT_EQ(DataModuleCust, nullptr);
+  EXPECT_EQ(CommunicationScreen, nullptr);
+  EXPECT_EQ(FormQuorvel, nullptr);
+}
+
+TEST_F(MainWindowTest, LoggingOffTheOnlyProfileEndsTheProgram) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start();
+  TestDialogs().Expect(IDNO, "max@b.de");
+  form.MenuItemLogOffUser->trigger();
+  EXPECT_FALSE(form.Closed());
+  EXPECT_TRUE(tray.shown);
+
+  TestDialogs().Expect(IDYES, "max@b.de");
+  form.MenuItemLogOffUser->trigger();
+  EXPECT_TRUE(form.Closed());
+  EXPECT_FALSE(tray.shown);
+}
+
+TEST_F(MainWindowTest, RemovedProfileInTheSettingsLogsOnAnother) {
+  WriteProfiles({{"max@b.de", true, 7}, {"anna@b.de", true, 8}}, "max@b.de");
+  TFormQuorvel& form = Start();
+  StartupDialogs().Settings = [] {
+    DataModuleCust->RemoveCustomer("max@b.de");
+    return 3;
+  };
+  StartupDialogs().UserSelection = [](std::string& email) {
+    email = "anna@b.de";
+    return mrOk;
+  };
+  form.MenuItemSettings->trigger();
+  EXPECT_EQ(DataModuleCust->CurrentEmail, "anna@b.de");
+  EXPECT_FALSE(form.Closed());
+  EXPECT_TRUE(form.MenuItemSettings->isEnabled());
+}
+
+TEST_F(MainWindowTest, LogOffWithoutNotificationAreaKeepsTheWindow) {
+  tray.available = false;
+  WriteProfiles({{"max@b.de", true, 7}, {"anna@b.de", true, 8}}, "max@b.de");
+  TFormQuorvel& form = Start();
+  StartupDialogs().UserSelection = [](std::string& email) {
+    email = "anna@b.de";
+    return mrOk;
+  };
+  TestDialogs().Expect(IDYES, "max@b.de");
+  form.MenuItemLogOffUser->trigger();
+  EXPECT_FALSE(form.Closed());
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(DataModuleCust->CurrentEmail, "anna@b.de");
+}
+
+TEST_F(MainWindowTest, SessionEndClosesForRealAndTheIconGoes) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start();
+  form.QueryEndSession();
+  EXPECT_TRUE(form.ReallyClose);
+  EXPECT_TRUE(form.Closed());
+  EXPECT_FALSE(tray.shown);
+}
+
+// ---- Tray menu -------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, TrayMenuHasItsNineteenEntries) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start();
+  std::vector<std::string> names;
+  for (QAction* a : form.TrayIconPopupMenu->actions()) {
+    names.push_back(a->objectName().toStdString());
+    if (a->menu())
+      for (QAction* sub : a->menu()->actions()) names.push_back(sub->objectName().toStdString());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "MenuItemQuorvel", "N1", "MenuItemKvWebsite", "MenuItemHelp", "MenuItemInfo", "N3",
+                       "MenuItemAutomaticUpdate", "MenuItemRecommendQuorvel", "N4", "MenuItemYourAccount",
+                       "MenuItemSettings", "MenuItemFastSettings", "MenuItemAddNewAccount", "MenuItemAutoStart",
+                       "MenuItemEmailInfoWindow", "MenuItemGetWelcomeCredits", "N2", "MenuItemLogOffUser",
+                       "MenuItemExit"}));
+  EXPECT_EQ(form.TrayIconPopupMenu->defaultAction(), form.MenuItemQuorvel);
+}
+
+TEST_F(MainWindowTest, LogOffItemStaysHiddenUntilTheFirstLogOn) {
+  StartupDialogs().NewUserOrMember = [](bool) { return mrCancel; };
+  TFormQuorvel& form = Start();
+  EXPECT_FALSE(form.MenuItemLogOffUser->isVisible());
+}
+
+TEST_F(MainWindowTest, IconClicksOpenTheWindowAndRightClickPopsTheMenu) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start();
+  tray.shell->OnMouse(TTrayMouseEvent::RightButtonUp);
+  EXPECT_EQ(tray.popped, form.TrayIconPopupMenu);
+  EXPECT_EQ(tray.poppedAt, QPoint(812, 590));
+  EXPECT_FALSE(form.isVisible());
+
+  form.ShowPage(12);
+  tray.shell->OnMouse(TTrayMouseEvent::LeftButtonUp);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.CurrentPage, 0);
+  form.hide();
+  tray.shell->OnMouse(TTrayMouseEvent::LeftDoubleClick);
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainWindowTest, ClickWhileFlashingOpensTheMailInstead) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  int mailViews = 0;
+  StartupDialogs().OpenMailView = [&] { ++mailViews; };
+  TFormQuorvel& form = Start();
+  form.TTrayIconAnimationTimer();
+  EXPECT_TRUE(form.NewMailAnimation);
+  EXPECT_EQ(form.TrayIcon->IconIndex(), 1);
+  EXPECT_TRUE(form.TTrayIconAnimation.Enabled());
+  form.TTrayIconAnimationTimer();
+  EXPECT_EQ(form.TrayIcon->IconIndex(), 0);
+
+  tray.shell->OnMouse(TTrayMouseEvent::LeftButtonUp);
+  EXPECT_EQ(mailViews, 1);
+  EXPECT_FALSE(form.NewMailAnimation);
+  EXPECT_FALSE(form.TTrayIconAnimation.Enabled());
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(MainWindowTest, InfoShowsNameAndVersionAndTheResellerWhenThereIsOne) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start();
+  TestDialogs().Expect(IDOK);
+  form.MenuItemInfo->trigger();
+  ASSERT_EQ(TestDialogs().History().size(), 1u);
+  EXPECT_EQ(TestDialogs().History()[0].text, "Quorvel\n\nVersion 1.06.03");
+  EXPECT_EQ(TestDialogs().History()[0].caption, "Information");
+
+  DataCollectionReseller->ResellerId = 393;
+  TestDialogs().Expect(IDOK);
+  form.MenuItemInfo->trigger();
+  EXPECT_EQ(TestDialogs().History()[1].text, "Quorvel\n\nVersion 1.06.03\n\n[R 393]");
+}
+
+TEST_F(MainWindowTest, AutoStartItemWritesTheDesktopEntry) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start();
+  EXPECT_FALSE(form.MenuItemAutoStart->isChecked());
+  form.MenuItemAutoStart->trigger();
+  EXPECT_TRUE(AppParam->bAutostart);
+  EXPECT_TRUE(std::filesystem::exists(dir / "config/autostart/Quorvel.desktop"));
+  form.MenuItemAutoStart->trigger();
+  EXPECT_FALSE(AppParam->bAutostart);
+  EXPECT_FALSE(std::filesystem::exists(dir / "config/autostart/Quorvel.desktop"));
+}
+
+TEST_F(MainWindowTest, MailCheckerItemRefusesWhileCheckingAndSwitchesOtherwise) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  bool checking = true;
+  std::vector<bool> switched;
+  StartupDialogs().MailCheckRunning = [&] { return checking; };
+  StartupDialogs().SetMailCheckerEnabled = [&](bool on) { switched.push_back(on); };
+  TFormQuorvel& form = Start();
+  ASSERT_TRUE(form.MenuItemEmailInfoWindow->isChecked());
+  TestDialogs().Expect(IDOK, "gerade \xFC" "berpr\xFC" "ft");
+  form.MenuItemEmailInfoWindow->trigger();
+  EXPECT_TRUE(form.MenuItemEmailInfoWindow->isChecked());
+  EXPECT_TRUE(switched.empty());
+  checking = false;
+  form.MenuItemEmailInfoWindow->trigger();
+  EXPECT_EQ(switched, std::vector<bool>{false});
+}
+
+TEST_F(MainWindowTest, SettingsDialogIsNotOpenedTwice) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start();
+  int opened = 0;
+  StartupDialogs().Settings = [&] {
+    ++opened;
+    EXPECT_FALSE(form.MenuItemLogOffUser->isEnabled());
+    form.MenuItemSettingsClick();  // the navigation's way in, while it is open
+    return mrOk;
+  };
+  form.MenuItemSettings->trigger();
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(form.MenuItemLogOffUser->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,764 @@
+#include "ui/main/formquorvel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QSessionManager>
+#include <algorithm>
+#include <cctype>
+
+#include "data/datamoduleaddresses.h"
+#include "data/datamodulecontent.h"
+#include "data/datamodulecust.h"
+#include "data/datamodulereminder.h"
+#include "data/datamodulesms.h"
+#include "foundation/appparam.h"
+#include "foundation/datacollection.h"
+#include "foundation/datacollectionencryption.h"
+#include "foundation/datacollectionreseller.h"
+#include "foundation/kvexceptions.h"
+#include "foundation/messagetable.h"
+#include "foundation/modem.h"
+#include "foundation/msgbox.h"
+#include "foundation/trace.h"
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/messageboxbackend.h"
+#include "platform/qtext.h"
+#include "platform/singleinstance.h"
+#include "platform/startutil.h"
+#include "platform/webbrowser.h"
+#include "transactions/communicationscreen.h"
+#include "transactions/smssender.h"
+#include "ui/account/accountdialogs.h"
+#include "ui/account/formnewversion.h"
+#include "ui/account/formselectreceiver.h"
+#include "ui/account/formupdateprogress.h"
+#include "ui/main/formprogress.h"
+#include "ui/main/glimtrayicon.h"
+
+TFormQuorvel* FormQuorvel = nullptr;
+
+namespace {
+
+// Message ids of the start-up and the tray menu.
+constexpr int MsgParameterHelp = 30100;
+constexpr int MsgCheckingMailboxes = 30978;
+constexpr int MsgVersion = 50001;
+constexpr int MsgVersionLabel = 50002;
+constexpr int MsgRunningCaption = 50003;
+constexpr int MsgLogOffItem = 50101;
+constexpr int QuestionLogOff = 20101;
+constexpr int QuestionStartOnline = 20203;
+constexpr int ResultProfileRemoved = 3;
+
+constexpr int ConnectLan = 1;
+constexpr int ConnectDialUp = 2;
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string FormatWith(const std::string& format, const std::string& value) {
+  std::string text = format;
+  const auto at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+void Freed(const std::string& name) {
+  if (ObjectFreedHook()) ObjectFreedHook()(name);
+}
+
+// The program's picture until the branding brings its own: a blue tile, orange for new mail.
+QIcon ProgramPicture(bool newMail) {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(newMail ? QColor(0xE0, 0x80, 0x10) : QColor(0x20, 0x50, 0xA0));
+  painter.setPen(Qt::NoPen);
+  painter.drawRoundedRect(1, 1, 30, 30, 6, 6);
+  painter.setPen(Qt::white);
+  QFont font = painter.font();
+  font.setBold(true);
+  font.setPixelSize(22);
+  painter.setFont(font);
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, "Q");
+  return QIcon(pixmap);
+}
+
+int RunDialog(const std::function<int()>& dialog) { return dialog ? dialog() : mrCancel; }
+
+}  // namespace
+
+TStartupDialogs& StartupDialogs() {
+  static TStartupDialogs dialogs;
+  return dialogs;
+}
+
+std::function<void(const std::string& name)>& ObjectFreedHook() {
+  static std::function<void(const std::string& name)> hook;
+  return hook;
+}
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  TCommandLine line;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string argument = Lower(arguments[i]);
+    if (argument.find('?') != std::string::npos) {
+      line.Help = true;
+      return line;
+    }
+    if (argument == "popup")
+      line.Popup = true;
+    else if (argument.rfind("user=", 0) == 0)
+      line.User = argument.substr(5);
+  }
+  return line;
+}
+
+bool IsIgnoredSocketError(const std::string& message) {
+  auto startsWith = [&](const char* prefix) { return message.rfind(prefix, 0) == 0; };
+  return startsWith("Host Lookup Canceled") || startsWith("Null Remote Address") ||
+         message.find("Asynchronous socket error") != std::string::npos || startsWith("Windows socket error");
+}
+
+void TApplicationComponents::FreeAll() {
+  while (!owned_.empty()) {
+    Owned last = std::move(owned_.back());
+    owned_.pop_back();
+    last.free();
+    Freed(last.name);
+  }
+}
+
+// ---- Creation -----------------------------------------------------------------------------------
+
+TFormQuorvel::TFormQuorvel(const TStartEnvironment& environment, TApplicationComponents& components)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), components_(components) {
+  setObjectName("FormQuorvel");
+  FormQuorvel = this;
+  FormCreate(environment);
+}
+
+TFormQuorvel::~TFormQuorvel() {
+  destroying_ = true;
+  FormDestroy();
+  if (FormQuorvel == this) FormQuorvel = nullptr;
+}
+
+void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
+  Terminating = false;
+  previousHook_ = Application->OnException;
+  Application->OnException = [this](std::exception_ptr error) { AppException(error); };
+  NormalHeight = 460;
+  NormalWidth = 640;
+  resize(NormalWidth, NormalHeight);
+  setMinimumSize(NormalWidth, NormalHeight);
+  if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(ProgramPicture(false));
+
+  ModemInstance = environment.CreateModem ? environment.CreateModem().release() : new TModem();
+  MsgBox = new TMsgBox(1, 3, 2, 4);
+
+  Popup = false;
+  CommandLineUser.clear();
+  const TCommandLine line = ParseCommandLine(environment.Arguments);
+  if (line.Help) {
+    MsgBox->Info(MsgParameterHelp);
+    Application->Terminate();
+    Terminating = true;
+    return;
+  }
+  Popup = line.Popup;
+  CommandLineUser = line.User;
+
+  // A second copy ends here, before it has loaded or written anything: its settings object would
+  // overwrite the running copy's file when freed. The first copy brings its window up instead.
+  instance_ = std::make_unique<TSingleInstance>(environment.InstanceDirectory);
+  if (!instance_->Acquire()) {
+    Trace("another copy is running; ending");
+    Application->Terminate();
+    Terminating = true;
+    return;
+  }
+  instance_->OnActivate = [this] { MenuItemQuorvelClick(); };
+
+  const std::string programDir = [&] {
+    const auto slash = environment.ProgramFileName.rfind('/');
+    return slash == std::string::npos ? std::string(".") : environment.ProgramFileName.substr(0, slash);
+  }();
+  DataCollection = new TDataCollection(programDir);
+  DataCollectionEncryption = new TDataCollectionEncryption();
+  DataCollectionReseller = new TDataCollectionReseller();
+  DataCollectionReseller->ReadResellerId();
+
+  TrayIcon = std::make_unique<TGlimTrayIcon>(environment.CreateTrayShell ? environment.CreateTrayShell() : nullptr);
+  CreateTrayMenu();
+  // The e-mail data module, the notifier and the e-mail page come with the e-mail checker.
+  MenuItemEmailInfoWindow->setVisible(DataCollectionReseller->EMailFeatures);
+
+  DataModuleCust = components_.Add("DataModuleCust", std::make_unique<TDataModuleCust>(DataCollection->DataDir),
+                                   [] { DataModuleCust = nullptr; });
+  DataModuleSMS = components_.Add("DataModuleSMS",
+                                  std::make_unique<TDataModuleSMS>(DataCollection->DataDir, DataModuleCust),
+                                  [] { DataModuleSMS = nullptr; });
+  DataModuleContent = components_.Add(
+      "DataModuleContent",
+      std::make_unique<TDataModuleContent>(DataCollection->DataDir, DataCollection->TempDir, DataCollection->ProgramDir,
+                                           DataModuleCust),
+      [] { DataModuleContent = nullptr; });
+  DataModuleReminder = components_.Add("DataModuleReminder",
+                                       std::make_unique<TDataModuleReminder>(DataCollection->DataDir, DataModuleCust),
+                                       [] { DataModuleReminder = nullptr; });
+  DataModuleAddresses = components_.Add(
+      "DataModuleAddresses", std::make_unique<TDataModuleAddresses>(DataCollection->DataDir, DataModuleCust),
+      [] { DataModuleAddresses = nullptr; });
+
+  SMSSender = new TSMSSender();
+  SMSSender->Services.ShowPage = [this](int page) { ShowPage(page); };
+  SMSSender->Services.UpdateCreditsDisplay = [this] { UpdateCreditsDisplay(); };
+  SMSSender->Services.ShowNewVersionDialog = &TFormNewVersion::ShowNewVersionDialog;
+  SMSSender->Services.ConfirmAccount = [] { return DataModuleCust && DataModuleCust->ConfirmAccount(); };
+  DataModuleSMS->OnQueueChanged = [this] { UpdateQueueDisplay(); };
+
+  AppParam = new TAppParam(environment.ProgramFileName);
+
+  // The windows the layers below open.
+  InstallFormProgress();
+  InstallFormUpdateProgress();
+  InstallAccountDialogs();
+  pickers_ = std::make_unique<TDialogReceiverPickers>();
+  DataModuleAddresses->Pickers = pickers_.get();
+
+  // The start page; the branding record, the pages, the help browser, the news ticker and the
+  // navigation join here with the skinned window.
+  StartBrowser = CreateWebBrowserView(this);
+  StartBrowser->Widget()->setObjectName("StartBrowser");
+  StartBrowser->Widget()->setGeometry(0, 105, NormalWidth, NormalHeight - 122);
+  ShowPage(0);
+
+  HelpUrlToShow = MiniBrowserUrlHelp;
+  HelpUrlShown.clear();
+  setWindowTitle("Loading...");
+
+  if (AppParam->bShowWelcomeWindow && StartupDialogs().Welcome) StartupDialogs().Welcome();
+
+  StartupTimer.SetInterval(50);
+  StartupTimer.OnTimer = [this] { StartupTimerTimer(); };
+  TTrayIconAnimation.SetInterval(700);
+  TTrayIconAnimation.OnTimer = [this] { TTrayIconAnimationTimer(); };
+  TSetMailChekerPosition.SetInterval(250);
+  TSetMailChekerPosition.OnTimer = [this] { TSetMailChekerPositionTimer(); };
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SafeDispatch([this] { QueryEndSession(); }); });
+  created_ = true;
+  StartupTimer.SetEnabled(true);
+}
+
+void TFormQuorvel::CreateTrayMenu() {
+  TrayIconPopupMenu = new QMenu(this);
+  TrayIconPopupMenu->setObjectName("TrayIconPopupMenu");
+  auto item = [](QMenu* menu, const char* name, const char* caption, void (TFormQuorvel::*handler)(), TFormQuorvel* self) {
+    QAction* action = menu->addAction(ToQString(caption));
+    action->setObjectName(name);
+    if (handler) QObject::connect(action, &QAction::triggered, self, [self, handler] { SafeDispatch([self, handler] { (self->*handler)(); }); });
+    return action;
+  };
+  auto separator = [](QMenu* menu, const char* name) {
+    QAction* action = menu->addSeparator();
+    action->setObjectName(name);
+    return action;
+  };
+  QMenu* m = TrayIconPopupMenu;
+  MenuItemQuorvel = item(m, "MenuItemQuorvel", "Quorvel \xF6" "ffnen", &TFormQuorvel::MenuItemQuorvelClick, this);
+  m->setDefaultAction(MenuItemQuorvel);
+  N1 = separator(m, "N1");
+  MenuItemKvWebsite = item(m, "MenuItemKvWebsite", "Webseite \xF6" "ffnen", &TFormQuorvel::MenuItemKvWebsiteClick, this);
+  MenuItemHelp = item(m, "MenuItemHelp", "Hilfe", &TFormQuorvel::MenuItemHelpClick, this);
+  MenuItemInfo = item(m, "MenuItemInfo", "Info...", &TFormQuorvel::MenuItemInfoClick, this);
+  N3 = separator(m, "N3");
+  MenuItemAutomaticUpdate =
+      item(m, "MenuItemAutomaticUpdate", "Quorvel aktualisieren", &TFormQuorvel::MenuItemAutomaticUpdateClick, this);
+  MenuItemRecommendQuorvel = item(m, "MenuItemRecommendQuorvel", "Quorvel weiterempfehlen...",
+                                  &TFormQuorvel::MenuItemRecommendQuorvelClick, this);
+  N4 = separator(m, "N4");
+  MenuItemYourAccount = item(m, "MenuItemYourAccount", "Ihr Konto...", &TFormQuorvel::MenuItemYourAccountClick, this);
+  MenuItemSettings = item(m, "MenuItemSettings", "Einstellungen...", &TFormQuorvel::MenuItemSettingsClick, this);
+  MenuFastSettings = new QMenu(ToQString("Schnelle Einstellungen"), m);
+  MenuItemFastSettings = m->addMenu(MenuFastSettings);
+  MenuItemFastSettings->setObjectName("MenuItemFastSettings");
+  MenuItemAddNewAccount =
+      item(MenuFastSettings, "MenuItemAddNewAccount", "Neuer Benutzer...", &TFormQuorvel::MenuItemAddNewAccountClick, this);
+  MenuItemAutoStart = item(MenuFastSettings, "MenuItemAutoStart", "Quorvel Tray Icon automatisch starten",
+                           &TFormQuorvel::MenuItemAutoStartClick, this);
+  MenuItemAutoStart->setCheckable(true);
+  MenuItemEmailInfoWindow = item(MenuFastSettings, "MenuItemEmailInfoWindow", "E-Mail Info Fenster anzeigen",
+                                 &TFormQuorvel::MenuItemEmailInfoWindowClick, this);
+  MenuItemEmailInfoWindow->setCheckable(true);
+  MenuItemGetWelcomeCredits = item(m, "MenuItemGetWelcomeCredits", "Willkommens-Credit anfordern/einl\xF6sen",
+                                   &TFormQuorvel::MenuItemGetWelcomeCreditsClick, this);
+  N2 = separator(m, "N2");
+  MenuItemLogOffUser = item(m, "MenuItemLogOffUser", "Abmelden", &TFormQuorvel::MenuItemLogOffUserClick, this);
+  MenuItemLogOffUser->setVisible(false);
+  MenuItemExit = item(m, "MenuItemExit", "Beenden", &TFormQuorvel::MenuItemExitClick, this);
+
+  TrayIconImageList = {ProgramPicture(false), ProgramPicture(true)};
+  TrayIcon->PopupMenu = TrayIconPopupMenu;
+  TrayIcon->Icons = &TrayIconImageList;
+  TrayIcon->OnClick = [this] { MenuItemQuorvelClick(); };
+  TrayIcon->OnDblClick = [this] { MenuItemQuorvelClick(); };
+  TrayIcon->Loaded();
+}
+
+// ---- Start-up -----------------------------------------------------------------------------------
+
+void TFormQuorvel::StartupTimerTimer() {
+  StartupTimer.SetEnabled(false);
+  if (Terminating) return;
+  setWindowTitle(ToQString(LoadStr(MsgRunningCaption)));
+
+  DataModuleCust->LoadCustomer();
+  DataModuleSMS->LoadAll();
+  DataModuleContent->LoadContent();
+  DataModuleAddresses->LoadAddressBook();
+  DataModuleReminder->LoadReminders();
+  if (StartupDialogs().RefreshHome) StartupDialogs().RefreshHome();
+
+  LogOnUser(false);
+  if (Terminating) return;
+  UpdateMenuChecks();
+  if (Terminating) return;
+  SetTrayIconVisible(true);
+  if (Terminating) return;
+
+  switch (AppParam->iConnectType) {
+    case ConnectLan:
+      DataCollection->Online = true;
+      break;
+    case ConnectDialUp:
+      DataCollection->Online = ModemInstance->IsConnected();
+      break;
+    default:
+      if (AppParam->bConnectionDefault)
+        DataCollection->Online = AppParam->bConnectionDefaultOnline;
+      else
+        DataCollection->Online = MsgBox->Question(QuestionStartOnline) == IDYES;
+      break;
+  }
+
+  StartBrowserErrorPage = false;
+  if (StartBrowser) {
+    StartBrowser->SetOffline(!DataCollection->Online);
+    StartBrowser->Navigate(MiniBrowserUrlHome);
+  }
+
+  if (NewUser || Popup) show();
+  // (The mail notifier places itself here once it exists.)
+
+  CurrentPage = 0;
+  ShowPage(0);
+  TFormNewVersion::ShowNewVersionDialog(2);
+  Trace("start-up finished");
+}
+
+void TFormQuorvel::LogOnUser(bool afterLogOff) {
+  NewUser = false;
+  TStartupDialogs& dialogs = StartupDialogs();
+  if (!DataModuleCust->CustomerFileExists() || DataModuleCust->CDSCustomer.RecordCount() == 0) {
+    DataModuleCust->SetCurrentCustomer("");
+    const int result = dialogs.NewUserOrMember ? dialogs.NewUserOrMember(true) : mrCancel;
+    if (result == mrOk) {
+      DataModuleCust->SetCurrentCustomer(AppParam->sDefaultUser);
+      if (dialogs.LoadSmsOptions) dialogs.LoadSmsOptions();
+      OfferWelcomeCredits();
+      UpdateCreditsDisplay();
+      MenuItemGetWelcomeCredits->setVisible(!DataCollectionReseller->PartnerEdition && !WelcomeCreditsRedeemed());
+      SetLogOffCaption(DataModuleCust->CurrentEmail);
+      NewUser = true;
+    } else {
+      Application->Terminate();
+      Terminating = true;
+    }
+    return;
+  }
+
+  std::string email;
+  bool choose = true;
+  if (!CommandLineUser.empty() && !afterLogOff) {
+    email = CommandLineUser;
+    CommandLineUser.clear();
+    choose = false;
+  }
+  for (;;) {
+    if (choose) {
+      if (AppParam->bPromptForUser || afterLogOff) {
+        if (!dialogs.UserSelection || dialogs.UserSelection(email) != mrOk) {
+          Application->Terminate();
+          Terminating = true;
+          return;
+        }
+      } else {
+        email = AppParam->sDefaultUser;
+      }
+    }
+    try {
+      DataModuleCust->SelectCustomerByEmail(email);
+      break;
+    } catch (const EKvError&) {
+      // The default or named profile is gone: ask from now on (the setting is kept).
+      AppParam->bPromptForUser = true;
+      choose = true;
+    }
+  }
+
+  TClientDataSet& customer = DataModuleCust->CDSCustomer;
+  if (!customer.FieldByName("REMEMBER_PASSWORD")->AsBoolean()) {
+    bool remember = false;
+    const std::string stored = customer.FieldByName("PASSWORD")->AsString();
+    if (!dialogs.UserLogin || dialogs.UserLogin(email, stored, remember) != mrOk) {
+      Application->Terminate();
+      Terminating = true;
+      return;
+    }
+    customer.Edit();
+    customer.FieldByName("REMEMBER_PASSWORD")->SetAsBoolean(remember);
+    customer.Post();
+  }
+
+  DataModuleCust->SaveCustomer();
+  DataModuleCust->SetCurrentCustomer(email);
+  if (dialogs.LoadSmsOptions) dialogs.LoadSmsOptions();
+  UpdateCreditsDisplay();
+  MenuItemGetWelcomeCredits->setVisible(!DataCollectionReseller->PartnerEdition && !WelcomeCreditsRedeemed());
+  SetLogOffCaption(DataModuleCust->CurrentEmail);
+}
+
+bool TFormQuorvel::WelcomeCreditsRedeemed() const {
+  TClientDataSet& customer = DataModuleCust->CDSCustomer;
+  return customer.RecordCount() > 0 && customer.FieldByName("WELCOME_CREDIT_CODE_REDEEMED")->AsBoolean();
+}
+
+void TFormQuorvel::SetLogOffCaption(const std::string& email) {
+  MenuItemLogOffUser->setText(ToQString(FormatWith(LoadStr(MsgLogOffItem), email)));
+  MenuItemLogOffUser->setVisible(true);
+}
+
+void TFormQuorvel::OfferWelcomeCredits() {
+  if (DataCollectionReseller->ResellerId == PartnerResellerId) return;
+  TClientDataSet& customer = DataModuleCust->CDSCustomer;
+  if (customer.RecordCount() > 0 && customer.FieldByName("RESELLER_ID")->AsInteger() == PartnerResellerId) return;
+  if (WelcomeCreditsRedeemed()) return;
+  if (StartupDialogs().GetWelcomeCredits) StartupDialogs().GetWelcomeCredits();
+}
+
+void TFormQuorvel::LogOffUser(bool ask, bool keepRunning) {
+  EnableUserMenuItems(false);
+  const bool yes = !ask || MsgBox->QuestionText(FormatWith(LoadStr(QuestionLogOff), DataModuleCust->CurrentEmail)) == IDYES;
+  if (yes) {
+    SetTrayIconVisible(false);
+    if (DataModuleCust->CDSCustomer.RecordCount() == 1 && !AppParam->bPromptForUser && !keepRunning) {
+      Exit();
+      return;
+    }
+    CloseForm();
+    DataModuleCust->SetCurrentCustomer("");
+    LogOnUser(true);
+    SetTrayIconVisible(true);
+  }
+  FormShowSteps();
+  EnableUserMenuItems(true);
+}
+
+void TFormQuorvel::AppException(std::exception_ptr error) {
+  const std::string message = ExceptionText(error);
+  if (IsIgnoredSocketError(message)) {
+    Trace("ignored: " + message);
+    return;
+  }
+  const std::string text = "An application error occured.\n\nMessage: " + message;
+  if (TMessageBoxBackend* boxes = MessageBoxBackend()) boxes->MessageBox(text, "Application error", MB_OK | MB_ICONERROR);
+  Terminating = true;
+  Application->Terminate();
+}
+
+void TFormQuorvel::QueryEndSession() {
+  ReallyClose = true;
+  if (TrayIcon) TrayIcon->EndSession();
+  CloseForm();
+}
+
+// ---- Services ------------------------------------------------------------------------------------
+
+void TFormQuorvel::ShowPage(int page) {
+  // Pages other than the start page come with the navigation.
+  CurrentPage = page;
+  if (StartBrowser) StartBrowser->SetVisible(page == 0);
+}
+
+void TFormQuorvel::UpdateCreditsDisplay() {}
+void TFormQuorvel::UpdateQueueDisplay() {}
+void TFormQuorvel::RefreshFrames() {}
+
+void TFormQuorvel::EnableUserMenuItems(bool enabled) {
+  MenuItemSettings->setEnabled(enabled);
+  MenuItemAddNewAccount->setEnabled(enabled);
+  MenuItemYourAccount->setEnabled(enabled);
+  MenuItemLogOffUser->setEnabled(enabled);
+}
+
+void TFormQuorvel::UpdateMenuChecks() {
+  // setChecked runs no click handler: only triggered is connected.
+  MenuItemAutoStart->setChecked(AppParam->bAutostart);
+  if (DataCollectionReseller->EMailFeatures) MenuItemEmailInfoWindow->setChecked(AppParam->bShowMailChecker);
+}
+
+void TFormQuorvel::SetTrayIconVisible(bool visible) {
+  TrayIcon->SetVisible(visible);
+  // Without a notification area the window is the program's only face.
+  if (visible && !TrayIcon->Available() && !Terminating) show();
+}
+
+void TFormQuorvel::Exit() {
+  SetTrayIconVisible(false);
+  ReallyClose = true;
+  if (isVisible()) hide();
+  CloseForm();
+}
+
+void TFormQuorvel::CloseRequest() {
+  // Without a notification area a hidden window could never be reached again: the user's close
+  // ends the program.
+  if (!ReallyClose && TrayIcon && !TrayIcon->Available() && created_) ReallyClose = true;
+  CloseForm();
+}
+
+bool TFormQuorvel::CloseForm() {
+  if (closed_) return true;
+  if (!ReallyClose) {
+    hide();
+    return false;
+  }
+  FormClose();
+  return true;
+}
+
+void TFormQuorvel::FormClose() {
+  closed_ = true;
+  if (StartupDialogs().SaveSmsOptions) StartupDialogs().SaveSmsOptions();
+  hide();
+  Application->Terminate();
+}
+
+// ---- Window events -------------------------------------------------------------------------------
+
+void TFormQuorvel::FormShowSteps() {
+  if (Terminating || !AppParam) return;
+  if (AppParam->bRememberPosition) {
+    move(AppParam->iPositionX, AppParam->iPositionY);
+  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.right() + 1 - width(), area.bottom() + 1 - height());
+  }
+  ReallyClose = false;
+  RefreshFrames();
+}
+
+void TFormQuorvel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) SafeDispatch([this] { FormShowSteps(); });
+}
+
+void TFormQuorvel::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous() && !destroying_) SafeDispatch([this] { FormHide(); });
+}
+
+void TFormQuorvel::FormHide() {
+  if (!AppParam) return;
+  AppParam->iPositionX = x();
+  AppParam->iPositionY = y();
+  AppParam->Save();
+}
+
+void TFormQuorvel::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  SafeDispatch([this] { CloseRequest(); });
+}
+
+void TFormQuorvel::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    SafeDispatch([this] { CloseRequest(); });
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+// ---- Tray menu -----------------------------------------------------------------------------------
+
+void TFormQuorvel::MenuItemQuorvelClick() {
+  if (NewMailAnimation) {
+    TTrayIconAnimation.SetEnabled(false);
+    if (DataCollectionReseller->EMailFeatures && StartupDialogs().OpenMailView) StartupDialogs().OpenMailView();
+    NewMailAnimation = false;
+    return;
+  }
+  if (isVisible()) {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+  } else {
+    show();
+  }
+  ShowPage(0);
+}
+
+void TFormQuorvel::MenuItemKvWebsiteClick() { OpenUrl(UrlHome); }
+
+void TFormQuorvel::MenuItemHelpClick() {
+  MenuItemQuorvelClick();
+  ShowPage(14);
+}
+
+void TFormQuorvel::MenuItemInfoClick() {
+  std::string text = std::string("Quorvel") + "\n\n" + LoadStr(MsgVersionLabel) + " " + LoadStr(MsgVersion);
+  if (DataCollectionReseller->ResellerId > 0)
+    text += "\n\n[R " + std::to_string(DataCollectionReseller->ResellerId) + "]";
+  MsgBox->InfoText(text);
+}
+
+void TFormQuorvel::MenuItemAutomaticUpdateClick() { TFormNewVersion::ShowNewVersionDialog(0); }
+
+void TFormQuorvel::MenuItemRecommendQuorvelClick() {
+  if (StartupDialogs().EarnSms) StartupDialogs().EarnSms();
+  TFormNewVersion::ShowNewVersionDialog(1);
+}
+
+void TFormQuorvel::MenuItemYourAccountClick() {
+  MenuItemQuorvelClick();
+  ShowPage(12);
+}
+
+void TFormQuorvel::MenuItemSettingsClick() {
+  if (settingsOpen_) return;
+  EnableUserMenuItems(false);
+  settingsOpen_ = true;
+  const int result = RunDialog(StartupDialogs().Settings);
+  settingsOpen_ = false;
+  UpdateMenuChecks();
+  EnableUserMenuItems(true);
+  if (result == ResultProfileRemoved) LogOffUser(false, true);
+}
+
+void TFormQuorvel::MenuItemAddNewAccountClick() {
+  EnableUserMenuItems(false);
+  const int result = StartupDialogs().NewUserOrMember ? StartupDialogs().NewUserOrMember(false) : mrCancel;
+  if (result == mrOk) {
+    DataModuleCust->CurrentEmail = DataModuleCust->CDSCustomer.FieldByName("EMAIL_ADDRESS")->AsString();
+    DataModuleCust->SelectCurrentCustomer();
+    OfferWelcomeCredits();
+    RefreshFrames();
+    SetLogOffCaption(DataModuleCust->CurrentEmail);
+  }
+  EnableUserMenuItems(true);
+  FormShowSteps();
+}
+
+void TFormQuorvel::MenuItemAutoStartClick() { AppParam->SetAutostart(MenuItemAutoStart->isChecked()); }
+
+void TFormQuorvel::MenuItemEmailInfoWindowClick() {
+  // QAction has already flipped the tick; a refused change flips it back.
+  if (StartupDialogs().MailCheckRunning && StartupDialogs().MailCheckRunning()) {
+    MenuItemEmailInfoWindow->setChecked(!MenuItemEmailInfoWindow->isChecked());
+    MsgBox->Info(MsgCheckingMailboxes);
+    return;
+  }
+  if (StartupDialogs().SetMailCheckerEnabled) StartupDialogs().SetMailCheckerEnabled(MenuItemEmailInfoWindow->isChecked());
+}
+
+void TFormQuorvel::MenuItemGetWelcomeCreditsClick() {
+  OfferWelcomeCredits();
+  UpdateCreditsDisplay();
+  MenuItemGetWelcomeCredits->setVisible(!DataCollectionReseller->PartnerEdition && !WelcomeCreditsRedeemed());
+  if (StartupDialogs().UpdateSenderPanel) StartupDialogs().UpdateSenderPanel();
+  if (StartupDialogs().UpdateReminderOptions) StartupDialogs().UpdateReminderOptions();
+}
+
+void TFormQuorvel::MenuItemLogOffUserClick() { LogOffUser(true, false); }
+
+void TFormQuorvel::MenuItemExitClick() { Exit(); }
+
+void TFormQuorvel::TTrayIconAnimationTimer() {
+  TTrayIconAnimation.SetEnabled(false);
+  NewMailAnimation = true;
+  TrayIcon->SetIconIndex(TrayIcon->IconIndex() != 0 ? 0 : 1);
+  TTrayIconAnimation.SetEnabled(true);
+}
+
+void TFormQuorvel::TSetMailChekerPositionTimer() {
+  TSetMailChekerPosition.SetEnabled(false);
+  // The mail notifier places itself here once it exists.
+}
+
+// ---- Destruction ---------------------------------------------------------------------------------
+
+void TFormQuorvel::FormDestroy() {
+  StartupTimer.SetEnabled(false);
+  TTrayIconAnimation.SetEnabled(false);
+  TSetMailChekerPosition.SetEnabled(false);
+  if (DataModuleAddresses && DataModuleAddresses->Pickers == pickers_.get()) DataModuleAddresses->Pickers = nullptr;
+  pickers_.reset();
+  StartBrowser.reset();
+  TrayIcon.reset();
+  if (AppParam) {
+    delete AppParam;
+    AppParam = nullptr;
+    Freed("AppParam");
+  }
+  if (SMSSender) {
+    delete SMSSender;
+    SMSSender = nullptr;
+    Freed("SMSSender");
+  }
+  if (DataCollectionReseller) {
+    delete DataCollectionReseller;
+    DataCollectionReseller = nullptr;
+    Freed("DataCollectionReseller");
+  }
+  if (DataCollectionEncryption) {
+    delete DataCollectionEncryption;
+    DataCollectionEncryption = nullptr;
+    Freed("DataCollectionEncryption");
+  }
+  if (DataCollection) {
+    delete DataCollection;
+    DataCollection = nullptr;
+    Freed("DataCollection");
+  }
+  delete MsgBox;
+  MsgBox = nullptr;
+  Freed("MsgBox");
+  delete ModemInstance;
+  ModemInstance = nullptr;
+  Freed("ModemInstance");
+  instance_.reset();
+  Application->OnException = previousHook_;
+}
+
+// ---- Entry point -----------------------------------------------------------------------------------
+
+TQuorvelProgram::TQuorvelProgram(const TStartEnvironment& environment) {
+  MainForm = std::make_unique<TFormQuorvel>(environment, Components);
+  CommunicationScreen =
+      Components.Add("CommunicationScreen", std::make_unique<TCommunicationScreen>(), [] { CommunicationScreen = nullptr; });
+}
+
+TQuorvelProgram::~TQuorvelProgram() {
+  Components.FreeAll();
+  MainForm.reset();
+}
