@@ -1246,67 +1246,73 @@ void TCustomSocksWSocket::HandleAuthReply() {
   SocksDoConnect();
 }
 
-void TCustomSocksWSocket::HandleConnectReply() {
-  if (socksLevel_ == "5") {
-    if (rcvBuf_[0] != 5) {
-      DataAvailableError(20002, "socks version error");
-      return;
-    }
-    if (rcvCnt_ < 2) return;
+TSocksReplyResult ParseSocksConnectReply(bool level5, const unsigned char* data, int count) {
+  TSocksReplyResult result;
+  auto fail = [&result](int code, std::string text) {
+    result.Outcome = TSocksReplyResult::Failed;
+    result.Error = code;
+    result.Text = std::move(text);
+    return result;
+  };
+  if (count < 1) return result;
+  if (level5) {
+    if (data[0] != 5) return fail(20002, "socks version error");
+    if (count < 2) return result;
     static const char* const kReplyTexts[] = {"general SOCKS server failure", "connection not allowed by ruleset",
                                               "network unreachable",          "host unreachable",
                                               "connection refused",           "time to live expired",
                                               "command not supported",        "address type not supported"};
-    const int code = rcvBuf_[1];
-    if (code >= 1 && code <= 8) {
-      DataAvailableError(20003 + code, kReplyTexts[code - 1]);
-      return;
-    }
-    if (code != 0) {
-      DataAvailableError(20012, "unassigned error #" + std::to_string(code));
-      return;
-    }
-    if (rcvCnt_ < 5) return;
+    const int code = data[1];
+    if (code >= 1 && code <= 8) return fail(20003 + code, kReplyTexts[code - 1]);
+    if (code != 0) return fail(20012, "unassigned error #" + std::to_string(code));
+    if (count < 5) return result;
     int length = 0;
-    if (rcvBuf_[3] == 1) {
+    if (data[3] == 1) {
       length = 10;
-      if (rcvCnt_ < length) return;
+      if (count < length) return result;
       std::uint32_t address = 0;
-      for (int i = 0; i < 4; ++i) address |= static_cast<std::uint32_t>(rcvBuf_[4 + i]) << (8 * i);
-      boundAddr_ = winsock::inet_ntoa(address);
-    } else if (rcvBuf_[3] == 3) {
-      length = 7 + rcvBuf_[4];
-      if (rcvCnt_ < length) return;
-      boundAddr_.assign(reinterpret_cast<const char*>(rcvBuf_ + 5), rcvBuf_[4]);
+      for (int i = 0; i < 4; ++i) address |= static_cast<std::uint32_t>(data[4 + i]) << (8 * i);
+      result.BoundAddr = winsock::inet_ntoa(address);
+    } else if (data[3] == 3) {
+      length = 7 + data[4];
+      if (count < length) return result;
+      result.BoundAddr.assign(reinterpret_cast<const char*>(data + 5), data[4]);
     } else {
-      DataAvailableError(20011, "address type not supported");
-      return;
+      return fail(20011, "address type not supported");
     }
-    boundPort_ = std::to_string((rcvBuf_[length - 2] << 8) | rcvBuf_[length - 1]);
-    SocksConnected(length);
-    return;
+    result.BoundPort = std::to_string((data[length - 2] << 8) | data[length - 1]);
+    result.Outcome = TSocksReplyResult::Connected;
+    result.Length = length;
+    return result;
   }
-  if (rcvBuf_[0] != 0) {
-    DataAvailableError(20002, "socks version error");
-    return;
-  }
-  if (rcvCnt_ < 8) return;
-  switch (rcvBuf_[1]) {
+  if (data[0] != 0) return fail(20002, "socks version error");
+  if (count < 8) return result;
+  switch (data[1]) {
     case 90:
-      SocksConnected(8);
-      return;
+      result.Outcome = TSocksReplyResult::Connected;
+      result.Length = 8;
+      return result;
     case 91:
-      DataAvailableError(20016, "request rejected or failed");
-      return;
+      return fail(20016, "request rejected or failed");
     case 92:
-      DataAvailableError(20008, "connection refused");
-      return;
+      return fail(20008, "connection refused");
     case 93:
-      DataAvailableError(20015, "authentification failed");
-      return;
+      return fail(20015, "authentification failed");
     default:
-      DataAvailableError(20012, "unassigned error #" + std::to_string(rcvBuf_[1]));
-      return;
+      return fail(20012, "unassigned error #" + std::to_string(data[1]));
+  }
+}
+
+void TCustomSocksWSocket::HandleConnectReply() {
+  const TSocksReplyResult reply = ParseSocksConnectReply(socksLevel_ == "5", rcvBuf_, rcvCnt_);
+  if (reply.Outcome == TSocksReplyResult::Failed) {
+    DataAvailableError(reply.Error, reply.Text);
+  } else if (reply.Outcome == TSocksReplyResult::Connected) {
+    if (socksLevel_ == "5") {
+      boundAddr_ = reply.BoundAddr;
+      boundPort_ = reply.BoundPort;
+    }
+    SocksConnected(reply.Length);
   }
 }
 

@@ -364,6 +364,20 @@ private:
 };
 
 class TWSocket : public TCustomSyncWSocket {};
+
+// The proxy's answer to a connect request, judged from the first count bytes that came: wait for
+// more, connected (Length bytes were the reply; what follows is the session's), or failed with a
+// code of 20001-20016 and its text.
+struct TSocksReplyResult {
+  enum TOutcome { Incomplete, Connected, Failed };
+  TOutcome Outcome = Incomplete;
+  int Length = 0;
+  int Error = 0;
+  std::string Text;
+  std::string BoundAddr;
+  std::string BoundPort;
+};
+TSocksReplyResult ParseSocksConnectReply(bool level5, const unsigned char* data, int count);
 class TSocksWSocket : public TWSocket {};
 
 // Process-wide functions.
