@@ -1,5 +1,6 @@
-// The socket through SOCKS proxies: against the real microsocks server (SOCKS 5, with and without
-// user code) and against scripted proxies for level 4/4A, the reply codes and awkward replies.
+// The socket through SOCKS proxies: against real servers (microsocks for SOCKS 5 with and without
+// user code, Dante for SOCKS 4 and 5) and against scripted proxies for 4A, the reply codes and
+// awkward replies.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,22 @@ std::string ReadExactly(TPeer& peer, std::size_t count) {
   return data;
 }
 
+// True once something accepts connections on the loopback port (at most 2 s).
+bool WaitForListener(int port) {
+  for (int i = 0; i < 200; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(0x7F000001);
+    const bool ready = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    if (ready) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
 // A microsocks process on a free loopback port, stopped when this goes.
 class TMicrosocks {
 public:
@@ -52,17 +70,7 @@ public:
       execv(kMicrosocks, argv.data());
       _exit(127);
     }
-    // Ready once it accepts a connection.
-    for (int i = 0; i < 200 && !ready_; ++i) {
-      const int fd = socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_port = htons(static_cast<uint16_t>(port_));
-      a.sin_addr.s_addr = htonl(0x7F000001);
-      ready_ = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-      close(fd);
-      if (!ready_) usleep(10000);
-    }
+    ready_ = WaitForListener(port_);
   }
   ~TMicrosocks() {
     if (pid_ > 0) {
@@ -75,6 +83,56 @@ public:
 
 private:
   int port_;
+  pid_t pid_ = -1;
+  bool ready_ = false;
+};
+
+constexpr const char* kDanted = "/usr/sbin/danted";
+
+// A Dante server (SOCKS 4 and 5, no authentication) on a free loopback port, in the foreground,
+// stopped when this goes; its workers end with it.
+class TDante {
+public:
+  TDante() : port_(UnusedPort("127.0.0.1")) {
+    char dir[] = "/tmp/qv-danteXXXXXX";
+    dir_ = mkdtemp(dir) ? dir : "/tmp";
+    config_ = dir_ + "/danted.conf";
+    std::string text = "logoutput: /dev/null\ninternal: 127.0.0.1 port = " + std::to_string(port_) +
+                       "\nexternal: 127.0.0.1\nclientmethod: none\nsocksmethod: none\n";
+    // Only root may switch users; anyone else runs it as themselves.
+    if (geteuid() == 0) text += "user.privileged: root\nuser.unprivileged: nobody\n";
+    text += "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\nsocks pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n";
+    FILE* f = std::fopen(config_.c_str(), "w");
+    if (f == nullptr) return;
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    const std::string pidFile = dir_ + "/danted.pid";
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(kDanted, kDanted, "-f", config_.c_str(), "-N", "1", "-p", pidFile.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ready_ = WaitForListener(port_);
+  }
+  ~TDante() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::remove(config_.c_str());
+    std::remove((dir_ + "/danted.pid").c_str());
+    rmdir(dir_.c_str());
+  }
+  bool Ready() const { return ready_; }
+  std::string Port() const { return std::to_string(port_); }
+
+private:
+  int port_;
+  std::string dir_;
+  std::string config_;
   pid_t pid_ = -1;
   bool ready_ = false;
 };
@@ -146,6 +204,26 @@ TEST_F(WSocketSocksTest, Socks5ThroughMicrosocksCarriesDataBothWays) {
   // The proxy settings went with the close.
   EXPECT_EQ("", socket.SocksServer());
   EXPECT_EQ("5", socket.SocksLevel());
+}
+
+TEST_F(WSocketSocksTest, EveryLevelThroughDante) {
+  if (access(kDanted, X_OK) != 0) GTEST_SKIP() << "dante-server is not installed";
+  TDante proxy;
+  ASSERT_TRUE(proxy.Ready());
+  TLoopbackServer target;
+  Greeter(target);
+  // Dante has no 4A (it tries to reach 0.0.0.1 and answers 91): the scripted proxy below covers it.
+  for (const char* level : {"4", "5"}) {
+    SCOPED_TRACE(level);
+    events.clear();
+    received.clear();
+    ConnectThrough(proxy.Port(), level, "127.0.0.1", std::to_string(target.Port()));
+    ASSERT_TRUE(WaitUntil([&] { return received == "welcome"; })) << testing::PrintToString(events);
+    EXPECT_EQ((std::vector<std::string>{"socks connected 0", "connected 0"}), events);
+    socket.SendStr("ping");
+    ASSERT_TRUE(WaitUntil([&] { return socket.State() == wsClosed; }));
+  }
+  EXPECT_EQ((std::vector<std::string>{"ping", "ping"}), target.Requests());
 }
 
 TEST_F(WSocketSocksTest, Socks5UserCodeAgainstMicrosocks) {
