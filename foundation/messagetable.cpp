@@ -60,6 +60,7 @@ constexpr Entry kMessages[] = {
     {11601, "Es sind keine Logos auf dem Server vorhanden."},
     {11602, "Es sind keine Klingelt\xF6ne auf dem Server vorhanden."},
     {11603, "Es sind keine Bildmitteilungen auf dem Server vorhanden."},
+    {11604, "Sie m\xFCssen zuerst einen Eintrag ausw\xE4hlen!"},
     {11610, "Das Logo kann nicht zu diesem Empf\xE4nger gesendet werden.  Entweder wird dieser Provider noch nicht unterst\xFCtzt oder die angegebene Nummer des Empf\xE4ngers ist falsch.  Stellen Sie sicher, dass zwischen der L\xE4nderkennung und der Vorwahl keine '0' steht!"},
     {11621, "Das angegebene Logo ist leider in unserer Datenbank nicht mehr verf\xFCgbar.  Bitte aktualisieren Sie die Logo-Liste."},
     {11622, "Der angegebene Klingelton ist leider in unserer Datenbank nicht mehr verf\xFCgbar.  Bitte aktualisieren Sie die Klingelton-Liste."},
@@ -72,6 +73,7 @@ constexpr Entry kMessages[] = {
             "Fortfahren?"},
     {20602, "Zu folgenden Mitgliedern konnten keine Handynummern gefunden werden:\n\n%s\n\nAn diese Personen "
             "wird die SMS nicht versendet.  Fortfahren?"},
+    {20801, "Wollen Sie die gew\xE4hlten Eintr\xE4ge wirklich l\xF6schen?"},
     {20802, "Die Handynummer konnte nicht erkannt werden. Sie k\xF6nnen sp\xE4ter keine SMS an diese Person senden. Wollen Sie diese Nummer trotzdem \xFC" "bernehmen?"},
     {20805, "Der eingegebene Name existiert bereits als Kontakt oder Gruppe.\nWollen Sie diesen Namen trotzdem verwenden?"},
     {20981, "Um diese Aktion auszuf\xFChren m\xFCssen Sie online gehen.  Sie haben ausgew\xE4hlt, dass Ihre Internetverbindung per Modem/ISDN (\"%s\") hergestellt wird und dass Sie bei Bedarf gefragt werden, ob Sie online gehen m\xF6" "chten.\n\nFortfahren und DF\xDC-Verbindung herstellen?"},
