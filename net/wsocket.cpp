@@ -181,7 +181,8 @@ void TCustomWSocket::WMASyncSelect(TMessage& message) {
   if ((events & FD_CLOSE) && message.WParam == hSocket_ && state_ != wsConnecting) {
     // Whatever is still waiting is delivered before the close is reported.
     ASyncReceive(0, ComponentOptions & ~static_cast<unsigned>(wsoNoReceiveLoop));
-    if (!closeInvoked_) {
+    // A handler whose receive or send ended the socket has had that close reported already.
+    if (!closeInvoked_ && message.WParam == hSocket_) {
       closeInvoked_ = true;
       TriggerSessionClosed(error);
     }

@@ -65,6 +65,40 @@ TEST(WSocketListenTest, AcceptedConnectionsTalkBothWaysAndCloseOnce) {
   listener.Close();
 }
 
+TEST(WSocketListenTest, ASendFailingInsideTheCloseReportsTheCloseOnce) {
+  TWSocket listener;
+  listener.SetAddr("127.0.0.1");
+  listener.SetPort("0");
+  listener.Listen();
+  std::unique_ptr<TWSocket> peer;
+  std::vector<std::string> events;
+  listener.OnSessionAvailable = [&](TCustomWSocket* s, int) {
+    peer = std::make_unique<TWSocket>();
+    // Answering whatever comes, also the empty read of the close, into a connection reset.
+    peer->OnDataAvailable = [&](TCustomWSocket* p, int) {
+      ReceiveAll(p);
+      try {
+        p->SendStr("answer");
+      } catch (const ESocketException&) {
+      }
+    };
+    peer->OnSessionClosed = [&](TCustomWSocket*, int e) { events.push_back("closed " + std::to_string(e)); };
+    peer->Dup(s->Accept());
+  };
+  TWSocket client;
+  client.OnSessionConnected = [](TCustomWSocket* c, int) { c->SendStr("hello"); };
+  client.SetAddr("127.0.0.1");
+  client.SetPort(listener.GetXPort());
+  client.Connect();
+  ASSERT_TRUE(WaitUntil([&] { return peer != nullptr && peer->State() == wsConnected; }));
+  RunFor(50);
+  // A close after a shutdown: the end of the stream, then a reset (the linger time is 0).
+  client.Close();
+  ASSERT_TRUE(WaitUntil([&] { return peer->State() == wsClosed; }));
+  RunFor(50);
+  EXPECT_EQ(1u, events.size()) << testing::PrintToString(events);
+}
+
 TEST(WSocketListenTest, MisuseRaisesWithTheCallsName) {
   struct Case {
     const char* what;
