@@ -1,6 +1,7 @@
 #include "ui/main/resellerci.h"
 
 #include <QAbstractButton>
+#include <QBitmap>
 #include <QBuffer>
 #include <QIcon>
 #include <QImage>
@@ -74,6 +75,15 @@ QImage PictureFromBytes(const std::string& bytes) {
   QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   return reader.read();
+}
+
+QIcon MaskedIcon(const std::string& bytes, std::int32_t maskColor) {
+  QImage picture = PictureFromBytes(bytes);
+  if (picture.isNull()) return {};
+  QPixmap pixmap = QPixmap::fromImage(picture);
+  pixmap.setMask(QBitmap::fromImage(picture.createMaskFromColor(SkinColor(maskColor).rgb(), Qt::MaskInColor)
+                                        .convertToFormat(QImage::Format_Mono)));
+  return QIcon(pixmap);
 }
 
 TResellerCI::TResellerCI() { SetDefaults(); }

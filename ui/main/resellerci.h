@@ -35,6 +35,10 @@ bool PaintBarTemplate(const std::string& barTemplate, QImage& picture, bool mirr
 // A picture from a BMP or ICO file's bytes; null for empty or unreadable bytes.
 QImage PictureFromBytes(const std::string& bytes);
 
+// A tray picture as an icon whose pixels of the mask colour are transparent; a null icon for
+// empty or unreadable bytes.
+QIcon MaskedIcon(const std::string& bytes, std::int32_t maskColor);
+
 // The status bar's controls that the skin colours and lays out.
 struct TStatusBarControls {
   TImage* StatusBar = nullptr;

@@ -317,6 +317,10 @@ TEST(ResellerCIApply, ColoursButtonsAndIcon) {
   QIcon icon;
   ci.ApplyProgramIcon(icon);
   EXPECT_FALSE(icon.isNull());
+  QImage tray = MaskedIcon(ci.TRAY_ICON, ci.CL_TRAY_ICON_MASK).pixmap(16, 16).toImage();
+  EXPECT_EQ(qAlpha(tray.pixel(0, 0)), 0);  // the silver corner is transparent
+  EXPECT_EQ(qAlpha(tray.pixel(8, 6)), 255);
+  EXPECT_TRUE(MaskedIcon("", 0).isNull());
   QIcon kept;
   ci.ICON.clear();
   ci.ApplyProgramIcon(kept);
