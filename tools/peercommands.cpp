@@ -2,6 +2,7 @@
 
 void RegisterPeerCommands(TPeerStore& store) {
   RegisterAccountCommands(store);
+  RegisterContentCommands(store);
   RegisterAddressBookCommands(store);
   RegisterReminderCommands(store);
   RegisterSmsCommands(store);

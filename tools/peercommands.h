@@ -4,6 +4,7 @@
 class TPeerStore;
 
 void RegisterAccountCommands(TPeerStore& store);
+void RegisterContentCommands(TPeerStore& store);
 void RegisterAddressBookCommands(TPeerStore& store);
 void RegisterReminderCommands(TPeerStore& store);
 void RegisterSmsCommands(TPeerStore& store);

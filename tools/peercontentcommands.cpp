@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "protocol/csparam.h"
+#include "protocol/cstable.h"
 #include "tools/peercommands.h"
 #include "tools/peerstore.h"
 
@@ -21,14 +21,31 @@ std::map<const TPeerStore*, std::unique_ptr<TPeerContentService>>& Services() {
   return services;
 }
 
-// Cells in their coded form.
-std::string Int(int value) { return TCSParam("", value).Value; }
-std::string Text(const std::string& value) { return TCSParam("", std::string_view(value)).Value; }
-std::string Bytes(const std::string& value) {
-  TCSParam cell;
-  cell.SetStream(value);
-  return cell.Value;
-}
+// A table parameter with the columns; rows are added by the caller.
+class TAnswerTable {
+public:
+  TAnswerTable(std::string name, const std::vector<const char*>& columns) : name_(std::move(name)) {
+    table_.SetColumnCount(static_cast<int>(columns.size()));
+    for (std::size_t c = 0; c < columns.size(); ++c) table_.GetColumnName(static_cast<int>(c)) = columns[c];
+  }
+  // A new row; its cells in column order.
+  TAnswerTable& Row() {
+    table_.AddRow();
+    column_ = 0;
+    return *this;
+  }
+  TCSParam& Cell() { return table_.GetCell(column_++); }
+  void AddTo(TCSDataString& answer) {
+    TCSParam param(name_);
+    param.SetTable(table_);
+    answer.AddParam(param);
+  }
+
+private:
+  std::string name_;
+  TCSTable table_;
+  int column_ = 0;
+};
 
 bool Forced(const TPeerContentService& service, const TCSDataString& request, int& result) {
   auto forced = service.results.find(request.Name);
@@ -37,27 +54,32 @@ bool Forced(const TPeerContentService& service, const TCSDataString& request, in
   return true;
 }
 
-TCSParam TopTable(const TPeerContentService& service) {
-  std::vector<TPeerRow> rows;
-  for (const TPeerTopEntry& e : service.topList)
-    rows.push_back({{"id", Int(e.id)},
-                    {"modify_date", Text(e.modifyDate)},
-                    {"content_type", Text(e.contentType)},
-                    {"name", Text(e.name)},
-                    {"name2", Text(e.name2)},
-                    {"pos", Int(e.pos)}});
-  return PeerTable("top10", {"id", "modify_date", "content_type", "name", "name2", "pos"}, rows);
+void AddTopList(const TPeerContentService& service, TCSDataString& answer) {
+  TAnswerTable top("top10", {"id", "modify_date", "content_type", "name", "name2", "pos"});
+  for (const TPeerTopEntry& e : service.topList) {
+    top.Row().Cell().SetInteger(e.id);
+    top.Cell().SetString(e.modifyDate);
+    top.Cell().SetString(e.contentType);
+    top.Cell().SetString(e.name);
+    top.Cell().SetString(e.name2);
+    top.Cell().SetInteger(e.pos);
+  }
+  top.AddTo(answer);
 }
 
 int LoadContentCategories(TPeerStore& store, const TCSDataString& request, TCSDataString& answer) {
   const TPeerContentService& service = PeerContentService(store);
   int result = 0;
   if (Forced(service, request, result)) return result;
-  std::vector<TPeerRow> rows;
-  for (const TPeerContentCategory& c : service.categories)
-    rows.push_back({{"id", Int(c.id)}, {"type", Text(c.type)}, {"name", Text(c.name)}, {"icon", Bytes(c.icon)}});
-  answer.AddParam(PeerTable("categories", {"id", "type", "name", "icon"}, rows));
-  answer.AddParam(TopTable(service));
+  TAnswerTable categories("categories", {"id", "type", "name", "icon"});
+  for (const TPeerContentCategory& c : service.categories) {
+    categories.Row().Cell().SetInteger(c.id);
+    categories.Cell().SetString(c.type);
+    categories.Cell().SetString(c.name);
+    categories.Cell().SetStream(std::string_view(c.icon));
+  }
+  categories.AddTo(answer);
+  AddTopList(service, answer);
   if (service.noRingtones) {
     answer.AddParam(TCSParam("no_ringtones_head", std::string_view(service.noRingtonesHead)));
     answer.AddParam(TCSParam("no_ringtones_body", std::string_view(service.noRingtonesBody)));
@@ -70,16 +92,17 @@ int LoadContentList(TPeerStore& store, const TCSDataString& request, TCSDataStri
   int result = 0;
   if (Forced(service, request, result)) return result;
   const int category = request.GetParam("category").AsInteger();
-  std::vector<TPeerRow> rows;
-  for (const TPeerContentItem& i : service.items)
-    if (i.category == category)
-      rows.push_back({{"id", Int(i.id)},
-                      {"type", Text(i.type)},
-                      {"name", Text(i.name)},
-                      {"name2", Text(i.name2)},
-                      {"number", Int(i.number)},
-                      {"modify_date", Text(i.modifyDate)}});
-  answer.AddParam(PeerTable("items", {"id", "type", "name", "name2", "number", "modify_date"}, rows));
+  TAnswerTable items("items", {"id", "type", "name", "name2", "number", "modify_date"});
+  for (const TPeerContentItem& i : service.items) {
+    if (i.category != category) continue;
+    items.Row().Cell().SetInteger(i.id);
+    items.Cell().SetString(i.type);
+    items.Cell().SetString(i.name);
+    items.Cell().SetString(i.name2);
+    items.Cell().SetInteger(i.number);
+    items.Cell().SetString(i.modifyDate);
+  }
+  items.AddTo(answer);
   return TPeerStore::ResultOk;
 }
 
@@ -87,7 +110,7 @@ int LoadContentTop10(TPeerStore& store, const TCSDataString& request, TCSDataStr
   const TPeerContentService& service = PeerContentService(store);
   int result = 0;
   if (Forced(service, request, result)) return result;
-  answer.AddParam(TopTable(service));
+  AddTopList(service, answer);
   return TPeerStore::ResultOk;
 }
 
@@ -97,17 +120,21 @@ int LoadContentData(TPeerStore& store, const TCSDataString& request, TCSDataStri
   service.dataRequests.push_back(ids);
   int result = 0;
   if (Forced(service, request, result)) return result;
-  std::vector<TPeerRow> rows;
+  TAnswerTable files("items", {"id", "type", "data"});
   std::size_t start = 0;
   while (start <= ids.size()) {
     std::size_t comma = ids.find(',', start);
     if (comma == std::string::npos) comma = ids.size();
     const std::string id = ids.substr(start, comma - start);
-    for (const TPeerContentItem& i : service.items)
-      if (Int(i.id) == id) rows.push_back({{"id", Int(i.id)}, {"type", Text(i.type)}, {"data", Bytes(i.data)}});
+    for (const TPeerContentItem& i : service.items) {
+      if (std::to_string(i.id) != id) continue;
+      files.Row().Cell().SetInteger(i.id);
+      files.Cell().SetString(i.type);
+      files.Cell().SetStream(std::string_view(i.data));
+    }
     start = comma + 1;
   }
-  answer.AddParam(PeerTable("items", {"id", "type", "data"}, rows));
+  files.AddTo(answer);
   return TPeerStore::ResultOk;
 }
 

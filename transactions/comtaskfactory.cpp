@@ -1,5 +1,6 @@
 #include "transactions/comtaskfactory.h"
 
+#include "data/datamodulecontent.h"
 #include "foundation/kvexceptions.h"
 #include "transactions/comtaskchangecustomer.h"
 #include "transactions/comtaskconfirmcellphone.h"
@@ -17,6 +18,10 @@
 #include "transactions/comtaskdownloadpayment.h"
 #include "transactions/comtaskgetlatestversion.h"
 #include "transactions/comtaskgetreminder.h"
+#include "transactions/comtaskloadcontentcategories.h"
+#include "transactions/comtaskloadcontentdata.h"
+#include "transactions/comtaskloadcontentlist.h"
+#include "transactions/comtaskloadcontenttop10.h"
 #include "transactions/comtaskloadsmsaddressbook.h"
 #include "transactions/comtasksavesmsaddressbook.h"
 #include "transactions/comtasksendconfcode.h"
@@ -98,6 +103,14 @@ std::unique_ptr<TComTask> CreateComTask(int taskId) {
       return std::make_unique<TComTaskGetReminder>(taskId);
     case StatusSendSms:
       return std::make_unique<TComTaskSendSMS>(taskId);
+    case StatusLoadContentCategories:
+      return std::make_unique<TComTaskLoadContentCategories>(taskId);
+    case StatusLoadContentList:
+      return std::make_unique<TComTaskLoadContentList>(taskId);
+    case StatusLoadContentData:
+      return std::make_unique<TComTaskLoadContentData>(taskId);
+    case StatusLoadContentTop10:
+      return std::make_unique<TComTaskLoadContentTop10>(taskId);
     default:
       // 50436 and 50459 have status texts but no transaction. Nor has 50444 ("Lade
       // Kontostand..."): nothing runs it, and as a send it would send the buffers a second time.

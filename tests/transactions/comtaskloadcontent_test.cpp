@@ -4,10 +4,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "data/datamodulecontent.h"
 #include "data/datamodulesms.h"
 #include "platform/mediaplayer.h"
+#include "protocol/cstable.h"
 #include "tests/support/testdialogs.h"
 #include "tests/transactions/transactionfixture.h"
 #include "tools/peercontentcommands.h"
@@ -19,6 +21,23 @@ namespace fs = std::filesystem;
 namespace {
 
 using Lines = std::vector<std::string>;
+// Cells of a table row by column name, in their coded form.
+using TCells = std::map<std::string, std::string>;
+
+// A table parameter of the columns and rows; a cell a row lacks stays empty.
+TCSParam CodedTable(const std::string& name, const std::vector<std::string>& columns, const std::vector<TCells>& rows) {
+  TCSTable table;
+  table.SetColumnCount(static_cast<int>(columns.size()));
+  for (std::size_t c = 0; c < columns.size(); ++c) table.GetColumnName(static_cast<int>(c)) = columns[c];
+  for (const TCells& row : rows) {
+    table.AddRow();
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      if (auto cell = row.find(columns[c]); cell != row.end()) table.GetCell(static_cast<int>(c)).Value = cell->second;
+  }
+  TCSParam param(name);
+  param.SetTable(table);
+  return param;
+}
 
 class TFakePlayer : public TMediaPlayer {
 public:
@@ -390,8 +409,8 @@ TEST_F(ContentTransactionTest, AMalformedAnswerChangesNothing) {
   const Lines filesBefore = Files();
   const std::vector<std::string> top10 = {"id", "modify_date", "content_type", "name", "name2", "pos"};
   const std::vector<std::string> data = {"id", "type", "data"};
-  const TPeerRow goodTop = {{"id", "10"}, {"content_type", "LOGO"}, {"pos", "1"}, {"modify_date", "2024-05-06 09:00:00"}};
-  const TPeerRow goodFile = {{"id", "9"}, {"type", "LOGO"}, {"data", "BM"}};
+  const TCells goodTop = {{"id", "10"}, {"content_type", "LOGO"}, {"pos", "1"}, {"modify_date", "2024-05-06 09:00:00"}};
+  const TCells goodFile = {{"id", "9"}, {"type", "LOGO"}, {"data", "BM"}};
   const struct {
     const char* name;
     int status;
@@ -399,23 +418,23 @@ TEST_F(ContentTransactionTest, AMalformedAnswerChangesNothing) {
     std::function<void(TCSDataString&)> fill;
   } cases[] = {
       {"categories without a top list", StatusLoadContentCategories, "LOAD_CONTENT_CATEGORIES",
-       [](TCSDataString& a) { a.AddParam(PeerTable("categories", {"id", "type", "name", "icon"}, {{{"id", "1"}}})); }},
+       [](TCSDataString& a) { a.AddParam(CodedTable("categories", {"id", "type", "name", "icon"}, {{{"id", "1"}}})); }},
       {"a top list without positions", StatusLoadContentTop10, "LOAD_CONTENT_TOP10",
-       [&](TCSDataString& a) { a.AddParam(PeerTable("top10", {"id", "modify_date", "content_type", "name", "name2"}, {goodTop})); }},
+       [&](TCSDataString& a) { a.AddParam(CodedTable("top10", {"id", "modify_date", "content_type", "name", "name2"}, {goodTop})); }},
       {"a top row with an impossible date", StatusLoadContentTop10, "LOAD_CONTENT_TOP10",
        [&](TCSDataString& a) {
-         TPeerRow bad = goodTop;
+         TCells bad = goodTop;
          bad["modify_date"] = "2024-02-30 09:00:00";
-         a.AddParam(PeerTable("top10", top10, {goodTop, bad}));
+         a.AddParam(CodedTable("top10", top10, {goodTop, bad}));
        }},
       {"an item without a number", StatusLoadContentList, "LOAD_CONTENT_LIST",
-       [](TCSDataString& a) { a.AddParam(PeerTable("items", {"id", "type", "name", "name2", "modify_date"}, {{{"id", "10"}}})); }},
+       [](TCSDataString& a) { a.AddParam(CodedTable("items", {"id", "type", "name", "name2", "modify_date"}, {{{"id", "10"}}})); }},
       {"a file whose id climbs out of the cache", StatusLoadContentData, "LOAD_CONTENT_DATA",
-       [&](TCSDataString& a) { a.AddParam(PeerTable("items", data, {goodFile, {{"id", "../../x"}, {"type", "LOGO"}, {"data", "X"}}})); }},
+       [&](TCSDataString& a) { a.AddParam(CodedTable("items", data, {goodFile, {{"id", "../../x"}, {"type", "LOGO"}, {"data", "X"}}})); }},
       {"a file of a kind the cache does not keep", StatusLoadContentData, "LOAD_CONTENT_DATA",
-       [&](TCSDataString& a) { a.AddParam(PeerTable("items", data, {goodFile, {{"id", "9"}, {"type", "../EXE"}, {"data", "X"}}})); }},
+       [&](TCSDataString& a) { a.AddParam(CodedTable("items", data, {goodFile, {{"id", "9"}, {"type", "../EXE"}, {"data", "X"}}})); }},
       {"a file with a negative id", StatusLoadContentData, "LOAD_CONTENT_DATA",
-       [&](TCSDataString& a) { a.AddParam(PeerTable("items", data, {goodFile, {{"id", "-1"}, {"type", "LOGO"}, {"data", "X"}}})); }},
+       [&](TCSDataString& a) { a.AddParam(CodedTable("items", data, {goodFile, {{"id", "-1"}, {"type", "LOGO"}, {"data", "X"}}})); }},
   };
   sms->OptionId = 9;
   content->ContentDataOptions = {false, false, true};
