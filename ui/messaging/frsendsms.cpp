@@ -2,19 +2,28 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <algorithm>
 #include <QVBoxLayout>
 
+#include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
+#include "foundation/appparam.h"
+#include "foundation/msgbox.h"
 #include "platform/qtext.h"
+#include "ui/messaging/smscounter.h"
 
 TFrameSendSMS* FrameSendSMS = nullptr;
 
 namespace {
 
-constexpr int kPartLength = 160;
+constexpr int kPartLength = kSMSPartLength;
+constexpr int kMultipleSMSNotice = 30433;
 
 }  // namespace
 
@@ -27,15 +36,19 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   MMessage = new QPlainTextEdit(this);
   CBFormatSMS = new QCheckBox(ToQString("Nicht aufteilen"), this);
   CBFree = new QCheckBox(ToQString("Kostenlose SMS"), this);
+  LSMSCount = new QLabel(ToQString("0"), this);
+  LLeft = new QLabel(QString::number(kPartLength), this);
   auto* senders = new QButtonGroup(this);
   senders->addButton(RBMySelf);
   senders->addButton(RBOtherSender);
   RBMySelf->setChecked(true);
-  for (QWidget* w : std::initializer_list<QWidget*>{RBMySelf, RBOtherSender, EOtherSender, MMessage, CBFormatSMS, CBFree})
+  for (QWidget* w : std::initializer_list<QWidget*>{RBMySelf, RBOtherSender, EOtherSender, MMessage, LSMSCount, LLeft, CBFormatSMS, CBFree})
     layout->addWidget(w);
   connect(RBMySelf, &QRadioButton::clicked, this, [this] { RBOtherSenderClick(); });
   connect(RBOtherSender, &QRadioButton::clicked, this, [this] { RBOtherSenderClick(); });
   connect(CBFree, &QCheckBox::clicked, this, [this] { CBFreeClick(); });
+  connect(MMessage, &QPlainTextEdit::textChanged, this, [this] { MMessageChange(); });
+  connect(CBFormatSMS, &QCheckBox::clicked, this, [this] { MMessageChange(); });
   RBOtherSenderClick();
 }
 
@@ -45,6 +58,35 @@ void TFrameSendSMS::CBFreeClick() {
   PartLimit = CBFree->isChecked() && DataModuleCust
                   ? DataModuleCust->CDSCustomer.FieldByName("FREE_SMS_MAX_LENGTH")->AsInteger()
                   : kPartLength;
+  MMessageChange();
+}
+
+std::string TFrameSendSMS::MessageText() const { return MessageFromEditor(MMessage->toPlainText()); }
+
+void TFrameSendSMS::MMessageChange() {
+  const QString typed = MMessage->toPlainText();
+  const QString sendable = ToQString(FromQString(typed));
+  if (sendable != typed) {
+    // Characters code page 1252 cannot hold become "?" as they are typed, so that the counter and
+    // the editor show what will be sent. Same length: the caret stays where it was.
+    QTextCursor cursor = MMessage->textCursor();
+    const int position = cursor.position();
+    const QSignalBlocker block(MMessage);
+    MMessage->setPlainText(sendable);
+    cursor = MMessage->textCursor();
+    cursor.setPosition(std::min(position, static_cast<int>(sendable.size())));
+    MMessage->setTextCursor(cursor);
+  }
+  const std::string longest = DataModuleAddresses ? DataModuleAddresses->LongestReceiverName : std::string();
+  MessageCounted = CountedText(MessageText(), longest);
+  const TSMSCount count = CountSMS(MessageCounted, PartLimit, CBFormatSMS->isChecked());
+  LSMSCount->setText(QString::number(count.Parts));
+  LLeft->setText(QString::number(count.Left));
+  if (count.Parts > 1 && AppParam && MsgBox && !AppParam->bUserWarnedAboutMultipleSMS) {
+    MsgBox->Info(kMultipleSMSNotice);
+    AppParam->bUserWarnedAboutMultipleSMS = true;
+    AppParam->Save();
+  }
 }
 
 void TFrameSendSMS::UpdateSenderPanel() {

@@ -1,8 +1,11 @@
 #pragma once
 // The SMS page: receivers, sender choice, text, send time, the don't-split and free-SMS options.
+#include <string>
+
 #include "ui/messaging/frsendpage.h"
 
 class QCheckBox;
+class QLabel;
 class QPlainTextEdit;
 
 class TFrameSendSMS : public TFrameSendPage {
@@ -17,9 +20,19 @@ public:
   QPlainTextEdit* MMessage;
   QCheckBox* CBFormatSMS;  // don't split
   QCheckBox* CBFree;
+  QLabel* LSMSCount;  // parts
+  QLabel* LLeft;      // characters left in the last part
 
   // Characters of one part: the customer's free maximum for a free SMS, else 160.
   int PartLimit = 160;
+  // The text as last counted (placeholders as the longest receiver name, no line breaks); empty
+  // when there is no message.
+  std::string MessageCounted;
+
+  // The counter: runs on every change of the text and on the format box.
+  void MMessageChange();
+  // The text as it will be sent: CR LF line breaks, cp1252.
+  std::string MessageText() const;
 
   // The sender text may be typed only while the other-sender choice is selected.
   void RBOtherSenderClick();

@@ -1,0 +1,81 @@
+// The SMS page's counter as the user types.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <memory>
+
+#include "data/datamoduleaddresses.h"
+#include "foundation/appparam.h"
+#include "foundation/msgbox.h"
+#include "platform/qtext.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testdialogs.h"
+#include "ui/messaging/frsendsms.h"
+
+namespace {
+
+class FrameSendSMSTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    msgBox = std::make_unique<TMsgBox>(1, 3, 2, 4);
+    MsgBox = msgBox.get();
+    params = std::make_unique<TAppParam>(dir / "quorvel.exe");
+    AppParam = params.get();
+    addresses = std::make_unique<TDataModuleAddresses>(dir.Path(), nullptr);
+    DataModuleAddresses = addresses.get();
+  }
+  void TearDown() override {
+    DataModuleAddresses = nullptr;
+    addresses.reset();
+    AppParam = nullptr;
+    params.reset();
+    MsgBox = nullptr;
+  }
+  std::pair<std::string, std::string> Count() {
+    return {FromQString(page.LSMSCount->text()), FromQString(page.LLeft->text())};
+  }
+  void Type(const std::string& text) { page.MMessage->setPlainText(ToQString(text)); }
+
+  TTestDir dir;
+  std::unique_ptr<TMsgBox> msgBox;
+  std::unique_ptr<TAppParam> params;
+  std::unique_ptr<TDataModuleAddresses> addresses;
+  TFrameSendSMS page;
+};
+
+TEST_F(FrameSendSMSTest, CounterFollowsTheText) {
+  page.CBFormatSMS->setChecked(false);
+  EXPECT_EQ(Count(), std::make_pair(std::string("0"), std::string("160")));
+  Type(std::string(160, 'a'));
+  EXPECT_EQ(Count(), std::make_pair(std::string("1"), std::string("0")));
+  Type(std::string(80, 'a') + "\n" + std::string(80, 'a'));  // the line break is not counted
+  EXPECT_EQ(Count(), std::make_pair(std::string("1"), std::string("0")));
+  // The notice on more than one part comes once.
+  TestDialogs().Expect(IDOK);
+  Type(std::string(161, 'a'));
+  EXPECT_EQ(Count(), std::make_pair(std::string("2"), std::string("159")));
+  EXPECT_TRUE(AppParam->bUserWarnedAboutMultipleSMS);
+  Type(std::string(170, 'a'));
+  EXPECT_EQ(Count(), std::make_pair(std::string("2"), std::string("150")));
+  Type("");
+  EXPECT_EQ(Count(), std::make_pair(std::string("0"), std::string("160")));
+}
+
+TEST_F(FrameSendSMSTest, PlaceholderCountsAsTheLongestName) {
+  addresses->LongestReceiverName = "Annabella";
+  Type(std::string("Hallo ") + '\xD8');
+  EXPECT_EQ(Count(), std::make_pair(std::string("1"), std::string("145")));
+  EXPECT_EQ(page.MessageText(), "Hallo \xD8");
+}
+
+TEST_F(FrameSendSMSTest, TypedCharactersOutside1252BecomeQuestionMarks) {
+  page.MMessage->insertPlainText(QString::fromUtf8("a\u4E2Db"));
+  EXPECT_EQ(FromQString(page.MMessage->toPlainText()), "a?b");
+  EXPECT_EQ(page.MMessage->textCursor().position(), 3);
+  EXPECT_EQ(page.MessageText(), "a?b");
+  EXPECT_EQ(Count(), std::make_pair(std::string("1"), std::string("157")));
+}
+
+}  // namespace
