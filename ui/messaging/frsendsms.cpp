@@ -16,6 +16,8 @@
 #include "foundation/appparam.h"
 #include "foundation/msgbox.h"
 #include "platform/qtext.h"
+#include "ui/main/glimbutton2.h"
+#include "ui/messaging/formsmstemplate.h"
 #include "ui/messaging/smscounter.h"
 
 TFrameSendSMS* FrameSendSMS = nullptr;
@@ -36,18 +38,24 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   MMessage = new QPlainTextEdit(this);
   CBFormatSMS = new QCheckBox(ToQString("Nicht aufteilen"), this);
   CBFree = new QCheckBox(ToQString("Kostenlose SMS"), this);
+  BtnNameTag = new TGlimButton2(this);
+  BtnNameTag->SetCaption("Platzhalter");
+  BtnTextElements = new TGlimButton2(this);
+  BtnTextElements->SetCaption("Vorgaben");
   LSMSCount = new QLabel(ToQString("0"), this);
   LLeft = new QLabel(QString::number(kPartLength), this);
   auto* senders = new QButtonGroup(this);
   senders->addButton(RBMySelf);
   senders->addButton(RBOtherSender);
   RBMySelf->setChecked(true);
-  for (QWidget* w : std::initializer_list<QWidget*>{RBMySelf, RBOtherSender, EOtherSender, MMessage, LSMSCount, LLeft, CBFormatSMS, CBFree})
+  for (QWidget* w : std::initializer_list<QWidget*>{RBMySelf, RBOtherSender, EOtherSender, MMessage, BtnNameTag, BtnTextElements, LSMSCount, LLeft, CBFormatSMS, CBFree})
     layout->addWidget(w);
   connect(RBMySelf, &QRadioButton::clicked, this, [this] { RBOtherSenderClick(); });
   connect(RBOtherSender, &QRadioButton::clicked, this, [this] { RBOtherSenderClick(); });
   connect(CBFree, &QCheckBox::clicked, this, [this] { CBFreeClick(); });
   connect(MMessage, &QPlainTextEdit::textChanged, this, [this] { MMessageChange(); });
+  BtnNameTag->OnGlimClick = [this](TGlimButton2*) { BtnNameTagClick(); };
+  BtnTextElements->OnGlimClick = [this](TGlimButton2*) { BtnTextElementsClick(); };
   connect(CBFormatSMS, &QCheckBox::clicked, this, [this] { MMessageChange(); });
   RBOtherSenderClick();
 }
@@ -59,6 +67,25 @@ void TFrameSendSMS::CBFreeClick() {
                   ? DataModuleCust->CDSCustomer.FieldByName("FREE_SMS_MAX_LENGTH")->AsInteger()
                   : kPartLength;
   MMessageChange();
+}
+
+void TFrameSendSMS::InsertAtCaret(const std::string& text) {
+  // The text is rebuilt without the counter and counted once afterwards.
+  QTextCursor cursor = MMessage->textCursor();
+  {
+    const QSignalBlocker block(MMessage);
+    cursor.insertText(ToQString(text));
+  }
+  MMessageChange();
+  MMessage->setFocus();
+  MMessage->setTextCursor(cursor);
+}
+
+void TFrameSendSMS::BtnNameTagClick() { InsertAtCaret(std::string(1, kNamePlaceholder)); }
+
+void TFrameSendSMS::BtnTextElementsClick() {
+  TFormSMSTemplate templates(this);
+  if (templates.ShowModal() == mrOk) InsertAtCaret(templates.SelectedTemplate());
 }
 
 std::string TFrameSendSMS::MessageText() const { return MessageFromEditor(MMessage->toPlainText()); }

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QLabel;
+class TGlimButton2;
 class QPlainTextEdit;
 
 class TFrameSendSMS : public TFrameSendPage {
@@ -20,6 +21,8 @@ public:
   QPlainTextEdit* MMessage;
   QCheckBox* CBFormatSMS;  // don't split
   QCheckBox* CBFree;
+  TGlimButton2* BtnNameTag;
+  TGlimButton2* BtnTextElements;
   QLabel* LSMSCount;  // parts
   QLabel* LLeft;      // characters left in the last part
 
@@ -31,6 +34,10 @@ public:
 
   // The counter: runs on every change of the text and on the format box.
   void MMessageChange();
+  // Insert the name placeholder, or a template chosen in the template dialog, at the caret.
+  void BtnNameTagClick();
+  void BtnTextElementsClick();
+  void InsertAtCaret(const std::string& text);
   // The text as it will be sent: CR LF line breaks, cp1252.
   std::string MessageText() const;
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <memory>
 
 #include "data/datamoduleaddresses.h"
@@ -12,6 +13,9 @@
 #include "platform/qtext.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testdialogs.h"
+#include "data/datamodulesms.h"
+#include "ui/main/sortedlistview.h"
+#include "ui/messaging/formsmstemplate.h"
 #include "ui/messaging/frsendsms.h"
 
 namespace {
@@ -76,6 +80,37 @@ TEST_F(FrameSendSMSTest, TypedCharactersOutside1252BecomeQuestionMarks) {
   EXPECT_EQ(page.MMessage->textCursor().position(), 3);
   EXPECT_EQ(page.MessageText(), "a?b");
   EXPECT_EQ(Count(), std::make_pair(std::string("1"), std::string("157")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameSendSMSTest, NameTagAndTemplateGoInAtTheCaret) {
+  Type("Hallo !");
+  QTextCursor cursor = page.MMessage->textCursor();
+  cursor.setPosition(6);
+  page.MMessage->setTextCursor(cursor);
+  page.BtnNameTagClick();
+  EXPECT_EQ(page.MessageText(), "Hallo \xD8!");
+  EXPECT_EQ(page.MMessage->textCursor().position(), 7);
+
+  TDataModuleSMS sms(dir.Path(), nullptr);
+  DataModuleSMS = &sms;
+  sms.LoadAll();
+  sms.CDSTemplates.Append();
+  sms.CDSTemplates.FieldByName("TEMPLATE")->SetAsString(" Gruss");
+  sms.CDSTemplates.Post();
+  TModalHooks::Expect("TFormSMSTemplate", [](TForm& form) {
+    auto& f = static_cast<TFormSMSTemplate&>(form);
+    f.LVList->topLevelItem(0)->setSelected(true);
+    f.BtnInsertClick();
+    return mrNone;
+  });
+  page.BtnTextElementsClick();
+  DataModuleSMS = nullptr;
+  EXPECT_EQ(page.MessageText(), "Hallo \xD8 Gruss!");
+  EXPECT_EQ(page.MMessage->textCursor().position(), 13);
 }
 
 }  // namespace
