@@ -2,6 +2,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,8 +17,11 @@
 #include "data/datamodulecust.h"
 #include "foundation/appparam.h"
 #include "foundation/msgbox.h"
+#include "foundation/phonenumber.h"
+#include "platform/datetime.h"
 #include "platform/qtext.h"
 #include "ui/main/glimbutton2.h"
+#include "ui/messaging/formsmspreview.h"
 #include "ui/messaging/formsmstemplate.h"
 #include "ui/messaging/smscounter.h"
 
@@ -26,6 +31,24 @@ namespace {
 
 constexpr int kPartLength = kSMSPartLength;
 constexpr int kMultipleSMSNotice = 30433;
+constexpr int kNoReceivers = 11014;
+
+// The receiver field as the address module resolves it.
+class TLineEditControl : public TEditControl {
+public:
+  explicit TLineEditControl(QLineEdit* edit) : edit_(edit) {}
+  std::string Text() const override { return FromQString(edit_->text()); }
+  void SetText(const std::string& text) override {
+    edit_->setText(ToQString(text));
+    if (onChange_) onChange_(this);
+  }
+  TNotifyEvent OnChange() const override { return onChange_; }
+  void SetOnChange(TNotifyEvent handler) override { onChange_ = std::move(handler); }
+
+private:
+  QLineEdit* edit_;
+  TNotifyEvent onChange_;
+};
 
 }  // namespace
 
@@ -86,6 +109,40 @@ void TFrameSendSMS::BtnNameTagClick() { InsertAtCaret(std::string(1, kNamePlaceh
 void TFrameSendSMS::BtnTextElementsClick() {
   TFormSMSTemplate templates(this);
   if (templates.ShowModal() == mrOk) InsertAtCaret(templates.SelectedTemplate());
+}
+
+std::string TFrameSendSMS::GetSenderText() const {
+  if (RBMySelf->isChecked()) {
+    std::string country, subscriber;
+    const std::string cell =
+        DataModuleCust ? DataModuleCust->CDSCustomer.FieldByName("CELL_PHONE")->AsString() : std::string();
+    SplitPhoneNumberDefault(cell, country, subscriber);
+    return "+" + country + subscriber;
+  }
+  const std::string text = FromQString(EOtherSender->text());
+  return text.empty() ? DefaultSenderText : text;
+}
+
+void TFrameSendSMS::BtnPreviewClick() {
+  if (!DataModuleAddresses) return;
+  TLineEditControl field(ESMSReceiver);
+  DataModuleAddresses->ResolveReceiverText(field);
+  if (DataModuleAddresses->Receivers.empty()) {
+    MsgBox->Error(kNoReceivers);
+    return;
+  }
+  TFormSMSPreview preview(this);
+  preview.Sender = GetSenderText();
+  preview.Text = MessageText();
+  if (RBLater->isChecked()) {
+    const QDate d = DtpSendDate->date();
+    const QTime t = DtpSendTime->time();
+    preview.SendDate = EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(t.hour(), t.minute(), t.second(), 0);
+  } else {
+    preview.SendDate = Now();
+  }
+  preview.Formatted = CBFormatSMS->isChecked();
+  preview.ShowModal();
 }
 
 std::string TFrameSendSMS::MessageText() const { return MessageFromEditor(MMessage->toPlainText()); }

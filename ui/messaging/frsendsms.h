@@ -38,6 +38,11 @@ public:
   void BtnNameTagClick();
   void BtnTextElementsClick();
   void InsertAtCaret(const std::string& text);
+  // Resolves the receivers and shows the preview of the text for each of them.
+  void BtnPreviewClick();
+  // The own number as "+" country code and subscriber, or the free text (the default when empty).
+  std::string GetSenderText() const;
+  std::string DefaultSenderText;
   // The text as it will be sent: CR LF line breaks, cp1252.
   std::string MessageText() const;
 

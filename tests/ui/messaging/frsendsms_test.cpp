@@ -3,6 +3,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "tests/support/testdialogs.h"
 #include "data/datamodulesms.h"
 #include "ui/main/sortedlistview.h"
+#include "ui/messaging/formsmspreview.h"
 #include "ui/messaging/formsmstemplate.h"
 #include "ui/messaging/frsendsms.h"
 
@@ -111,6 +114,27 @@ TEST_F(FrameSendSMSTest, NameTagAndTemplateGoInAtTheCaret) {
   DataModuleSMS = nullptr;
   EXPECT_EQ(page.MessageText(), "Hallo \xD8 Gruss!");
   EXPECT_EQ(page.MMessage->textCursor().position(), 13);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameSendSMSTest, PreviewNeedsReceivers) {
+  TestDialogs().Expect(IDOK, "Empf\xE4nger");
+  page.BtnPreviewClick();
+
+  page.RBOtherSender->setChecked(true);
+  page.EOtherSender->setText("Max");
+  page.ESMSReceiver->setText("01701234567");
+  Type(std::string("Hi ") + '\xD8');
+  TModalHooks::Expect("TFormSMSPreview", [](TForm& form) {
+    auto& f = static_cast<TFormSMSPreview&>(form);
+    EXPECT_EQ(f.Sender, "Max");
+    EXPECT_EQ(f.Entries.size(), 1u);
+    return mrCancel;
+  });
+  page.BtnPreviewClick();
 }
 
 }  // namespace
