@@ -178,6 +178,7 @@ constexpr Entry kMessages[] = {
     {52002, "Geburtstag Reminder"},
     {52003, "Gelagerte SMS"},
     {52004, "Gesendete SMS"},
+    {52006, "Empfangene E-Mails"},
     {52151, "SMS versenden"},
     {52152, "Logo"},
     {52153, "Bildmitteilung"},

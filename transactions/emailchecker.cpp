@@ -1,0 +1,240 @@
+#include "transactions/emailchecker.h"
+
+#include "data/datamoduleemail.h"
+#include "foundation/messagetable.h"
+#include "foundation/trace.h"
+#include "platform/datetime.h"
+
+namespace {
+
+// "Empfangene E-Mails": the folder new mails go to.
+constexpr int MsgReceivedEMails = 52006;
+// What a mail whose headers could not be fetched shows.
+constexpr char kUnknown[] = "?????";
+
+bool IsDecimal(const std::string& text) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+TEMailCheckerSeams& EMailCheckerSeams() {
+  static TEMailCheckerSeams seams;
+  return seams;
+}
+
+void ResetEMailCheckerSeams() { EMailCheckerSeams() = TEMailCheckerSeams{}; }
+
+TEMailChecker::TEMailChecker(TDataModuleEMail* data)
+    : data_(data ? data : DataModuleEMail), pop3_(std::make_unique<TPop3Cli>()) {
+  pop3_->OnRequestDone = [this](TCustomPop3Cli*, TPop3Request, std::uint16_t error) { RequestDone(error); };
+  pop3_->OnResponse = [this](TCustomPop3Cli*, const std::string& line) { ResponseLine(line); };
+  pop3_->OnDisplay = [](TCustomPop3Cli*, const std::string& line) { Trace("POP3 " + line); };
+  timer_.SetInterval(10);
+  timer_.OnTimer = [this] { Step(); };
+}
+
+TEMailChecker::~TEMailChecker() {
+  timer_.SetEnabled(false);
+  pop3_->OnRequestDone = nullptr;
+  pop3_->OnResponse = nullptr;
+}
+
+void TEMailChecker::Check() {
+  newMail_ = false;
+  data_->CDSEMailAccounts.First();
+  state_ = stStart;
+  Arm();
+}
+
+void TEMailChecker::Arm() { timer_.SetEnabled(true); }
+
+void TEMailChecker::Step() {
+  timer_.SetEnabled(false);
+  switch (state_) {
+    case stStart: StartAccount(); break;
+    case stOpen: OpenMailbox(); break;
+    case stList: ListMailbox(); break;
+    case stCompare: CompareNextLine(); break;
+    case stClose: Start(&TCustomPop3Cli::Quit); break;
+    default: break;
+  }
+}
+
+void TEMailChecker::StartAccount() {
+  TClientDataSet& accounts = data_->CDSEMailAccounts;
+  if (accounts.IsEmpty()) {
+    NextAccount();
+    return;
+  }
+  if (!accounts.FieldByName("ACTIVE")->AsBoolean()) {
+    NextAccount();
+    return;
+  }
+  if (pop3_->Connected()) {
+    // A connection left open by an earlier failure is closed first.
+    Start(&TCustomPop3Cli::Quit);
+    return;
+  }
+  state_ = stOpen;
+  Arm();
+}
+
+void TEMailChecker::OpenMailbox() {
+  TClientDataSet& accounts = data_->CDSEMailAccounts;
+  pop3_->Host = accounts.FieldByName("POP3")->AsString();
+  pop3_->UserName = accounts.FieldByName("USER_ID")->AsString();
+  pop3_->PassWord = accounts.FieldByName("PASSWORD")->AsString();
+  if (!EMailCheckerSeams().port.empty()) pop3_->Port = EMailCheckerSeams().port;
+  pop3_->IdleTimeout = EMailCheckerSeams().sessionTimeout;
+  Start(&TCustomPop3Cli::Open);
+}
+
+void TEMailChecker::ListMailbox() {
+  lines_.clear();
+  pop3_->MsgNum = 0;
+  Start(&TCustomPop3Cli::Uidl);
+}
+
+void TEMailChecker::CompareNextLine() {
+  TClientDataSet& accounts = data_->CDSEMailAccounts;
+  TClientDataSet& mails = data_->CDSIncomingMail;
+  if (index_ >= lines_.size()) {
+    if (newCount_ > 0) {
+      newMail_ = true;
+      accounts.Edit();
+      accounts.FieldByName("NEW_EMAILS")->SetAsInteger(accounts.FieldByName("NEW_EMAILS")->AsInteger() + newCount_);
+      accounts.Post();
+    }
+    state_ = stClose;
+    Arm();
+    return;
+  }
+  // "1 0000000150b1c2d3": the status line, the final "." and anything else are skipped.
+  const std::string line = lines_[index_++];
+  const std::size_t blank = line.find(' ');
+  if (blank == std::string::npos || !IsDecimal(line.substr(0, blank)) || blank + 1 == line.size()) {
+    Arm();
+    return;
+  }
+  const int number = std::stoi(line.substr(0, blank));
+  // Compared in the form the table keeps: an id longer than the field is stored cut.
+  const std::string uniqueId = TDataModuleEMail::StoredUniqueId(line.substr(blank + 1));
+  if (mails.Locate("MAIL_UNIQUE_ID", Variant(uniqueId), loCaseInsensitive)) {
+    Arm();
+    return;
+  }
+  ++newCount_;
+  mails.Append();
+  mails.FieldByName("MAIL_UNIQUE_ID")->SetAsString(uniqueId);
+  mails.FieldByName("RECEIVED_DATE")->SetAsDateTime(Now());
+  mails.FieldByName("IS_NEW")->SetAsBoolean(true);
+  mails.FieldByName("TREE")->SetAsString(LoadStr(MsgReceivedEMails) + ";");
+  mails.FieldByName("SHOW")->SetAsBoolean(true);
+  mails.FieldByName("DELETE_FROM_SERVER")->SetAsBoolean(false);
+  mails.Post();
+  mail_ = mails.GetBookmark();
+  from_.clear();
+  subject_.clear();
+  header_.clear();
+  size_ = 0;
+  pop3_->MsgNum = number;
+  Start(&TCustomPop3Cli::Top);
+}
+
+void TEMailChecker::NextAccount() {
+  TClientDataSet& accounts = data_->CDSEMailAccounts;
+  if (!accounts.IsEmpty()) accounts.Next();
+  if (!accounts.IsEmpty() && !accounts.Eof()) {
+    state_ = stStart;
+    Arm();
+    return;
+  }
+  state_ = stIdle;
+  data_->SaveEMailData();
+  if (OnCheckDone) {
+    // The owner may free the engine in its handler.
+    const TCheckDone onCheckDone = OnCheckDone;
+    onCheckDone(this, newMail_);
+  }
+}
+
+void TEMailChecker::Start(void (TCustomPop3Cli::*command)()) {
+  try {
+    ((*pop3_).*command)();
+  } catch (const std::exception& e) {
+    SetLastPop3Msg(pop3_->ErrorMessage().empty() ? e.what() : pop3_->ErrorMessage());
+    if (state_ == stCompare) FillCurrentMail(kUnknown, kUnknown, kUnknown);
+    NextAccount();
+  }
+}
+
+void TEMailChecker::SetLastPop3Msg(const std::string& text) {
+  TClientDataSet& accounts = data_->CDSEMailAccounts;
+  accounts.Edit();
+  accounts.FieldByName("LAST_POP3_MSG")->SetAsString(text);
+  accounts.Post();
+}
+
+void TEMailChecker::FillCurrentMail(const std::string& from, const std::string& subject, const std::string& header) {
+  TClientDataSet& mails = data_->CDSIncomingMail;
+  if (mail_.IsEmpty() || !mails.BookmarkValid(mail_)) return;
+  mails.GotoBookmark(mail_);
+  mails.Edit();
+  mails.FieldByName("FROM")->SetAsString(from);
+  mails.FieldByName("SUBJECT")->SetAsString(subject);
+  mails.FieldByName("HEADER")->SetAsString(header);
+  mails.FieldByName("SIZE")->SetAsInteger(size_);
+  mails.Post();
+}
+
+void TEMailChecker::RequestDone(int error) {
+  if (state_ == stIdle) return;
+  if (error != 0) {
+    SetLastPop3Msg(pop3_->ErrorMessage());
+    if (state_ == stCompare) {
+      size_ = 0;
+      FillCurrentMail(kUnknown, kUnknown, kUnknown);
+    }
+    // The rest of this account is dropped; a connection still open is closed by the next one.
+    NextAccount();
+    return;
+  }
+  SetLastPop3Msg("");
+  switch (state_) {
+    case stStart:
+      state_ = stOpen;
+      break;
+    case stOpen:
+      state_ = stList;
+      break;
+    case stList:
+      state_ = stCompare;
+      index_ = 0;
+      newCount_ = 0;
+      break;
+    case stCompare:
+      FillCurrentMail(from_, subject_, header_);
+      break;
+    case stClose:
+      NextAccount();
+      return;
+    default:
+      return;
+  }
+  Arm();
+}
+
+void TEMailChecker::ResponseLine(const std::string& line) {
+  if (state_ == stList) {
+    lines_.push_back(line);
+  } else if (state_ == stCompare) {
+    header_ += line + "\r\n";
+    // The last such line wins; folded continuation lines are not joined.
+    if (line.compare(0, 6, "From: ") == 0) from_ = line.substr(6);
+    else if (line.compare(0, 9, "Subject: ") == 0) subject_ = line.substr(9);
+  }
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The e-mail checking engine: polls every active POP3 mailbox of the logged-on user in turn,
+// stores a record with sender, subject and header text for each message whose unique id is not
+// stored yet, adds the count to the account's NEW_EMAILS, and at the end saves the e-mail data
+// and tells its owner whether any new mail arrived. It never fetches a body and never deletes
+// anything on a server. All work runs from a 10 ms step timer and the POP3 client's events; the
+// owner starts no second check before the done callback of the first.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/pop3prot.h"
+#include "platform/clientdataset.h"
+#include "platform/timer.h"
+
+class TDataModuleEMail;
+
+// What tests change: the POP3 port (the accounts name none; empty: the client's default, 110)
+// and how long a session may stay silent before it ends with a time-out.
+struct TEMailCheckerSeams {
+  std::string port;
+  int sessionTimeout = 60000;  // ms
+};
+TEMailCheckerSeams& EMailCheckerSeams();
+void ResetEMailCheckerSeams();
+
+class TEMailChecker {
+public:
+  using TCheckDone = std::function<void(TEMailChecker* sender, bool newMail)>;
+
+  // The tables of the e-mail data module (DataModuleEMail unless given).
+  explicit TEMailChecker(TDataModuleEMail* data = nullptr);
+  ~TEMailChecker();
+  TEMailChecker(const TEMailChecker&) = delete;
+  TEMailChecker& operator=(const TEMailChecker&) = delete;
+
+  // Called once at the end of every check, after the e-mail data were saved.
+  TCheckDone OnCheckDone;
+
+  // Starts a check at the first account and returns at once.
+  void Check();
+  // Mails are never deleted on a server; kept for the organizer, which calls it when the settings
+  // ask for deletion there.
+  void DeleteFromServer() {}
+
+private:
+  // 1 start an account, 2 open, 3 list, 4 compare and fetch headers, 5 close.
+  enum { stIdle = 0, stStart = 1, stOpen = 2, stList = 3, stCompare = 4, stClose = 5 };
+
+  void Step();
+  void Arm();
+  void StartAccount();
+  void OpenMailbox();
+  void ListMailbox();
+  void CompareNextLine();
+  void NextAccount();
+  // Runs a POP3 command; a refusal before anything was sent ends the account like a failure.
+  void Start(void (TCustomPop3Cli::*command)());
+  void RequestDone(int error);
+  void ResponseLine(const std::string& line);
+  void SetLastPop3Msg(const std::string& text);
+  void FillCurrentMail(const std::string& from, const std::string& subject, const std::string& header);
+
+  TDataModuleEMail* data_;
+  std::unique_ptr<TPop3Cli> pop3_;
+  TTimer timer_;
+  int state_ = stIdle;
+  std::vector<std::string> lines_;
+  std::size_t index_ = 0;
+  int newCount_ = 0;
+  bool newMail_ = false;
+  std::string from_;
+  std::string subject_;
+  // Written to SIZE as it is: always 0, the engine never learns a message's size.
+  int size_ = 0;
+  std::string header_;
+  // The mail record whose headers are being fetched.
+  TBookmark mail_;
+};
