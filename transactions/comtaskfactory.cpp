@@ -14,6 +14,7 @@
 #include "transactions/comtaskloadcreditchanges.h"
 #include "transactions/comtaskloadsmshistory.h"
 #include "transactions/comtasksavesmshistory.h"
+#include "transactions/comtasksendsms.h"
 #include "transactions/comtaskdownloadcustomer.h"
 #include "transactions/comtaskdownloadpayment.h"
 #include "transactions/comtaskgetlatestversion.h"
@@ -30,7 +31,6 @@
 #include "transactions/comtasktellafriend.h"
 #include "transactions/comtaskuploadcustomer.h"
 #include "transactions/comtaskvalidatecity.h"
-#include "transactions/comtasksendsms.h"
 
 namespace {
 constexpr int kNoTransaction = 19001;

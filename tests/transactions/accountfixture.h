@@ -23,25 +23,12 @@ protected:
     std::filesystem::create_directories(dir / "machine");
     reseller = std::make_unique<TDataCollectionReseller>();
     DataCollectionReseller = reseller.get();
-    cust->LoadCustomer();
-    sms = std::make_unique<TDataModuleSMS>(collection->DataDir, cust.get());
-    DataModuleSMS = sms.get();
-    addresses = std::make_unique<TDataModuleAddresses>(collection->DataDir, cust.get());
-    DataModuleAddresses = addresses.get();
-    reminder = std::make_unique<TDataModuleReminder>(collection->DataDir, cust.get());
-    DataModuleReminder = reminder.get();
-    addresses->LoadAddressBook();
-    reminder->LoadReminders();
+    OpenModules(collection->DataDir);
   }
 
   void TearDown() override {
     CustomerActionHooks() = TCustomerActionHooks{};
-    DataModuleReminder = nullptr;
-    reminder.reset();
-    DataModuleAddresses = nullptr;
-    addresses.reset();
-    DataModuleSMS = nullptr;
-    sms.reset();
+    CloseModules();
     DataCollectionReseller = nullptr;
     reseller.reset();
     SetRegistryMachineDirectory("");
@@ -50,18 +37,18 @@ protected:
 
   // Fresh modules on an empty data directory: another PC, or a new installation.
   void SwitchToFreshDataDirectory(const std::string& name) {
-    DataModuleReminder = nullptr;
-    reminder.reset();
-    DataModuleAddresses = nullptr;
-    addresses.reset();
-    DataModuleSMS = nullptr;
-    sms.reset();
+    CloseModules();
     DataModuleCust = nullptr;
     cust.reset();
     const std::string dataDir = (dir / name).string();
     std::filesystem::create_directories(dataDir);
     cust = std::make_unique<TDataModuleCust>(dataDir);
     DataModuleCust = cust.get();
+    OpenModules(dataDir);
+  }
+
+  // The customer module's file, then the modules that follow its customer, loaded.
+  void OpenModules(const std::string& dataDir) {
     cust->LoadCustomer();
     sms = std::make_unique<TDataModuleSMS>(dataDir, cust.get());
     DataModuleSMS = sms.get();
@@ -71,6 +58,15 @@ protected:
     DataModuleReminder = reminder.get();
     addresses->LoadAddressBook();
     reminder->LoadReminders();
+  }
+
+  void CloseModules() {
+    DataModuleReminder = nullptr;
+    reminder.reset();
+    DataModuleAddresses = nullptr;
+    addresses.reset();
+    DataModuleSMS = nullptr;
+    sms.reset();
   }
 
   // The account actions run through this test's communication screen.

@@ -33,6 +33,7 @@
 #include "platform/singleinstance.h"
 #include "platform/startutil.h"
 #include "platform/webbrowser.h"
+#include "transactions/contentserveractions.h"
 #include "transactions/communicationscreen.h"
 #include "transactions/smssender.h"
 #include "ui/account/accountdialogs.h"
@@ -234,6 +235,7 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   InstallFormProgress();
   InstallFormUpdateProgress();
   InstallAccountDialogs();
+  InstallContentServerActions();
   pickers_ = std::make_unique<TDialogReceiverPickers>();
   DataModuleAddresses->Pickers = pickers_.get();
 
