@@ -7,8 +7,10 @@
 #include <QVBoxLayout>
 
 #include "data/datamodulecust.h"
+#include "foundation/appparam.h"
 #include "foundation/msgbox.h"
 #include "foundation/util.h"
+#include "platform/fieldvalue.h"
 #include "platform/qtext.h"
 
 namespace {
@@ -66,14 +68,20 @@ void TFormInvalidLogin::BtnOKClick() {
     MsgBox->Error(10604);
     return;
   }
+  TClientDataSet& customer = DataModuleCust->CDSCustomer;
+  const std::string oldEmail = customer.FieldByName("EMAIL_ADDRESS")->AsString();
   DataModuleCust->CurrentEmail = email;
   DataModuleCust->CurrentPassword = password;
-  TClientDataSet& customer = DataModuleCust->CDSCustomer;
   customer.Edit();
   customer.FieldByName("EMAIL_ADDRESS")->SetAsString(email);
   customer.FieldByName("PASSWORD")->SetAsString(password);
   customer.Post();
   DataModuleCust->SaveCustomer();
+  // The next start looks the default profile up by its address: it must follow the change.
+  if (AppParam && !oldEmail.empty() && LowerCase1252(AppParam->sDefaultUser) == LowerCase1252(oldEmail)) {
+    AppParam->sDefaultUser = email;
+    AppParam->Save();
+  }
   SetModalResult(mrOk);
 }
 
