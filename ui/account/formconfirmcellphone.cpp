@@ -10,6 +10,7 @@
 #include "data/datamodulecust.h"
 #include "foundation/msgbox.h"
 #include "platform/qtext.h"
+#include "ui/account/accountformutil.h"
 #include "transactions/communicationscreen.h"
 
 namespace {
@@ -58,16 +59,10 @@ TFormConfirmCellPhone::TFormConfirmCellPhone(QWidget* owner) : TForm("TFormConfi
   p1->addWidget(Text(page1,
                      "Falls Sie bereits einen Best\xE4tigungscode erhalten haben, klicken Sie auf "
                      "\"\xDC" "berspringen\"."));
-  auto* buttons1 = new QHBoxLayout;
-  BtnSendCode = new QPushButton(ToQString("Best\xE4tigungscode zuschicken"), page1);
-  BtnSendCode->setDefault(true);
-  BtnSkip = new QPushButton(ToQString("\xDC" "berspringen"), page1);
-  BtnCancel = new QPushButton(ToQString("Abbrechen"), page1);
-  buttons1->addStretch();
-  buttons1->addWidget(BtnSendCode);
-  buttons1->addWidget(BtnSkip);
-  buttons1->addWidget(BtnCancel);
-  p1->addLayout(buttons1);
+  BtnSendCode = NewButton(page1, "Best\xE4tigungscode zuschicken");
+  BtnSkip = NewButton(page1, "\xDC" "berspringen");
+  BtnCancel = NewButton(page1, "Abbrechen");
+  AddButtonRow(p1, {BtnSendCode, BtnSkip, BtnCancel});
   Notebook1->addWidget(page1);
 
   auto* page2 = new QWidget(Notebook1);
@@ -78,14 +73,9 @@ TFormConfirmCellPhone::TFormConfirmCellPhone(QWidget* owner) : TForm("TFormConfi
   EConfCode->setMaxLength(CodeLength);
   p2->addWidget(EConfCode);
   p2->addWidget(Text(page2, "Es gilt immer nur der zuletzt zugeschickte Code."));
-  auto* buttons2 = new QHBoxLayout;
-  BtnConfirm = new QPushButton(ToQString("Best\xE4tigen"), page2);
-  BtnConfirm->setDefault(true);
-  BtnCancel2 = new QPushButton(ToQString("Abbrechen"), page2);
-  buttons2->addStretch();
-  buttons2->addWidget(BtnConfirm);
-  buttons2->addWidget(BtnCancel2);
-  p2->addLayout(buttons2);
+  BtnConfirm = NewButton(page2, "Best\xE4tigen");
+  BtnCancel2 = NewButton(page2, "Abbrechen");
+  AddButtonRow(p2, {BtnConfirm, BtnCancel2});
   Notebook1->addWidget(page2);
 
   connect(BtnSendCode, &QPushButton::clicked, this, [this] { BtnSendCodeClick(); });
@@ -96,15 +86,9 @@ TFormConfirmCellPhone::TFormConfirmCellPhone(QWidget* owner) : TForm("TFormConfi
   OnShow = [this] { FormShow(); };
 }
 
-std::string TFormConfirmCellPhone::ActivePage() const {
-  const QWidget* page = Notebook1->currentWidget();
-  return page ? page->objectName().toStdString() : std::string();
-}
+std::string TFormConfirmCellPhone::ActivePage() const { return ActivePageName(Notebook1); }
 
-void TFormConfirmCellPhone::ShowPage(const std::string& name) {
-  for (int i = 0; i < Notebook1->count(); ++i)
-    if (Notebook1->widget(i)->objectName().toStdString() == name) Notebook1->setCurrentIndex(i);
-}
+void TFormConfirmCellPhone::ShowPage(const std::string& name) { ShowPageByName(Notebook1, name); }
 
 void TFormConfirmCellPhone::FormShow() {
   LCellPhone->setText(ToQString(DataModuleCust->CDSCustomer.FieldByName("CELL_PHONE")->AsString()));

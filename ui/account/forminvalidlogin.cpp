@@ -12,6 +12,7 @@
 #include "foundation/util.h"
 #include "platform/fieldvalue.h"
 #include "platform/qtext.h"
+#include "ui/account/accountformutil.h"
 
 namespace {
 constexpr int kMinPasswordLength = 4;
@@ -35,14 +36,9 @@ TFormInvalidLogin::TFormInvalidLogin(QWidget* owner) : TForm("TFormInvalidLogin"
   layout->addWidget(EEmailAddress);
   layout->addWidget(new QLabel(ToQString("Passwort:"), this));
   layout->addWidget(EPassword);
-  auto* buttons = new QHBoxLayout;
-  BtnOK = new QPushButton(ToQString("OK"), this);
-  BtnOK->setDefault(true);
-  BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
-  buttons->addStretch();
-  buttons->addWidget(BtnOK);
-  buttons->addWidget(BtnCancel);
-  layout->addLayout(buttons);
+  BtnOK = NewButton(this, "OK");
+  BtnCancel = NewButton(this, "Abbrechen");
+  AddButtonRow(layout, {BtnOK, BtnCancel});
   connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   OnShow = [this] { FormShow(); };

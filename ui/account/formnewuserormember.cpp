@@ -28,6 +28,7 @@
 #include "platform/messageboxbackend.h"
 #include "platform/numberformat.h"
 #include "platform/qtext.h"
+#include "ui/account/accountformutil.h"
 #include "transactions/communicationscreen.h"
 
 namespace {
@@ -78,8 +79,6 @@ constexpr int ResultAlreadyRegistered = 21;
 constexpr int ResultTooManyActivations = 22;
 constexpr int ResultLogOnRejected = 24;
 constexpr int ResultAuthorisationServerDown = 25;
-
-bool PartnerEdition() { return DataCollectionReseller && DataCollectionReseller->PartnerEdition; }
 
 std::string Text(const QLineEdit* edit) { return FromQString(edit->text()); }
 
@@ -243,14 +242,9 @@ TFormNewUserOrMember::TFormNewUserOrMember(QWidget* owner) : TForm("TFormNewUser
   px->addRow(Label(pexa, "Ihr Freischalt-Code:"), EPexaCode);
   Notebook1->addWidget(pexa);
 
-  auto* buttons = new QHBoxLayout;
-  BtnOK = new QPushButton(ToQString("OK"), this);
-  BtnOK->setDefault(true);
-  BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
-  buttons->addStretch();
-  buttons->addWidget(BtnOK);
-  buttons->addWidget(BtnCancel);
-  layout->addLayout(buttons);
+  BtnOK = NewButton(this, "OK");
+  BtnCancel = NewButton(this, "Abbrechen");
+  AddButtonRow(layout, {BtnOK, BtnCancel});
 
   connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(cancelResult_); });
@@ -277,15 +271,9 @@ void TFormNewUserOrMember::FormCreate() {
   }
 }
 
-std::string TFormNewUserOrMember::ActivePage() const {
-  const QWidget* page = Notebook1->currentWidget();
-  return page ? page->objectName().toStdString() : std::string();
-}
+std::string TFormNewUserOrMember::ActivePage() const { return ActivePageName(Notebook1); }
 
-void TFormNewUserOrMember::ShowPage(const std::string& name) {
-  for (int i = 0; i < Notebook1->count(); ++i)
-    if (Notebook1->widget(i)->objectName().toStdString() == name) Notebook1->setCurrentIndex(i);
-}
+void TFormNewUserOrMember::ShowPage(const std::string& name) { ShowPageByName(Notebook1, name); }
 
 void TFormNewUserOrMember::FormShow() {
   if (PartnerEdition()) {

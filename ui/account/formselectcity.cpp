@@ -9,6 +9,7 @@
 
 #include "data/datamodulecust.h"
 #include "platform/qtext.h"
+#include "ui/account/accountformutil.h"
 
 TFormSelectCity::TFormSelectCity(QWidget* owner) : TForm("TFormSelectCity", owner) {
   setWindowTitle(ToQString("Stadtauswahl"));
@@ -27,14 +28,9 @@ TFormSelectCity::TFormSelectCity(QWidget* owner) : TForm("TFormSelectCity", owne
   ListView1->setSortingEnabled(true);
   ListView1->sortByColumn(-1, Qt::AscendingOrder);  // in the order the service sent them
   layout->addWidget(ListView1);
-  auto* buttons = new QHBoxLayout;
-  BtnOK = new QPushButton(ToQString("OK"), this);
-  BtnOK->setDefault(true);
-  BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
-  buttons->addStretch();
-  buttons->addWidget(BtnOK);
-  buttons->addWidget(BtnCancel);
-  layout->addLayout(buttons);
+  BtnOK = NewButton(this, "OK");
+  BtnCancel = NewButton(this, "Abbrechen");
+  AddButtonRow(layout, {BtnOK, BtnCancel});
   connect(BtnOK, &QPushButton::clicked, this, [this] { ListView1DblClick(); });
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1DblClick(); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });

@@ -7,10 +7,10 @@
 #include <QPushButton>
 
 #include "data/datamodulecust.h"
-#include "foundation/datacollectionreseller.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "platform/qtext.h"
+#include "ui/account/accountformutil.h"
 #include "transactions/communicationscreen.h"
 
 namespace {
@@ -21,8 +21,6 @@ constexpr int MsgPasswordSent = 30201;
 constexpr int MsgRememberPassword = 52461;
 constexpr int MsgRememberUnlockCode = 52462;
 constexpr int StatusSendPassword = 50431;
-
-bool PartnerEdition() { return DataCollectionReseller && DataCollectionReseller->PartnerEdition; }
 
 QLabel* PlacedLabel(QWidget* parent, const char* cp1252, int left, int top) {
   auto* label = new QLabel(ToQString(cp1252), parent);
@@ -63,9 +61,9 @@ TFormUserLogin::TFormUserLogin(QWidget* owner) : TForm("TFormUserLogin", owner) 
   Bevel1 = new QFrame(this);
   Bevel1->setFrameShape(QFrame::HLine);
   Bevel1->setFrameShadow(QFrame::Sunken);
-  BtnLogon = new QPushButton(ToQString("Anmelden"), this);
+  BtnLogon = NewButton(this, "Anmelden");
   BtnLogon->setDefault(true);
-  BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
+  BtnCancel = NewButton(this, "Abbrechen");
   ShowForgotPasswordLink(true);
   connect(BtnLogon, &QPushButton::clicked, this, [this] { BtnLogonClick(); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });

@@ -10,6 +10,7 @@
 #include "data/datamodulecust.h"
 #include "foundation/msgbox.h"
 #include "platform/qtext.h"
+#include "ui/account/accountformutil.h"
 
 namespace {
 constexpr int MsgChooseUser = 10401;
@@ -21,14 +22,9 @@ TFormUserSelection::TFormUserSelection(QWidget* owner) : TForm("TFormUserSelecti
   layout->addWidget(new QLabel(ToQString("Bitte w\xE4hlen Sie Ihren Benutzer aus:"), this));
   ListBoxUsers = new QListWidget(this);
   layout->addWidget(ListBoxUsers);
-  auto* buttons = new QHBoxLayout;
-  BtnOK = new QPushButton(ToQString("OK"), this);
-  BtnOK->setDefault(true);
-  BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
-  buttons->addStretch();
-  buttons->addWidget(BtnOK);
-  buttons->addWidget(BtnCancel);
-  layout->addLayout(buttons);
+  BtnOK = NewButton(this, "OK");
+  BtnCancel = NewButton(this, "Abbrechen");
+  AddButtonRow(layout, {BtnOK, BtnCancel});
   connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
   connect(ListBoxUsers, &QListWidget::itemDoubleClicked, this, [this] { BtnOKClick(); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });

@@ -12,6 +12,7 @@
 #include "platform/inifile.h"
 #include "platform/qtext.h"
 #include "platform/datetime.h"
+#include "tests/support/accountsamples.h"
 #include "tests/support/testdialogs.h"
 #include "tests/transactions/accountfixture.h"
 #include "ui/account/accountdialogs.h"
@@ -236,20 +237,9 @@ TEST_F(NewUserOrMemberTest, CancelAsksAFirstUserAndKeepsAnAccountOnceItExists) {
 TEST_F(NewUserOrMemberTest, MemberLogsOnFromAFreshProfileDirectoryWithAddressBookAndReminders) {
   // On the member's first computer: a contact and a reminder backed up on the service.
   LogOnMax();
-  TClientDataSet& book = addresses->CDSAddressBook;
-  book.Append();
-  book.FieldByName("ADDRESS_BOOK_ID")->SetAsInteger(1);
-  book.FieldByName("TYPE")->SetAsString("C");
-  book.FieldByName("NAME")->SetAsString("Anna");
-  book.FieldByName("CELL_PHONE")->SetAsString("+49 171 1234567");
-  book.Post();
+  AddSampleContact(*addresses);
   ASSERT_EQ(Run(50442), 0);
-  TClientDataSet& reminders = reminder->CDSReminder;
-  reminders.Append();
-  reminders.FieldByName("REMIND_DATE")->SetAsDateTime(EncodeDate(2027, 1, 15));
-  reminders.FieldByName("DESCRIPTION")->SetAsString("Zahnarzt");
-  reminders.FieldByName("REMIND_WHEN")->SetAsFloat(1);
-  reminders.Post();
+  AddSampleReminder(*reminder);
   ASSERT_EQ(Run(50461), 0);
 
   SwitchToFreshDataDirectory("second");
@@ -277,10 +267,7 @@ TEST_F(NewUserOrMemberTest, MemberLogsOnFromAFreshProfileDirectoryWithAddressBoo
                                                   "LOAD_REMINDER_LIST", "LOAD_SMS_HISTORY"}));
   EXPECT_EQ(StoredProfiles((dir / "second").string()), std::vector<std::string>{"max@example.de"});
   EXPECT_EQ(cust->CDSCustomer.FieldByName("CUSTOMER_ID")->AsInteger(), 4711);
-  ASSERT_EQ(addresses->CDSAddressBook.RecordCount(), 1);
-  EXPECT_EQ(addresses->CDSAddressBook.FieldByName("NAME")->AsString(), "Anna");
-  ASSERT_EQ(reminder->CDSReminder.RecordCount(), 1);
-  EXPECT_EQ(reminder->CDSReminder.FieldByName("DESCRIPTION")->AsString(), "Zahnarzt");
+  ExpectTheSamples(*addresses, *reminder);
   // Not the first user: the default profile is left alone.
   EXPECT_EQ(AppParam->sDefaultUser, "");
 }

@@ -34,6 +34,7 @@
 #include "platform/singleinstance.h"
 #include "platform/webbrowser.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/accountsamples.h"
 #include "tests/support/testdialogs.h"
 #include "transactions/communicationscreen.h"
 #include "tools/servicepeer.h"
@@ -501,20 +502,9 @@ TEST_F(MainWindowServiceTest, MemberLogsOnFromAFreshInstallationAndGetsAddressBo
   // The first installation backs a contact and a reminder up on the service.
   WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
   Start();
-  TClientDataSet& book = DataModuleAddresses->CDSAddressBook;
-  book.Append();
-  book.FieldByName("ADDRESS_BOOK_ID")->SetAsInteger(1);
-  book.FieldByName("TYPE")->SetAsString("C");
-  book.FieldByName("NAME")->SetAsString("Anna");
-  book.FieldByName("CELL_PHONE")->SetAsString("+49 171 1234567");
-  book.Post();
+  AddSampleContact(*DataModuleAddresses);
   ASSERT_EQ(CommunicationScreen->Execute(50442, false), mrOk);
-  TClientDataSet& reminders = DataModuleReminder->CDSReminder;
-  reminders.Append();
-  reminders.FieldByName("REMIND_DATE")->SetAsDateTime(EncodeDate(2027, 1, 15));
-  reminders.FieldByName("DESCRIPTION")->SetAsString("Zahnarzt");
-  reminders.FieldByName("REMIND_WHEN")->SetAsFloat(1);
-  reminders.Post();
+  AddSampleReminder(*DataModuleReminder);
   ASSERT_EQ(CommunicationScreen->Execute(50461, false), mrOk);
   program.reset();
 
@@ -539,10 +529,7 @@ TEST_F(MainWindowServiceTest, MemberLogsOnFromAFreshInstallationAndGetsAddressBo
   EXPECT_EQ(DataModuleCust->CurrentCustomerId, 4711);
   EXPECT_EQ(Commands(), (std::vector<std::string>{"GET_CUSTOMER", "LOAD_SMS_ADDRESS_BOOK", "LOAD_REMINDER_LIST",
                                                   "LOAD_SMS_HISTORY"}));
-  ASSERT_EQ(DataModuleAddresses->CDSAddressBook.RecordCount(), 1);
-  EXPECT_EQ(DataModuleAddresses->CDSAddressBook.FieldByName("NAME")->AsString(), "Anna");
-  ASSERT_EQ(DataModuleReminder->CDSReminder.RecordCount(), 1);
-  EXPECT_EQ(DataModuleReminder->CDSReminder.FieldByName("DESCRIPTION")->AsString(), "Zahnarzt");
+  ExpectTheSamples(*DataModuleAddresses, *DataModuleReminder);
   EXPECT_TRUE(std::filesystem::exists(dir / "second/db/customer.1.04.cds"));
 }
 
