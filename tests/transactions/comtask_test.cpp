@@ -116,6 +116,19 @@ TEST_F(ComTaskTest, WithoutANoticeTheConnectionErrorDialogDecides) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(std::count(shown[0].begin(), shown[0].end(), '\n'), 2) << shown[0];
   EXPECT_EQ(shown[0].rfind("Server: 127.0.0.1", 0), 0u);
+
+  // Retry walks the whole list again with fresh error lines; the second time the user gives up.
+  shown.clear();
+  TransactionDialogs().ConnectionError = [&](const std::string& errors) {
+    shown.push_back(errors);
+    return shown.size() == 1 ? mrOk : mrCancel;
+  };
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 2);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], shown[0]);
+  int noticeGets = 0;
+  for (auto& r : peer.Requests()) noticeGets += r.path == TServicePeer::NoticePath;
+  EXPECT_EQ(noticeGets, 3);  // one per walk over the list
 }
 
 TEST_F(ComTaskTest, ANewServerListReplacesTheListAndTheSameBodyGoesToTheNewServer) {
@@ -143,10 +156,21 @@ TEST_F(ComTaskTest, AServerListWithoutTheEnvelopeIsNotApplied) {
 }
 
 TEST_F(ComTaskTest, AnUndecodableAnswerIsReportedAs2002WithoutSendingAgain) {
-  peer.SetFault("127.0.0.1", TPeerFault::Garbage);
-  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
-  EXPECT_EQ(CommunicationScreen->ResultCode, 2002);
-  EXPECT_EQ(ServiceRequests().size(), 1u);  // the server may already have acted on it
+  // A damaged body under the usual codings, and a coding nobody knows.
+  for (const char* coding : {"", "kv-cs, kv-zip-v9"}) {
+    peer.ClearRequests();
+    peer.SetFault("127.0.0.1", TPeerFault::Garbage, coding);
+    EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1) << coding;
+    EXPECT_EQ(CommunicationScreen->ResultCode, 2002) << coding;
+    EXPECT_EQ(ServiceRequests().size(), 1u) << coding;  // the server may already have acted on it
+  }
+}
+
+TEST_F(ComTaskTest, TheMobilePaymentAndTheHistorySaveWaitLongerForData) {
+  ResetTransactionSeams();
+  const std::pair<int, int> cases[] = {{50456, 300000}, {50447, 600000}, {50455, 60000}, {50445, 60000},
+                                       {50432, 60000}};
+  for (const auto& [id, ms] : cases) EXPECT_EQ(IdleTimeoutFor(id), ms) << id;
 }
 
 TEST_F(ComTaskTest, SilenceAndACutBodyFailOverToTheNextServer) {
