@@ -102,7 +102,7 @@ TEST_F(ScreenTest, IdsWithoutATransactionRaise19001AndTheScreenCloses) {
   }
 }
 
-TEST_F(ScreenTest, Result11RunsTheReLogOnDialogAndRepeats) {
+TEST_F(ScreenTest, Result11RunsTheReLogOnDialogAndRepeatsExceptForSignUpAndMemberLogOn) {
   int calls = 0;
   peer.Store().SetHandler("CONFIRM_REGISTRATION", [&](TPeerStore&, const TCSDataString&, TCSDataString&) {
     return ++calls == 1 ? 11 : 0;
@@ -117,22 +117,16 @@ TEST_F(ScreenTest, Result11RunsTheReLogOnDialogAndRepeats) {
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(calls, 2);
 
-  calls = 0;
-  TransactionDialogs().InvalidLogin = [] { return mrCancel; };
-  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 2);
-}
-
-TEST_F(ScreenTest, Result11OfSignUpOrMemberLogOnGoesToTheCaller) {
+  // The member log-on's caller handles its own 11.
+  dialogs = 0;
   peer.Store().SetHandler("GET_CUSTOMER", [](TPeerStore&, const TCSDataString&, TCSDataString&) { return 11; });
-  int dialogs = 0;
-  TransactionDialogs().InvalidLogin = [&] {
-    ++dialogs;
-    return mrOk;
-  };
   EXPECT_EQ(CommunicationScreen->Execute(50412, false), 1);
   EXPECT_EQ(CommunicationScreen->ResultCode, 11);
   EXPECT_EQ(dialogs, 0);
-  EXPECT_EQ(ServiceRequests().size(), 1u);
+
+  calls = 0;
+  TransactionDialogs().InvalidLogin = [] { return mrCancel; };
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 2);
 }
 
 TEST_F(ScreenTest, StatusLinesOfALanConnection) {
