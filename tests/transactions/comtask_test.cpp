@@ -144,6 +144,9 @@ TEST_F(ComTaskTest, ANewServerListReplacesTheListAndTheSameBodyGoesToTheNewServe
   EXPECT_EQ(requests[1].body, requests[0].body);
   EXPECT_EQ(AppParam->ServerNames.Names(), (std::vector<std::string>{"127.0.0.2", "127.0.0.3"}));
   EXPECT_EQ(AppParam->ServerNames.Current(), requests[1].address);
+  // The new list is in the settings file too.
+  TAppParam reread((dir / "quorvel").string());
+  EXPECT_EQ(reread.ServerNames.Names(), AppParam->ServerNames.Names());
 }
 
 TEST_F(ComTaskTest, AServerListWithoutTheEnvelopeIsNotApplied) {
