@@ -218,8 +218,13 @@ TEST_F(DialUpTest, AConnectionThatWasAlreadyUpIsUsedWithoutDialling) {
 }
 
 TEST_F(DialUpTest, NotConnectedDialsOrAsksFirst) {
-  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
-  EXPECT_EQ(fake->dials, 1);
+  {
+    StatusLines lines(*CommunicationScreen->LabelLog);
+    EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+    EXPECT_EQ(fake->dials, 1);
+    ASSERT_FALSE(lines.seen.empty());
+    EXPECT_EQ(lines.seen.front(), "Stelle DF\xDC-Verbindung her...");
+  }
   fake->connected = false;
   AppParam->bConnectModemAsk = true;
   TestDialogs().Expect(IDNO, "(\"T-Online\")");
