@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "foundation/kvexceptions.h"
+#include "platform/winsock.h"
 #include "tests/support/testdialogs.h"
 #include "tests/transactions/transactionfixture.h"
 
@@ -176,15 +177,22 @@ TEST_F(ComTaskTest, TheMobilePaymentAndTheHistorySaveWaitLongerForData) {
   for (const auto& [id, ms] : cases) EXPECT_EQ(IdleTimeoutFor(id), ms) << id;
 }
 
-TEST_F(ComTaskTest, SilenceAndACutBodyFailOverToTheNextServer) {
-  peer.SetFault("127.0.0.1", TPeerFault::Silent);
-  peer.SetFault("127.0.0.2", TPeerFault::CutBody);
+TEST_F(ComTaskTest, NoConnectionSilenceAndACutBodyFailOverToTheNextServer) {
+  // 127.0.0.4 answers the service too.
+  AppParam->ServerNames.SetList("127.0.0.1*;127.0.0.2;127.0.0.3;127.0.0.4;", false);
+  TransactionSeams().connectTimeout = 300;
+  const std::uint32_t stalled = winsock::inet_addr("127.0.0.1");
+  SetConnectStallHook([stalled](const TSockAddrIn& target) { return target.Addr == stalled; });
+  peer.SetFault("127.0.0.2", TPeerFault::Silent);
+  peer.SetFault("127.0.0.3", TPeerFault::CutBody);
   EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+  SetConnectStallHook(nullptr);
   EXPECT_EQ(CommunicationScreen->ResultCode, 0);
   const auto& errors = CommunicationScreen->CurrentTask->Errors;
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0], "Server: 127.0.0.1 - Fehlercode: 1002");
-  EXPECT_EQ(errors[1].rfind("Server: 127.0.0.2 - Fehlercode: 1999", 0), 0u) << errors[1];
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0], "Server: 127.0.0.1 - Fehlercode: 1001");
+  EXPECT_EQ(errors[1], "Server: 127.0.0.2 - Fehlercode: 1002");
+  EXPECT_EQ(errors[2].rfind("Server: 127.0.0.3 - Fehlercode: 1999", 0), 0u) << errors[2];
 }
 
 TEST_F(ComTaskTest, LatestVersionOfASuccessfulAnswerIsNoted) {
