@@ -538,6 +538,9 @@ void TCustomPop3Cli::IdleTimedOut() {
 // ---- commands --------------------------------------------------------------------------------
 
 void TCustomPop3Cli::SendCommand(const std::string& command) {
+  // The message loop is not run before sending: the steps of Open start their command from inside
+  // this client's own receive handler, and a nested loop there would deliver the socket's next
+  // data into the line loop that is still running.
   Display("> " + MaskPassword(command));
   socket_.SendStr(command + "\r\n");
 }

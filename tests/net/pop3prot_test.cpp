@@ -282,6 +282,26 @@ TEST(Pop3Faults, AnOverLongLineComesInPiecesOfTheBuffersSize) {
   EXPECT_EQ(4093u, c.responses[1].size());
 }
 
+TEST(Pop3Scripted, APopLogsOnWithTheLowerCaseDigestOfTimeStampAndPassword) {
+  TLoopbackServer server;
+  std::string received;
+  server.Script = [&](TPeer& p) {
+    p.Write("+OK POP3 server ready <1896.697170952@dbc.mtview.ca.us>\r\n");
+    received = ReadPop3Line(p);
+    p.Write(received == "APOP mrose c4c9334bac560ecc979e58001b3e22fb" ? "+OK maildrop locked\r\n" : "-ERR\r\n");
+    p.WaitForClose(3000);
+  };
+  Pop3Client c;
+  c.pop3.Port = std::to_string(server.Port());
+  c.pop3.UserName = "mrose";
+  c.pop3.PassWord = " tanstaaf ";
+  ASSERT_EQ(0, c.Run(&TCustomPop3Cli::Connect));
+  EXPECT_EQ(0, c.Run(&TCustomPop3Cli::APop));
+  EXPECT_EQ("APOP mrose c4c9334bac560ecc979e58001b3e22fb", received);
+  EXPECT_EQ(pop3APop, c.done.request);
+  EXPECT_EQ(pop3Transaction, c.pop3.ProtocolState());
+}
+
 // ---- reply handling without a connection -------------------------------------------------------
 
 TEST(Pop3Replies, MultiLineAnswersSplitAnywhere) {

@@ -1,5 +1,8 @@
 #include "transactions/comtaskbuycredits.h"
 
+#include <chrono>
+#include <thread>
+
 #include "foundation/appparam.h"
 #include "foundation/datacollection.h"
 #include "tests/transactions/creditfixture.h"
@@ -212,6 +215,28 @@ TEST_F(BuyCreditsTest, PremiumNumbersAskWithTheOptionFirstAndTakeTheLastRowOfEac
   EXPECT_EQ(Run(50458), 91);
   EXPECT_EQ(AppParam->sValidPaymentOptions, "<cc2>");
   EXPECT_EQ(sms->PremiumNumber5E, "222");
+}
+
+TEST_F(BuyCreditsTest, TheMobilePaymentAndTheHistorySaveWaitLongerForTheAnswer) {
+  // Both answers come after a pause that ends any other command's wait on its first server.
+  TransactionSeams().idleTimeout = 300;
+  TransactionSeams().payboxIdleTimeout = 5000;
+  TransactionSeams().historyIdleTimeout = 5000;
+  for (const char* command : {"BUY_CREDITS", "SAVE_SMS_HISTORY"}) {
+    const TPeerStore::THandler original = peer.Store().Handler(command);
+    ASSERT_TRUE(original) << command;
+    peer.Store().SetHandler(command, [original](TPeerStore& s, const TCSDataString& q, TCSDataString& a) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(900));
+      return original(s, q, a);
+    });
+  }
+  peer.ClearRequests();
+  ASSERT_EQ(Run(Prepare("<paybox>")), 0);
+  EXPECT_GT(Customer("CREDITS"), 0);
+  ASSERT_EQ(Run(50447), 0);
+  // Each went to the first server only.
+  ASSERT_EQ(ServiceRequests().size(), 2u);
+  for (const TPeerRequest& r : ServiceRequests()) EXPECT_EQ(r.address, "127.0.0.1") << r.command;
 }
 
 }  // namespace
