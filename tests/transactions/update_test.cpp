@@ -131,9 +131,11 @@ protected:
 };
 
 TEST_F(UpdateTest, ACompleteDownloadIsSavedAndStarted) {
-  Run({{"LOAD_INSTALLER", Url()}});
-  EXPECT_EQ(window_.statuses, (std::vector<std::string>{"Lade Update...", "Starte Update..."}));
-  EXPECT_EQ(window_.startTimeResets, 1);
+  Run({{"LOAD_INSTALLER", Url()}, {"LOAD_INSTALLER", Url()}});  // after a success the next one runs
+  EXPECT_EQ(window_.statuses,
+            (std::vector<std::string>{"Lade Update...", "Starte Update...", "Lade Update...", "Starte Update..."}));
+  EXPECT_EQ(peer_.Requests().size(), 2u);
+  EXPECT_EQ(window_.startTimeResets, 2);
   ASSERT_FALSE(window_.progress.empty());
   for (const auto& [total, received] : window_.progress) {
     EXPECT_EQ(total, static_cast<int>(installer_.size()));

@@ -38,6 +38,7 @@
 #include "tests/support/testdialogs.h"
 #include "transactions/communicationscreen.h"
 #include "tools/servicepeer.h"
+#include "transactions/smssender.h"
 #include "transactions/transactiondialogs.h"
 #include "transactions/transactionseams.h"
 #include "ui/account/formconfirmregistration.h"
@@ -766,6 +767,27 @@ TEST_F(MainWindowTest, InfoShowsNameAndVersionAndTheResellerWhenThereIsOne) {
   TestDialogs().Expect(IDOK);
   form.MenuItemInfo->trigger();
   EXPECT_EQ(TestDialogs().History()[1].text, "Quorvel\n\nVersion 1.06.03\n\n[R 393]");
+}
+
+TEST_F(MainWindowTest, ANewerVersionIsOfferedAtStartAndAfterASend) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  Ini().WriteString("update", "sLatestVersion", "1.07.00");
+  int offers = 0;
+  auto answerNo = [&](TForm&) {
+    ++offers;
+    return mrCancel;
+  };
+  TModalHooks::Expect("TFormNewVersion", answerNo);
+  Start();
+  EXPECT_EQ(offers, 1);
+
+  // The SMS sender's offer after a send is the real dialog, at most once a day.
+  ASSERT_TRUE(SMSSender->Services.ShowNewVersionDialog);
+  SMSSender->Services.ShowNewVersionDialog(1);
+  AppParam->dtLastAskedForUpdate = Now() - 2;
+  TModalHooks::Expect("TFormNewVersion", answerNo);
+  SMSSender->Services.ShowNewVersionDialog(1);
+  EXPECT_EQ(offers, 2);
 }
 
 TEST_F(MainWindowTest, AutoStartItemWritesTheDesktopEntry) {
