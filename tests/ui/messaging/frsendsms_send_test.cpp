@@ -61,8 +61,10 @@ TEST_F(SmsPageTest, TypedTextIsSentNowWithCtrlEnterAndThePageClears) {
   QTest::keyClicks(page->MMessage, "Hallo ");
   page->BtnNameTagClick();
   QTest::keyClick(page->MMessage, Qt::Key_Return);
-  QTest::keyClicks(page->MMessage, "bis bald");
-  EXPECT_EQ(page->MessageText(), "Hallo \xD8\r\nbis bald");
+  QTest::keyClicks(page->MMessage, "bis bald xyz");
+  QTest::keyClick(page->MMessage, Qt::Key_Backspace, Qt::ControlModifier);  // the last word goes
+  QTest::keyRelease(page->MMessage, Qt::Key_Backspace, Qt::ControlModifier);
+  EXPECT_EQ(page->MessageText(), "Hallo \xD8\r\nbis bald ");
   EXPECT_EQ(Caption(page->LSMSCount), "1");
 
   QTest::keyClick(page->MMessage, Qt::Key_Return, Qt::ControlModifier);
@@ -70,7 +72,7 @@ TEST_F(SmsPageTest, TypedTextIsSentNowWithCtrlEnterAndThePageClears) {
   EXPECT_EQ(SendRequests(), 1);
   ASSERT_EQ(sms->CDSSMSHistory.RecordCount(), 2);
   sms->CDSSMSHistory.First();
-  EXPECT_EQ(sms->CDSSMSHistory.FieldByName("SMS_TEXT")->AsString(), "Hallo Anna\r\nbis bald");
+  EXPECT_EQ(sms->CDSSMSHistory.FieldByName("SMS_TEXT")->AsString(), "Hallo Anna\r\nbis bald ");
   EXPECT_EQ(Customer("CREDITS"), 980);
   EXPECT_GE(creditDisplays, 1);
   EXPECT_EQ(Receivers(), "");
@@ -141,6 +143,18 @@ TEST_F(SmsPageTest, ChecksBeforeSendingKeepThePage) {
     EXPECT_EQ(Text(), text);
     EXPECT_NE(Receivers(), "");
   }
+}
+
+TEST_F(SmsPageTest, SendTheServiceRefusesKeepsThePage) {
+  AddContact("Anna", "+491712222222");
+  WithPeerSms([](TPeerSmsService& s) { s.Account(4711).credits = 0; });
+  Write("Anna", "Hallo");
+  TestDialogs().Expect(IDOK, "nicht gen\xFCgend Credits");
+  page->BtnSendSMSClick();
+  EXPECT_EQ(SendRequests(), 1);
+  EXPECT_EQ(Text(), "Hallo");
+  EXPECT_EQ(Receivers(), "Anna");
+  EXPECT_EQ(sms->CDSSMSHistory.RecordCount(), 0);
 }
 
 TEST_F(SmsPageTest, FreeSmsIsRefusedBeyondTheAllowanceOnly) {
