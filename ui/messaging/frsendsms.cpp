@@ -148,6 +148,17 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   // The receiver field goes into the receiver row below; the shared controls end the page.
   layout->removeWidget(ESMSReceiver);
 
+  const auto LeftBox = [this](int index, const char* caption) {
+    auto* box = new TShape(this);
+    auto* label = new QLabel(ToQString(caption), box);
+    auto* inner = new QHBoxLayout(box);
+    inner->addWidget(label);
+    box->setFixedWidth(100);
+    LeftBoxes[index] = box;
+    LeftLabels[index] = label;
+    return box;
+  };
+
   // Sender.
   RBMySelf = new QRadioButton(ToQString(LoadStr(kMyNumber)), this);
   RBOtherSender = new QRadioButton(ToQString("Text:"), this);
@@ -161,7 +172,7 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   senders->addButton(RBOtherSender);
   RBMySelf->setChecked(true);
   auto* senderBox = new QGridLayout;
-  senderBox->addWidget(new QLabel(ToQString("Absender:"), this), 0, 0);
+  senderBox->addWidget(LeftBox(0, "Absender:"), 0, 0, 2, 1);
   senderBox->addWidget(RBMySelf, 0, 1);
   senderBox->addWidget(LMyPhoneNumberEmpty, 0, 2);
   senderBox->addWidget(RBOtherSender, 1, 1);
@@ -171,7 +182,7 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   // Receivers and text.
   BtnSMSTo = MakeButton(this, "An", [this] { BtnSMSToClick(); });
   auto* receiverRow = new QHBoxLayout;
-  receiverRow->addWidget(new QLabel(ToQString("Empf\xE4nger:"), this));
+  receiverRow->addWidget(LeftBox(1, "Empf\xE4nger:"));
   receiverRow->addWidget(BtnSMSTo);
   receiverRow->addWidget(ESMSReceiver);
   MMessage = new QPlainTextEdit(this);
@@ -207,9 +218,10 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   LMyPhoneNumberEmpty->OnClick = [this](TClickLabel*) { LMyPhoneNumberEmptyClick(); };
 
   auto* textRow = new QHBoxLayout;
-  textRow->addWidget(new QLabel(ToQString("Nachricht:"), this));
+  textRow->addWidget(LeftBox(2, "Nachricht:"), 0, Qt::AlignTop);
   textRow->addWidget(MMessage, 1);
-  auto* status = new QGridLayout;
+  PSMSStatus = new TShape(this);
+  auto* status = new QGridLayout(PSMSStatus);
   status->addWidget(BtnNameTag, 0, 0);
   status->addWidget(INameTagInfo, 0, 1);
   status->addWidget(BtnTextElements, 1, 0);
@@ -224,11 +236,11 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
     status->addWidget(box, row, 0);
     status->addWidget(image, row++, 1);
   }
-  textRow->addLayout(status);
+  textRow->addWidget(PSMSStatus);
 
   // When, and the buttons.
   auto* whenRow = new QHBoxLayout;
-  whenRow->addWidget(new QLabel(ToQString("wann senden:"), this));
+  whenRow->addWidget(LeftBox(3, "wann senden:"));
   for (QWidget* w : std::initializer_list<QWidget*>{RBNow, RBLater, DtpSendDate, DtpSendTime, ISendLater}) {
     layout->removeWidget(w);
     whenRow->addWidget(w);
@@ -241,7 +253,9 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   BtnSendQueue = MakeButton(this, "Lager senden", [this] { BtnSendQueueClick(); });
   LPrice = new TClickLabel(ToQString("Preisliste"), this);
   LPrice->OnClick = [this](TClickLabel*) { LPriceClick(); };
-  auto* buttonRow = new QHBoxLayout;
+  PButtons = new QWidget(this);
+  PButtons->setAutoFillBackground(true);
+  auto* buttonRow = new QHBoxLayout(PButtons);
   for (QWidget* w : std::initializer_list<QWidget*>{BtnSendSMS, BtnReset, BtnPreview, BtnSendQueue, LPrice})
     buttonRow->addWidget(w);
   buttonRow->addStretch();
@@ -250,7 +264,7 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   layout->addLayout(receiverRow);
   layout->addLayout(textRow, 1);
   layout->addLayout(whenRow);
-  layout->addLayout(buttonRow);
+  layout->addWidget(PButtons);
 
   ReceiverControl().SetOnChange([](void* sender) {
     if (DataModuleAddresses) DataModuleAddresses->ReceiverFieldChange(sender);
@@ -693,9 +707,10 @@ void TFrameSendSMS::ApplyColorScheme(const TResellerCI& ci) {
   for (QWidget* edit : std::initializer_list<QWidget*>{ESMSReceiver, MMessage, DtpSendDate, DtpSendTime})
     SetFontColor(edit, EditTextColor);
   RBOtherSenderClick();
-  QImage picture;
-  if (!ci.QUESTION_MARK.empty())
-    picture.loadFromData(reinterpret_cast<const uchar*>(ci.QUESTION_MARK.data()), static_cast<int>(ci.QUESTION_MARK.size()));
+  for (std::size_t i = 0; i < LeftBoxes.size(); ++i) ci.ApplyPanelColors(LeftBoxes[i], LeftLabels[i], nullptr);
+  ci.ApplyRightPanelColors(PSMSStatus);
+  SetPanelColor(PButtons, ci.BG_COLOR_MAIN_BUTTONS);
+  const QImage picture = PictureFromBytes(ci.QUESTION_MARK);
   if (!picture.isNull())
     for (QLabel* image : std::initializer_list<QLabel*>{IFormatSMSInfo, IFreeInfo, IQueueInfo, IFlashInfo, INameTagInfo,
                                                        ITextElementsInfo, ISendLater})

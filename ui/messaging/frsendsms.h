@@ -4,6 +4,7 @@
 // sponsored free SMS), "Offline schreiben" and "Flash-SMS", and the send time. It checks what
 // the user entered and hands it to the SMS data module, which stores it in the queue or sends it
 // through the SMS sender; after a successful send or store the page clears itself.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@ class QPlainTextEdit;
 class TClickLabel;
 class TGlimButton2;
 class TResellerCI;
+class TShape;
 
 class TFrameSendSMS : public TFrameSendPage {
   Q_OBJECT
@@ -44,6 +46,12 @@ public:
   TGlimButton2* BtnSendQueue;
   TClickLabel* LPrice;
   TClickLabel *IFormatSMSInfo, *IFreeInfo, *IQueueInfo, *IFlashInfo, *INameTagInfo, *ITextElementsInfo, *ISendLater;
+  // The four left boxes with their labels ("Absender:", "Empfänger:", "Nachricht:", "wann
+  // senden:"), the status box around the counter and options, and the button panel.
+  std::array<TShape*, 4> LeftBoxes{};
+  std::array<QLabel*, 4> LeftLabels{};
+  TShape* PSMSStatus;
+  QWidget* PButtons;
 
   // ---- State ----
   // Characters of one part: 160, or the customer's free maximum (at least 1) in free mode.
