@@ -196,6 +196,19 @@ TEST_F(SendWindowsTest, StoredMessagesGoBackIntoTheirPages) {
   EXPECT_TRUE(smsPage.RBNow->isChecked());
   EXPECT_FALSE(smsPage.CBFormatSMS->isChecked());
 
+  // The next one, not free, finds the page unlocked again.
+  m.Free = false;
+  m.Sender = "Moritz";
+  PutStoredMessageIntoPage(m);
+  EXPECT_FALSE(smsPage.CBFree->isChecked());
+  EXPECT_EQ(smsPage.PartLimit, 160);
+  EXPECT_EQ(FromQString(smsPage.EOtherSender->text()), "Moritz");
+  EXPECT_FALSE(smsPage.EOtherSender->isReadOnly());
+  EXPECT_TRUE(smsPage.RBMySelf->isEnabled());
+  EXPECT_TRUE(smsPage.RBLater->isChecked());
+  EXPECT_TRUE(smsPage.CBFormatSMS->isEnabled());
+  m.Sender = "Max";
+
   m.Kind = "logo";
   m.SendDate = 0;
   m.OwnLogo = true;
