@@ -386,6 +386,22 @@ void TFrameSendSMS::UpdateSenderPanel() {
   const std::string cell = c ? c->FieldByName("CELL_PHONE")->AsString() : std::string();
   const bool confirmed = c && c->FieldByName("CELL_PHONE_CONFIRMED")->AsBoolean();
   std::string status;
+  if (CBFree->isChecked()) {
+    // Free mode keeps the sender locked: the panel's rule goes into the choices free mode gives
+    // back when it ends.
+    const bool allowed = !cell.empty() && confirmed;
+    NoNumber = cell.empty() ? 1 : 0;
+    SavedSenderReadOnly = !allowed;
+    if (!allowed) {
+      SavedSenderMySelf = false;
+      SavedSenderText = DefaultSenderText;
+    }
+    LMyPhoneNumberEmpty->setVisible(!allowed);
+    LWhyCantIEnterASender->setVisible(!allowed);
+    status = allowed ? cell : LoadStr(cell.empty() ? kNumberMissing : kNumberNotConfirmed);
+    RBMySelf->setText(ToQString(LoadStr(kMyNumber) + status));
+    return;
+  }
   if (cell.empty() || !confirmed) {
     status = LoadStr(cell.empty() ? kNumberMissing : kNumberNotConfirmed);
     NoNumber = cell.empty() ? 1 : 0;

@@ -214,6 +214,11 @@ TEST_F(SmsPageTest, FreeModeLocksTheChoicesAndGivesThemBack) {
     EXPECT_FALSE(box->isEnabled());
   }
   EXPECT_FALSE(page->BtnNameTag->isEnabled());
+  // Refreshing the page (each time the window shows) keeps the sender locked.
+  page->RefreshCustomerState();
+  EXPECT_EQ(FromQString(page->EOtherSender->text()), "Sponsor");
+  EXPECT_TRUE(page->EOtherSender->isReadOnly());
+  EXPECT_FALSE(page->RBMySelf->isEnabled());
   QTest::keyClicks(page->MMessage, "zu viel");  // the text may not grow beyond the limit
   EXPECT_EQ(page->MessageText().size(), 130u);
   // The options stored meanwhile are the ones free mode keeps aside.
