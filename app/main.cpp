@@ -7,6 +7,7 @@
 #include "platform/qtext.h"
 #include "platform/qtmessagebox.h"
 #include "ui/main/formquorvel.h"
+#include "ui/messaging/messagingpages.h"
 
 int main(int argc, char* argv[]) {
   QApplication qtApp(argc, argv);
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
   application.Title = "Quorvel";
   QApplication::setApplicationName(ToQString(application.Title));
 
+  InstallMessagingPages();
   TStartEnvironment environment;
   for (int i = 0; i < argc; ++i) environment.Arguments.emplace_back(argv[i]);
   std::error_code error;

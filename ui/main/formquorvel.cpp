@@ -45,6 +45,8 @@
 #include "ui/account/formuserselection.h"
 #include "ui/main/formprogress.h"
 #include "ui/main/glimtrayicon.h"
+#include "ui/main/mainwindowskin.h"
+#include "ui/main/resellerci.h"
 
 TFormQuorvel* FormQuorvel = nullptr;
 
@@ -256,6 +258,22 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   StartBrowser = CreateWebBrowserView(this);
   StartBrowser->Widget()->setObjectName("StartBrowser");
   StartBrowser->Widget()->setGeometry(0, 105, NormalWidth, NormalHeight - 122);
+  ResellerCI = std::make_unique<TResellerCI>();
+  ResellerCI->LoadFromDataSet(DataCollection->DataDir + "/reseller_ci_1.07.cds", DataCollectionReseller->ResellerId);
+  Skin = std::make_unique<TMainWindowSkin>(this, *ResellerCI, DataCollectionReseller->EMailFeatures,
+                                           DataCollectionReseller->ResellerId);
+  Skin->RegisterPage(PageStart, StartBrowser->Widget());
+  Skin->OnClose = [this] { CloseRequest(); };
+  Skin->OnMinimize = [this] { showMinimized(); };
+  Skin->OnShowPage = [this](int page) {
+    CurrentPage = page;
+    if (PageHooks[page].Show) PageHooks[page].Show();
+  };
+  Skin->OnSend = [this](int page) {
+    if (PageHooks[page].Send) PageHooks[page].Send();
+  };
+  if (StartupDialogs().CreatePages) StartupDialogs().CreatePages(*this);
+  Skin->ApplySkin();
   ShowPage(0);
 
   HelpUrlToShow = MiniBrowserUrlHelp;
@@ -510,14 +528,30 @@ void TFormQuorvel::QueryEndSession() {
 // ---- Services ------------------------------------------------------------------------------------
 
 void TFormQuorvel::ShowPage(int page) {
-  // Pages other than the start page come with the navigation.
   CurrentPage = page;
+  if (Skin) Skin->ShowPage(page);
   if (StartBrowser) StartBrowser->SetVisible(page == 0);
 }
 
-void TFormQuorvel::UpdateCreditsDisplay() {}
-void TFormQuorvel::UpdateQueueDisplay() {}
-void TFormQuorvel::RefreshFrames() {}
+void TFormQuorvel::UpdateCreditsDisplay() {
+  TClientDataSet* customer = DataModuleCust ? &DataModuleCust->CDSCustomer : nullptr;
+  if (Skin && customer && customer->Active() && !customer->IsEmpty())
+    Skin->SetCreditsText(TMainWindowSkin::CreditsText(customer->FieldByName("CREDITS")->AsInteger()));
+  if (StartupDialogs().QueueCountChanged && DataModuleSMS && DataModuleSMS->CDSSMSQueue.Active())
+    StartupDialogs().QueueCountChanged(DataModuleSMS->CDSSMSQueue.RecordCount());
+}
+
+void TFormQuorvel::UpdateQueueDisplay() {
+  if (!DataModuleSMS || !DataModuleSMS->CDSSMSQueue.Active()) return;
+  const int count = DataModuleSMS->CDSSMSQueue.RecordCount();
+  if (Skin) Skin->SetQueueCount(count);
+  if (StartupDialogs().QueueCountChanged) StartupDialogs().QueueCountChanged(count);
+}
+
+void TFormQuorvel::RefreshFrames() {
+  if (StartupDialogs().RefreshPages) StartupDialogs().RefreshPages();
+  UpdateCreditsDisplay();
+}
 
 void TFormQuorvel::EnableUserMenuItems(bool enabled) {
   MenuItemSettings->setEnabled(enabled);
@@ -727,8 +761,10 @@ void TFormQuorvel::FormDestroy() {
   TSetMailChekerPosition.SetEnabled(false);
   if (DataModuleAddresses && DataModuleAddresses->Pickers == pickers_.get()) DataModuleAddresses->Pickers = nullptr;
   pickers_.reset();
+  Skin.reset();
   StartBrowser.reset();
   TrayIcon.reset();
+  ResellerCI.reset();
   if (AppParam) {
     delete AppParam;
     AppParam = nullptr;

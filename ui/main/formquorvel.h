@@ -5,6 +5,7 @@
 // lives behind its tray icon; the window is shown for a new user, with "popup", from the tray
 // menu, or when the desktop has no notification area.
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,9 +16,12 @@
 class QAction;
 class QMenu;
 class TDialogReceiverPickers;
+class TFormQuorvel;
 class TGlimTrayIcon;
+class TMainWindowSkin;
 class TModem;
 class TNotifyIconShell;
+class TResellerCI;
 class TSingleInstance;
 class TWebBrowserView;
 
@@ -69,6 +73,11 @@ struct TStartupDialogs {
   std::function<void()> SaveSmsOptions;
   std::function<void()> UpdateSenderPanel;
   std::function<void()> UpdateReminderOptions;
+  // The pages above the main window: created (and registered with the skin) during the window's
+  // creation; their part of refreshing after data changes; the queue buttons of the send pages.
+  std::function<void(TFormQuorvel& window)> CreatePages;
+  std::function<void()> RefreshPages;
+  std::function<void(int storedCount)> QueueCountChanged;
   std::function<void()> RefreshHome;
   // The mail notifier: checking right now; switch the checker on or off; open the mail view.
   std::function<bool()> MailCheckRunning;
@@ -147,6 +156,15 @@ public:
       *MenuItemFastSettings, *MenuItemAddNewAccount, *MenuItemAutoStart, *MenuItemEmailInfoWindow,
       *MenuItemGetWelcomeCredits, *N2, *MenuItemLogOffUser, *MenuItemExit;
   std::unique_ptr<TWebBrowserView> StartBrowser;
+  // The branding record and the skinned face (navigation, status bar) with its pages.
+  std::unique_ptr<TResellerCI> ResellerCI;
+  std::unique_ptr<TMainWindowSkin> Skin;
+  // What a page does when it becomes current, and on Ctrl+Enter while it is current.
+  struct TPageHooks {
+    std::function<void()> Show;
+    std::function<void()> Send;
+  };
+  std::array<TPageHooks, 15> PageHooks;
 
   // ---- Start-up and profiles ----
   void StartupTimerTimer();

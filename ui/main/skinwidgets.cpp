@@ -1,7 +1,9 @@
 #include "ui/main/skinwidgets.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/application.h"
 #include "ui/main/skincolor.h"
 
 namespace {
@@ -82,4 +84,13 @@ void SetFontBold(QWidget* control, bool bold) {
   QFont f = control->font();
   f.setBold(bold);
   control->setFont(f);
+}
+
+TClickLabel::TClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+  QLabel::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick) SafeDispatch([this] { OnClick(this); });
 }

@@ -3,8 +3,10 @@
 // size), a shape with a brush and a pen that may each be clear, and colour setters for panels
 // and labels. Colours are colour numbers (red in the low byte).
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 class TImage : public QWidget {
 public:
@@ -30,6 +32,18 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+};
+
+// A link label or a help image: a label that reports a left click. Help images and help links
+// carry in Tag the message id their click shows.
+class TClickLabel : public QLabel {
+public:
+  explicit TClickLabel(const QString& text, QWidget* parent = nullptr);
+  int Tag = 0;
+  std::function<void(TClickLabel*)> OnClick;
+
+protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 // A new image control at its place.

@@ -1,20 +1,58 @@
 #include "ui/messaging/frsendpage.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "data/datamodulesms.h"
 #include "platform/qtext.h"
+
+TLineEditField::TLineEditField(QLineEdit* edit) : edit_(edit) {
+  QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] {
+    if (onChange_) onChange_(this);
+  });
+}
+
+std::string TLineEditField::Text() const { return FromQString(edit_->text()); }
+
+void TLineEditField::SetText(const std::string& text) {
+  // An unchanged text emits no signal, but the control's contract is that setting runs the handler.
+  if (edit_->text() == ToQString(text)) {
+    if (onChange_) onChange_(this);
+    return;
+  }
+  edit_->setText(ToQString(text));
+}
+
+TDateTime TPickerField::DateTime() const {
+  const QDateTime value = edit_->dateTime();
+  const QDate d = value.date();
+  const QTime t = value.time();
+  return EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(t.hour(), t.minute(), t.second(), 0);
+}
+
+void TPickerField::SetDateTime(TDateTime value) {
+  int year, month, day, hour, minute, second, msec;
+  DecodeDate(value, year, month, day);
+  DecodeTime(value, hour, minute, second, msec);
+  edit_->setDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second)));
+}
+
+void TPickerField::SetEnabled(bool enabled) { edit_->setEnabled(enabled); }
 
 TFrameSendPage::TFrameSendPage(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
-  RBNow = new QRadioButton(ToQString("Sofort senden"), this);
-  RBLater = new QRadioButton(ToQString("Senden am:"), this);
+  RBNow = new QRadioButton(ToQString("jetzt"), this);
+  RBLater = new QRadioButton(ToQString("sp\xE4ter:"), this);
   DtpSendDate = new QDateEdit(this);
   DtpSendTime = new QTimeEdit(this);
+  CBQueue = new QCheckBox(ToQString("Offline schreiben"), this);
+  TPickerField(DtpSendDate).SetDateTime(Now());
+  TPickerField(DtpSendTime).SetDateTime(Now());
   // Each page's choices are groups of their own: the radio buttons share one parent.
   auto* when = new QButtonGroup(this);
   when->addButton(RBNow);
@@ -24,6 +62,7 @@ TFrameSendPage::TFrameSendPage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(RBLater);
   layout->addWidget(DtpSendDate);
   layout->addWidget(DtpSendTime);
+  layout->addWidget(CBQueue);
   connect(RBNow, &QRadioButton::clicked, this, [this] { RBNowLaterClick(); });
   connect(RBLater, &QRadioButton::clicked, this, [this] { RBNowLaterClick(); });
   RBNowLaterClick();
@@ -31,14 +70,24 @@ TFrameSendPage::TFrameSendPage(QWidget* parent) : QWidget(parent) {
 
 QLineEdit* TFrameSendPage::MakeReceiverField() {
   receiver_ = new QLineEdit(this);
+  receiverControl_ = std::make_unique<TLineEditField>(receiver_);
   static_cast<QVBoxLayout*>(layout())->insertWidget(0, receiver_);
   return receiver_;
 }
 
 void TFrameSendPage::RBNowLaterClick() {
   const bool later = RBLater->isChecked();
-  DtpSendDate->setEnabled(later);
-  DtpSendTime->setEnabled(later);
+  TPickerField date(DtpSendDate), time(DtpSendTime);
+  if (DataModuleSMS) {
+    DataModuleSMS->UpdateSendTimeControls(date, time, later);
+  } else {
+    date.SetEnabled(later);
+    time.SetEnabled(later);
+  }
+}
+
+TDateTime TFrameSendPage::PickedSendDate() const {
+  return DateOf(TPickerField(DtpSendDate).DateTime()) + TimeOf(TPickerField(DtpSendTime).DateTime());
 }
 
 void TSendPicture::Set(bool ownLogo, int optionId, TStream& logoData, const std::string& optionName) {

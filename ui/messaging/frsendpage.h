@@ -1,11 +1,17 @@
 #pragma once
-// What the five send pages share: the receiver field and the choice between sending now and at
-// a picked date and time. Each page adds its own controls.
+// What the five send pages share: the receiver field, the choice between sending now and at a
+// picked date and time, and the "store instead of send" box, which is one choice for all five
+// pages. Each page adds its own controls.
 #include <QWidget>
+#include <memory>
 #include <string>
 
+#include "platform/datetimepicker.h"
+#include "platform/editcontrol.h"
 #include "platform/stream.h"
 
+class QCheckBox;
+class QDateTimeEdit;
 class QDateEdit;
 class QLineEdit;
 class QRadioButton;
@@ -22,20 +28,54 @@ struct TSendPicture {
   void Set(bool ownLogo, int optionId, TStream& logoData, const std::string& optionName);
 };
 
+// A line edit as the address module reads and writes receiver fields: setting the text, and
+// every edit of the user, runs the change handler.
+class TLineEditField : public TEditControl {
+public:
+  explicit TLineEditField(QLineEdit* edit);
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
+  TNotifyEvent OnChange() const override { return onChange_; }
+  void SetOnChange(TNotifyEvent handler) override { onChange_ = std::move(handler); }
+
+private:
+  QLineEdit* edit_;
+  TNotifyEvent onChange_;
+};
+
+// A date or time edit as the SMS module's send-time logic reads and sets it.
+class TPickerField : public TDateTimePickerControl {
+public:
+  explicit TPickerField(QDateTimeEdit* edit) : edit_(edit) {}
+  TDateTime DateTime() const override;
+  void SetDateTime(TDateTime value) override;
+  void SetEnabled(bool enabled) override;
+
+private:
+  QDateTimeEdit* edit_;
+};
+
 class TFrameSendPage : public QWidget {
   Q_OBJECT
 public:
   explicit TFrameSendPage(QWidget* parent = nullptr);
 
-  QRadioButton* RBNow;
-  QRadioButton* RBLater;
+  QRadioButton* RBNow;    // "jetzt"
+  QRadioButton* RBLater;  // "später:"
   QDateEdit* DtpSendDate;
   QTimeEdit* DtpSendTime;
+  QCheckBox* CBQueue;  // "Offline schreiben"
 
-  // The pickers are enabled exactly when "later" is chosen.
+  // The pickers are enabled exactly when "later" is chosen; a picked time before now becomes now.
   void RBNowLaterClick();
-  // The page's receiver field (each page names its own).
+  // The send date: the date picker's day at the time picker's time.
+  TDateTime PickedSendDate() const;
+  // The page's receiver field (each page names its own) and the field as the address module
+  // reads it.
   QLineEdit* Receiver() const { return receiver_; }
+  TEditControl& ReceiverControl() { return *receiverControl_; }
+  // The send button follows the queue box.
+  virtual void UpdateSendButton() {}
 
 protected:
   // Makes the field the page's receiver field and puts it at the top of the page.
@@ -43,4 +83,5 @@ protected:
 
 private:
   QLineEdit* receiver_ = nullptr;
+  std::unique_ptr<TLineEditField> receiverControl_;
 };

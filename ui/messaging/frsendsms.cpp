@@ -3,149 +3,298 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QTimeEdit>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTextCursor>
-#include <algorithm>
+#include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
+#include "data/datamodulesms.h"
 #include "foundation/appparam.h"
+#include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "foundation/phonenumber.h"
+#include "foundation/stringutil.h"
+#include "foundation/util.h"
 #include "platform/datetime.h"
+#include "platform/application.h"
+#include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
+#include "transactions/smssender.h"
+#include "ui/main/formquorvel.h"
 #include "ui/main/glimbutton2.h"
+#include "ui/main/resellerci.h"
+#include "ui/main/skinwidgets.h"
 #include "ui/messaging/formsmspreview.h"
 #include "ui/messaging/formsmstemplate.h"
+#include "ui/messaging/frsendlogo.h"
+#include "ui/messaging/frsendpictmsg.h"
+#include "ui/messaging/frsendringtone.h"
+#include "ui/messaging/frsendscreensaver.h"
 #include "ui/messaging/smscounter.h"
 
 TFrameSendSMS* FrameSendSMS = nullptr;
 
 namespace {
 
-constexpr int kPartLength = kSMSPartLength;
-constexpr int kMultipleSMSNotice = 30433;
+constexpr int kNoMessage = 11003;
 constexpr int kNoReceivers = 11014;
+constexpr int kNotEnoughFreeSms = 11009;
+constexpr int kSenderDigitsOnly = 11015;
+constexpr int kSenderIsPhoneNumber = 11043;
+constexpr int kFreeTextTooLong = 20613;
+constexpr int kPlaceholderForNumber = 20615;
+constexpr int kFreeWithoutNames = 20616;
+constexpr int kStored = 30420;
+constexpr int kMultipleSMSNotice = 30433;
+constexpr int kNoNumberHelp = 30901;
+constexpr int kNotConfirmedHelp = 30902;
+constexpr int kMyNumber = 51601;
+constexpr int kNumberMissing = 51602;
+constexpr int kNumberNotConfirmed = 51603;
+constexpr int kFreeLeft = 51807;
+constexpr int kFreeCaption = 51808;
+constexpr int kStoreCaption = 51901;
+constexpr int kSendCaption = 51902;
 
-// The receiver field as the address module resolves it.
-class TLineEditControl : public TEditControl {
-public:
-  explicit TLineEditControl(QLineEdit* edit) : edit_(edit) {}
-  std::string Text() const override { return FromQString(edit_->text()); }
-  void SetText(const std::string& text) override {
-    edit_->setText(ToQString(text));
-    if (onChange_) onChange_(this);
+// The free sender text: 16 digits, or 11 characters once it holds anything else.
+constexpr int kSenderDigits = 16;
+constexpr int kSenderText = 11;
+// The system's grey text colour.
+constexpr std::uint32_t kGrayText = 0x808080;
+
+// The message with each "%d" filled by the next number.
+std::string FillNumbers(int id, std::initializer_list<int> numbers) {
+  std::string text = LoadStr(id);
+  std::size_t from = 0;
+  for (int n : numbers) {
+    const std::size_t at = text.find("%d", from);
+    if (at == std::string::npos) break;
+    const std::string value = std::to_string(n);
+    text.replace(at, 2, value);
+    from = at + value.size();
   }
-  TNotifyEvent OnChange() const override { return onChange_; }
-  void SetOnChange(TNotifyEvent handler) override { onChange_ = std::move(handler); }
+  return text;
+}
+
+// The editor's form of a CR LF text.
+QString ToEditor(const std::string& text) { return ToQString(ReplaceAll(text, "\r\n", "\n")); }
+
+// The first n characters; a line break is never cut in half.
+std::string CutText(const std::string& text, std::size_t n) {
+  std::string cut = text.substr(0, n);
+  if (cut.size() < text.size() && !cut.empty() && cut.back() == '\r') cut.pop_back();
+  return cut;
+}
+
+TClientDataSet* Customer() {
+  if (!DataModuleCust || !DataModuleCust->CDSCustomer.Active() || DataModuleCust->CDSCustomer.IsEmpty())
+    return nullptr;
+  return &DataModuleCust->CDSCustomer;
+}
+
+int CustomerInt(const char* field, int fallback) {
+  TClientDataSet* c = Customer();
+  return c ? c->FieldByName(field)->AsInteger() : fallback;
+}
+
+// The memo as the shared word deletion reads and writes it (editor line breaks, one character
+// per byte).
+class TMemoField : public TMemoControl {
+public:
+  explicit TMemoField(QPlainTextEdit* memo) : memo_(memo) {}
+  std::string Text() const override { return FromQString(memo_->toPlainText()); }
+  void SetText(const std::string& text) override {
+    const QSignalBlocker block(memo_);
+    memo_->setPlainText(ToQString(text));
+  }
+  int SelStart() const override { return memo_->textCursor().position(); }
+  void SetSelStart(int position) override {
+    QTextCursor cursor = memo_->textCursor();
+    cursor.setPosition(std::clamp(position, 0, static_cast<int>(memo_->toPlainText().size())));
+    memo_->setTextCursor(cursor);
+  }
+  void SetReadOnly(bool readOnly) override { memo_->setReadOnly(readOnly); }
+  TNotifyEvent OnChange() const override { return {}; }
+  void SetOnChange(TNotifyEvent) override {}
 
 private:
-  QLineEdit* edit_;
-  TNotifyEvent onChange_;
+  QPlainTextEdit* memo_;
 };
+
+TGlimButton2* MakeButton(QWidget* parent, const std::string& caption, std::function<void()> click) {
+  auto* button = new TGlimButton2(parent);
+  button->SetCaption(caption);
+  button->setMinimumSize(90, 22);
+  button->OnGlimClick = [click = std::move(click)](TGlimButton2*) { click(); };
+  return button;
+}
 
 }  // namespace
 
 TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   ESMSReceiver = MakeReceiverField();
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
-  RBMySelf = new QRadioButton(ToQString("Meine Handynummer"), this);
-  RBOtherSender = new QRadioButton(ToQString("Anderer Absender:"), this);
+  // The receiver field goes into the receiver row below; the shared controls end the page.
+  layout->removeWidget(ESMSReceiver);
+
+  const auto LeftBox = [this](int index, const char* caption) {
+    auto* box = new TShape(this);
+    auto* label = new QLabel(ToQString(caption), box);
+    auto* inner = new QHBoxLayout(box);
+    inner->addWidget(label);
+    box->setFixedWidth(100);
+    LeftBoxes[index] = box;
+    LeftLabels[index] = label;
+    return box;
+  };
+
+  // Sender.
+  RBMySelf = new QRadioButton(ToQString(LoadStr(kMyNumber)), this);
+  RBOtherSender = new QRadioButton(ToQString("Text:"), this);
   EOtherSender = new QLineEdit(this);
-  MMessage = new QPlainTextEdit(this);
-  CBFormatSMS = new QCheckBox(ToQString("Nicht aufteilen"), this);
-  CBFree = new QCheckBox(ToQString("Kostenlose SMS"), this);
-  BtnNameTag = new TGlimButton2(this);
-  BtnNameTag->SetCaption("Platzhalter");
-  BtnTextElements = new TGlimButton2(this);
-  BtnTextElements->SetCaption("Vorgaben");
-  LSMSCount = new QLabel(ToQString("0"), this);
-  LLeft = new QLabel(QString::number(kPartLength), this);
+  EOtherSender->setMaxLength(kSenderDigits);
+  LMyPhoneNumberEmpty = new TClickLabel(ToQString("Was nun?"), this);
+  LWhyCantIEnterASender = new TClickLabel(ToQString("Warum kann ich hier nichts eingeben?"), this);
+  LWhyCantIEnterASender->Tag = 30903;
   auto* senders = new QButtonGroup(this);
   senders->addButton(RBMySelf);
   senders->addButton(RBOtherSender);
   RBMySelf->setChecked(true);
-  for (QWidget* w : std::initializer_list<QWidget*>{RBMySelf, RBOtherSender, EOtherSender, MMessage, BtnNameTag, BtnTextElements, LSMSCount, LLeft, CBFormatSMS, CBFree})
-    layout->addWidget(w);
+  auto* senderBox = new QGridLayout;
+  senderBox->addWidget(LeftBox(0, "Absender:"), 0, 0, 2, 1);
+  senderBox->addWidget(RBMySelf, 0, 1);
+  senderBox->addWidget(LMyPhoneNumberEmpty, 0, 2);
+  senderBox->addWidget(RBOtherSender, 1, 1);
+  senderBox->addWidget(EOtherSender, 1, 2);
+  senderBox->addWidget(LWhyCantIEnterASender, 1, 3);
+
+  // Receivers and text.
+  BtnSMSTo = MakeButton(this, "An", [this] { BtnSMSToClick(); });
+  auto* receiverRow = new QHBoxLayout;
+  receiverRow->addWidget(LeftBox(1, "Empf\xE4nger:"));
+  receiverRow->addWidget(BtnSMSTo);
+  receiverRow->addWidget(ESMSReceiver);
+  MMessage = new QPlainTextEdit(this);
+  MMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  BtnNameTag = MakeButton(this, "Platzhalter", [this] { BtnNameTagClick(); });
+  BtnTextElements = MakeButton(this, "Vorgaben", [this] { BtnTextElementsClick(); });
+  LSMSCount = new QLabel(ToQString("0"), this);
+  LLeft = new QLabel(QString::number(kSMSPartLength), this);
+
+  // Options.
+  CBFormatSMS = new QCheckBox(ToQString("SMS formatieren"), this);
+  CBFormatSMS->setChecked(true);
+  CBFree = new QCheckBox(ToQString(LoadStr(kFreeCaption)), this);
+  CBFlash = new QCheckBox(ToQString("Flash-SMS"), this);
+  CBQueue->setChecked(false);
+  LCBSize = new QLabel(this);
+  LCBSize->hide();
+
+  const auto info = [this](int tag) {
+    auto* image = new TClickLabel(ToQString("?"), this);
+    image->Tag = tag;
+    image->OnClick = [this](TClickLabel* sender) { IHelpClick(sender); };
+    return image;
+  };
+  IFormatSMSInfo = info(30905);
+  IFreeInfo = info(30906);
+  IQueueInfo = info(30910);
+  IFlashInfo = info(30907);
+  INameTagInfo = info(30908);
+  ITextElementsInfo = info(30909);
+  ISendLater = info(30931);
+  LWhyCantIEnterASender->OnClick = [this](TClickLabel* sender) { IHelpClick(sender); };
+  LMyPhoneNumberEmpty->OnClick = [this](TClickLabel*) { LMyPhoneNumberEmptyClick(); };
+
+  auto* textRow = new QHBoxLayout;
+  textRow->addWidget(LeftBox(2, "Nachricht:"), 0, Qt::AlignTop);
+  textRow->addWidget(MMessage, 1);
+  PSMSStatus = new TShape(this);
+  auto* status = new QGridLayout(PSMSStatus);
+  status->addWidget(BtnNameTag, 0, 0);
+  status->addWidget(INameTagInfo, 0, 1);
+  status->addWidget(BtnTextElements, 1, 0);
+  status->addWidget(ITextElementsInfo, 1, 1);
+  status->addWidget(new QLabel(ToQString("Anzahl SMS:"), this), 2, 0);
+  status->addWidget(LSMSCount, 2, 1);
+  status->addWidget(new QLabel(ToQString("Noch \xFC" "brig:"), this), 3, 0);
+  status->addWidget(LLeft, 3, 1);
+  int row = 4;
+  for (auto [box, image] : {std::pair<QCheckBox*, TClickLabel*>{CBFormatSMS, IFormatSMSInfo}, {CBFree, IFreeInfo},
+                            {CBQueue, IQueueInfo}, {CBFlash, IFlashInfo}}) {
+    status->addWidget(box, row, 0);
+    status->addWidget(image, row++, 1);
+  }
+  textRow->addWidget(PSMSStatus);
+
+  // When, and the buttons.
+  auto* whenRow = new QHBoxLayout;
+  whenRow->addWidget(LeftBox(3, "wann senden:"));
+  for (QWidget* w : std::initializer_list<QWidget*>{RBNow, RBLater, DtpSendDate, DtpSendTime, ISendLater}) {
+    layout->removeWidget(w);
+    whenRow->addWidget(w);
+  }
+  whenRow->addStretch();
+  layout->removeWidget(CBQueue);
+  BtnSendSMS = MakeButton(this, LoadStr(kSendCaption), [this] { BtnSendSMSClick(); });
+  BtnReset = MakeButton(this, "Felder leeren", [this] { BtnResetClick(); });
+  BtnPreview = MakeButton(this, "Vorschau", [this] { BtnPreviewClick(); });
+  BtnSendQueue = MakeButton(this, "Lager senden", [this] { BtnSendQueueClick(); });
+  LPrice = new TClickLabel(ToQString("Preisliste"), this);
+  LPrice->OnClick = [this](TClickLabel*) { LPriceClick(); };
+  PButtons = new QWidget(this);
+  PButtons->setAutoFillBackground(true);
+  auto* buttonRow = new QHBoxLayout(PButtons);
+  for (QWidget* w : std::initializer_list<QWidget*>{BtnSendSMS, BtnReset, BtnPreview, BtnSendQueue, LPrice})
+    buttonRow->addWidget(w);
+  buttonRow->addStretch();
+
+  layout->addLayout(senderBox);
+  layout->addLayout(receiverRow);
+  layout->addLayout(textRow, 1);
+  layout->addLayout(whenRow);
+  layout->addWidget(PButtons);
+
+  ReceiverControl().SetOnChange([](void* sender) {
+    if (DataModuleAddresses) DataModuleAddresses->ReceiverFieldChange(sender);
+  });
+  connect(ESMSReceiver, &QLineEdit::editingFinished, this, [this] {
+    if (DataModuleAddresses) SafeDispatch([this] { DataModuleAddresses->ResolveReceiverText(ReceiverControl()); });
+  });
   connect(RBMySelf, &QRadioButton::clicked, this, [this] { RBOtherSenderClick(); });
   connect(RBOtherSender, &QRadioButton::clicked, this, [this] { RBOtherSenderClick(); });
-  connect(CBFree, &QCheckBox::clicked, this, [this] { CBFreeClick(); });
-  connect(MMessage, &QPlainTextEdit::textChanged, this, [this] { MMessageChange(); });
-  BtnNameTag->OnGlimClick = [this](TGlimButton2*) { BtnNameTagClick(); };
-  BtnTextElements->OnGlimClick = [this](TGlimButton2*) { BtnTextElementsClick(); };
-  connect(CBFormatSMS, &QCheckBox::clicked, this, [this] { MMessageChange(); });
+  connect(EOtherSender, &QLineEdit::textChanged, this, [this] { SafeDispatch([this] { EOtherSenderChange(); }); });
+  connect(CBFree, &QCheckBox::clicked, this, [this] { SafeDispatch([this] { CBFreeClick(); }); });
+  connect(CBQueue, &QCheckBox::clicked, this, [this] { CBQueueClick(); });
+  connect(CBFormatSMS, &QCheckBox::clicked, this, [this] { SafeDispatch([this] { MMessageChange(); }); });
+  connect(MMessage, &QPlainTextEdit::textChanged, this, [this] { SafeDispatch([this] { MMessageChange(); }); });
+  MMessage->installEventFilter(this);
+  EOtherSender->installEventFilter(this);
+
+  UpdateSendButton();
   RBOtherSenderClick();
 }
 
-void TFrameSendSMS::RBOtherSenderClick() { EOtherSender->setEnabled(RBOtherSender->isChecked()); }
-
-void TFrameSendSMS::CBFreeClick() {
-  PartLimit = CBFree->isChecked() && DataModuleCust
-                  ? DataModuleCust->CDSCustomer.FieldByName("FREE_SMS_MAX_LENGTH")->AsInteger()
-                  : kPartLength;
-  MMessageChange();
-}
-
-void TFrameSendSMS::InsertAtCaret(const std::string& text) {
-  // The text is rebuilt without the counter and counted once afterwards.
-  QTextCursor cursor = MMessage->textCursor();
-  {
-    const QSignalBlocker block(MMessage);
-    cursor.insertText(ToQString(text));
-  }
-  MMessageChange();
-  MMessage->setFocus();
-  MMessage->setTextCursor(cursor);
-}
-
-void TFrameSendSMS::BtnNameTagClick() { InsertAtCaret(std::string(1, kNamePlaceholder)); }
-
-void TFrameSendSMS::BtnTextElementsClick() {
-  TFormSMSTemplate templates(this);
-  if (templates.ShowModal() == mrOk) InsertAtCaret(templates.SelectedTemplate());
-}
-
-std::string TFrameSendSMS::GetSenderText() const {
-  if (RBMySelf->isChecked()) {
-    std::string country, subscriber;
-    const std::string cell =
-        DataModuleCust ? DataModuleCust->CDSCustomer.FieldByName("CELL_PHONE")->AsString() : std::string();
-    SplitPhoneNumberDefault(cell, country, subscriber);
-    return "+" + country + subscriber;
-  }
-  const std::string text = FromQString(EOtherSender->text());
-  return text.empty() ? DefaultSenderText : text;
-}
-
-void TFrameSendSMS::BtnPreviewClick() {
-  if (!DataModuleAddresses) return;
-  TLineEditControl field(ESMSReceiver);
-  DataModuleAddresses->ResolveReceiverText(field);
-  if (DataModuleAddresses->Receivers.empty()) {
-    MsgBox->Error(kNoReceivers);
-    return;
-  }
-  TFormSMSPreview preview(this);
-  preview.Sender = GetSenderText();
-  preview.Text = MessageText();
-  if (RBLater->isChecked()) {
-    const QDate d = DtpSendDate->date();
-    const QTime t = DtpSendTime->time();
-    preview.SendDate = EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(t.hour(), t.minute(), t.second(), 0);
-  } else {
-    preview.SendDate = Now();
-  }
-  preview.Formatted = CBFormatSMS->isChecked();
-  preview.ShowModal();
-}
+// ---- Text and counter ----------------------------------------------------------------------------
 
 std::string TFrameSendSMS::MessageText() const { return MessageFromEditor(MMessage->toPlainText()); }
+
+void TFrameSendSMS::SetMessageQuietly(const std::string& text) {
+  const QSignalBlocker block(MMessage);
+  MMessage->setPlainText(ToEditor(text));
+  MMessage->moveCursor(QTextCursor::End);
+}
 
 void TFrameSendSMS::MMessageChange() {
   const QString typed = MMessage->toPlainText();
@@ -153,14 +302,16 @@ void TFrameSendSMS::MMessageChange() {
   if (sendable != typed) {
     // Characters code page 1252 cannot hold become "?" as they are typed, so that the counter and
     // the editor show what will be sent. Same length: the caret stays where it was.
-    QTextCursor cursor = MMessage->textCursor();
-    const int position = cursor.position();
+    const int position = MMessage->textCursor().position();
     const QSignalBlocker block(MMessage);
     MMessage->setPlainText(sendable);
-    cursor = MMessage->textCursor();
+    QTextCursor cursor = MMessage->textCursor();
     cursor.setPosition(std::min(position, static_cast<int>(sendable.size())));
     MMessage->setTextCursor(cursor);
   }
+  if (MaxMessageLength > 0 && MessageText().size() > static_cast<std::size_t>(MaxMessageLength))
+    SetMessageQuietly(CutText(MessageText(), MaxMessageLength));
+
   const std::string longest = DataModuleAddresses ? DataModuleAddresses->LongestReceiverName : std::string();
   MessageCounted = CountedText(MessageText(), longest);
   const TSMSCount count = CountSMS(MessageCounted, PartLimit, CBFormatSMS->isChecked());
@@ -173,20 +324,412 @@ void TFrameSendSMS::MMessageChange() {
   }
 }
 
+void TFrameSendSMS::InsertAtCaret(const std::string& text) {
+  // The text is rebuilt without the counter and counted once afterwards.
+  QTextCursor cursor = MMessage->textCursor();
+  {
+    const QSignalBlocker block(MMessage);
+    cursor.insertText(ToEditor(text));
+  }
+  MMessageChange();
+  MMessage->setFocus();
+  MMessage->setTextCursor(cursor);
+}
+
+void TFrameSendSMS::BtnNameTagClick() { InsertAtCaret(std::string(1, NamePlaceholder)); }
+
+void TFrameSendSMS::BtnTextElementsClick() {
+  TFormSMSTemplate templates(this);
+  if (templates.ShowModal() == mrOk) InsertAtCaret(templates.SelectedTemplate());
+}
+
+bool TFrameSendSMS::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == MMessage) {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const bool ctrl = key->modifiers() & Qt::ControlModifier;
+      if (ctrl && key->key() == Qt::Key_Backspace) {
+        TMemoField memo(MMessage);
+        SafeDispatch([&] { DeleteWordBeforeCaret(memo, [this](void*) { MMessageChange(); }); });
+        return true;
+      }
+      if (ctrl && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        // Ctrl+Enter sends; the key must not reach the text as a line break.
+        MMessage->setReadOnly(true);
+        SafeDispatch([this] { BtnSendSMSClick(); });
+        return true;
+      }
+    } else if (event->type() == QEvent::KeyRelease) {
+      MMessage->setReadOnly(false);
+    } else if (event->type() == QEvent::FocusIn) {
+      SafeDispatch([this] { MMessageChange(); });
+    }
+  } else if (watched == EOtherSender &&
+             (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) &&
+             !RBOtherSender->isChecked() && RBOtherSender->isEnabled()) {
+    RBOtherSender->setChecked(true);
+    RBOtherSenderClick();
+  }
+  return TFrameSendPage::eventFilter(watched, event);
+}
+
+// ---- Sender --------------------------------------------------------------------------------------
+
+void TFrameSendSMS::ColorSenderField(bool grey) { SetFontColor(EOtherSender, grey ? kGrayText : EditTextColor); }
+
+void TFrameSendSMS::RBOtherSenderClick() {
+  ColorSenderField(!(RBOtherSender->isChecked() && !EOtherSender->isReadOnly()));
+}
+
 void TFrameSendSMS::UpdateSenderPanel() {
-  TClientDataSet& customer = DataModuleCust->CDSCustomer;
-  const bool allowed = !customer.FieldByName("CELL_PHONE")->AsString().empty() &&
-                       customer.FieldByName("CELL_PHONE_CONFIRMED")->AsBoolean();
-  RBOtherSender->setEnabled(allowed);
-  if (!allowed) RBMySelf->setChecked(true);
+  TClientDataSet* c = Customer();
+  const std::string cell = c ? c->FieldByName("CELL_PHONE")->AsString() : std::string();
+  const bool confirmed = c && c->FieldByName("CELL_PHONE_CONFIRMED")->AsBoolean();
+  std::string status;
+  if (CBFree->isChecked()) {
+    // Free mode keeps the sender locked: the panel's rule goes into the choices free mode gives
+    // back when it ends.
+    const bool allowed = !cell.empty() && confirmed;
+    NoNumber = cell.empty() ? 1 : 0;
+    SavedSenderReadOnly = !allowed;
+    if (!allowed) {
+      SavedSenderMySelf = false;
+      SavedSenderText = DefaultSenderText;
+    }
+    LMyPhoneNumberEmpty->setVisible(!allowed);
+    LWhyCantIEnterASender->setVisible(!allowed);
+    status = allowed ? cell : LoadStr(cell.empty() ? kNumberMissing : kNumberNotConfirmed);
+    RBMySelf->setText(ToQString(LoadStr(kMyNumber) + status));
+    return;
+  }
+  if (cell.empty() || !confirmed) {
+    status = LoadStr(cell.empty() ? kNumberMissing : kNumberNotConfirmed);
+    NoNumber = cell.empty() ? 1 : 0;
+    RBMySelf->setEnabled(false);
+    RBMySelf->setFixedWidth(215);
+    RBOtherSender->setChecked(true);
+    EOtherSender->setReadOnly(true);
+    EOtherSender->setText(ToQString(DefaultSenderText));
+    LMyPhoneNumberEmpty->show();
+    LWhyCantIEnterASender->show();
+  } else {
+    status = cell;
+    RBMySelf->setEnabled(true);
+    RBMySelf->setFixedWidth(293);
+    EOtherSender->setReadOnly(false);
+    LMyPhoneNumberEmpty->hide();
+    LWhyCantIEnterASender->hide();
+  }
+  RBMySelf->setText(ToQString(LoadStr(kMyNumber) + status));
   RBOtherSenderClick();
 }
 
+void TFrameSendSMS::EOtherSenderChange() {
+  const std::string text = FromQString(EOtherSender->text());
+  const auto other = std::find_if(text.begin(), text.end(), [](char ch) { return ch < '0' || ch > '9'; });
+  if (other == text.end()) {
+    EOtherSender->setMaxLength(kSenderDigits);
+    return;
+  }
+  const int p = static_cast<int>(other - text.begin());  // 0-based: the 1-based position is p + 1
+  if (static_cast<int>(text.size()) > kSenderText) {
+    if (MsgBox) MsgBox->Error(kSenderDigitsOnly);
+    EOtherSender->setText(ToQString(text.substr(0, p)));
+    EOtherSender->end(false);
+  }
+  if (p + 1 < 12) EOtherSender->setMaxLength(kSenderText);
+}
+
+std::string TFrameSendSMS::GetSenderText() const {
+  if (RBMySelf->isChecked()) {
+    std::string country, subscriber;
+    TClientDataSet* c = Customer();
+    SplitPhoneNumberDefault(c ? c->FieldByName("CELL_PHONE")->AsString() : std::string(), country, subscriber);
+    return "+" + country + subscriber;
+  }
+  const std::string text = FromQString(EOtherSender->text());
+  return text.empty() ? DefaultSenderText : text;
+}
+
+void TFrameSendSMS::LMyPhoneNumberEmptyClick() {
+  if (MsgBox) MsgBox->Info(NoNumber == 1 ? kNoNumberHelp : kNotConfirmedHelp);
+}
+
+void TFrameSendSMS::IHelpClick(TClickLabel* sender) {
+  if (MsgBox && sender) MsgBox->Info(sender->Tag);
+}
+
+void TFrameSendSMS::LPriceClick() {
+  if (ShowPriceList) ShowPriceList();
+}
+
+// ---- Free SMS --------------------------------------------------------------------------------------
+
+void TFrameSendSMS::CBFreeClick() {
+  if (CBFree->isChecked()) {
+    const int previousLimit = PartLimit;
+    PartLimit = SanePartLimit(CustomerInt("FREE_SMS_MAX_LENGTH", kSMSPartLength));
+    const std::string text = MessageText();
+    const bool refused =
+        (text.size() > static_cast<std::size_t>(PartLimit) && MsgBox &&
+         MsgBox->QuestionText(FillNumbers(kFreeTextTooLong, {PartLimit, PartLimit + 1})) == IDNO) ||
+        (text.find(NamePlaceholder) != std::string::npos && MsgBox && MsgBox->Question(kFreeWithoutNames) == IDNO);
+    if (refused) {
+      CBFree->setChecked(false);
+      PartLimit = previousLimit;
+      return;
+    }
+    EnterFreeMode();
+  } else {
+    LeaveFreeMode();
+  }
+  const bool free = CBFree->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{CBFormatSMS, CBQueue, CBFlash, BtnNameTag}) w->setEnabled(!free);
+  UpdateSendButton();
+  MMessageChange();
+}
+
+void TFrameSendSMS::EnterFreeMode() {
+  SavedSenderMySelf = RBMySelf->isChecked();
+  SavedSenderText = FromQString(EOtherSender->text());
+  SavedSenderReadOnly = EOtherSender->isReadOnly();
+  SavedFormat = CBFormatSMS->isChecked();
+  SavedQueue = CBQueue->isChecked();
+  SavedFlash = CBFlash->isChecked();
+  SavedSendNow = RBNow->isChecked();
+  SavedMessage = MessageText();
+
+  RBMySelf->setEnabled(false);
+  RBOtherSender->setEnabled(false);
+  RBOtherSender->setChecked(true);
+  {
+    const QSignalBlocker block(EOtherSender);
+    EOtherSender->setText(ToQString("Sponsor"));
+  }
+  EOtherSender->setReadOnly(true);
+  ColorSenderField(true);
+  RBNow->setEnabled(false);
+  RBLater->setEnabled(false);
+  RBNow->setChecked(true);
+  RBNowLaterClick();
+  MaxMessageLength = PartLimit;
+  SetMessageQuietly(CutText(SavedMessage, PartLimit));
+  LLeft->setText(QString::number(PartLimit));
+  CBFormatSMS->setChecked(false);
+  CBQueue->setChecked(false);
+  CBFlash->setChecked(false);
+}
+
+void TFrameSendSMS::LeaveFreeMode() {
+  RBMySelf->setEnabled(true);
+  RBOtherSender->setEnabled(true);
+  EOtherSender->setEnabled(true);
+  {
+    const QSignalBlocker block(EOtherSender);
+    EOtherSender->setText(ToQString(SavedSenderText));
+  }
+  EOtherSender->setReadOnly(SavedSenderReadOnly);
+  ColorSenderField(SavedSenderMySelf || SavedSenderReadOnly);
+  (SavedSenderMySelf ? RBMySelf : RBOtherSender)->setChecked(true);
+  RBNow->setEnabled(true);
+  RBLater->setEnabled(true);
+  (SavedSendNow ? RBNow : RBLater)->setChecked(true);
+  RBNowLaterClick();
+  MaxMessageLength = 0;
+  // The text as it was, unless the user has changed what free mode left of it.
+  const std::size_t limit = static_cast<std::size_t>(PartLimit);
+  if (MessageText().substr(0, limit) == SavedMessage.substr(0, limit)) SetMessageQuietly(SavedMessage);
+  PartLimit = kSMSPartLength;
+  LLeft->setText(QString::number(PartLimit));
+  CBFormatSMS->setChecked(SavedFormat);
+  CBQueue->setChecked(SavedQueue);
+  CBFlash->setChecked(SavedFlash);
+}
+
 void TFrameSendSMS::UpdateFreeSMSOption() {
-  const bool left = DataModuleCust->CDSCustomer.FieldByName("FREE_SMS_LEFT")->AsInteger() > 0;
-  CBFree->setVisible(left);
-  if (!left && CBFree->isChecked()) {
+  const bool offered = CustomerInt("FREE_SMS_PER_PERIOD", 0) > 0;
+  if (!offered && CBFree->isChecked()) {
     CBFree->setChecked(false);
     CBFreeClick();
   }
+  CBFree->setVisible(offered);
+  IFreeInfo->setVisible(offered);
+}
+
+void TFrameSendSMS::UpdateFreeSMSCaption() {
+  if (!Customer()) return;
+  const int left = CustomerInt("FREE_SMS_LEFT", 0);
+  if (left == ShownFreeCount) return;
+  ShownFreeCount = left;
+  const std::string caption = left >= 0 ? FillNumbers(kFreeLeft, {left}) : LoadStr(kFreeCaption);
+  CBFree->setText(ToQString(caption));
+  LCBSize->setText(ToQString(caption));
+  const int width = LCBSize->sizeHint().width() + 20;
+  CBFree->setFixedWidth(width);
+}
+
+// ---- Customer record ---------------------------------------------------------------------------
+
+void TFrameSendSMS::RefreshCustomerState() {
+  UpdateFreeSMSCaption();
+  UpdateSenderPanel();
+  if (FormQuorvel) FormQuorvel->UpdateQueueDisplay();
+  if (DataModuleCust && Customer()) DataModuleCust->RenewFreeSmsIfNewPeriod();
+  UpdateFreeSMSOption();
+}
+
+void TFrameSendSMS::RefreshFreeSMS() {
+  if (DataModuleCust && Customer()) DataModuleCust->RenewFreeSmsIfNewPeriod();
+  UpdateFreeSMSCaption();
+}
+
+void TFrameSendSMS::SaveOptionsToCustomer() {
+  TClientDataSet* c = Customer();
+  if (!c) return;
+  const bool free = CBFree->isChecked();
+  c->Edit();
+  c->FieldByName("UI_SENDER_ID_CELL")->SetAsBoolean(free ? SavedSenderMySelf : RBMySelf->isChecked());
+  c->FieldByName("UI_SENDER_ID_TEXT")->SetAsString(free ? SavedSenderText : FromQString(EOtherSender->text()));
+  c->FieldByName("UI_FORMAT_SMS")->SetAsBoolean(free ? SavedFormat : CBFormatSMS->isChecked());
+  c->FieldByName("UI_OFFLINE")->SetAsBoolean(free ? SavedQueue : CBQueue->isChecked());
+  c->Post();
+  DataModuleCust->SaveCustomer();
+}
+
+void TFrameSendSMS::LoadOptionsFromCustomer() {
+  TClientDataSet* c = Customer();
+  if (!c) return;
+  (c->FieldByName("UI_SENDER_ID_CELL")->AsBoolean() ? RBMySelf : RBOtherSender)->setChecked(true);
+  EOtherSender->setText(ToQString(c->FieldByName("UI_SENDER_ID_TEXT")->AsString()));
+  CBFormatSMS->setChecked(c->FieldByName("UI_FORMAT_SMS")->AsBoolean());
+  CBQueue->setChecked(c->FieldByName("UI_OFFLINE")->AsBoolean());
+  RBOtherSenderClick();
+  CBQueueClick();
+}
+
+// ---- Queue and send button ---------------------------------------------------------------------
+
+void TFrameSendSMS::UpdateSendButton() {
+  BtnSendSMS->SetCaption(LoadStr(CBQueue->isChecked() ? kStoreCaption : kSendCaption));
+}
+
+void TFrameSendSMS::CBQueueClick() {
+  UpdateSendButton();
+  // One choice for all send pages.
+  const bool store = CBQueue->isChecked();
+  for (TFrameSendPage* page : std::initializer_list<TFrameSendPage*>{FrameSendLogo, FrameSendPictMsg,
+                                                                     FrameSendScreenSaver, FrameSendRingtone}) {
+    if (!page) continue;
+    page->CBQueue->setChecked(store);
+    page->UpdateSendButton();
+  }
+}
+
+void TFrameSendSMS::BtnSendQueueClick() {
+  if (!DataModuleSMS || !SMSSender) return;
+  DataModuleSMS->MarkQueueForSending("all");
+  SMSSender->SendQueuedSms();
+}
+
+void TFrameSendSMS::BtnSMSToClick() {
+  if (DataModuleAddresses) DataModuleAddresses->SelectReceivers(ReceiverControl());
+}
+
+// ---- Preview, send and clear -------------------------------------------------------------------
+
+void TFrameSendSMS::BtnPreviewClick() {
+  if (!DataModuleAddresses) return;
+  DataModuleAddresses->ResolveReceiverText(ReceiverControl());
+  if (DataModuleAddresses->Receivers.empty()) {
+    MsgBox->Error(kNoReceivers);
+    return;
+  }
+  TFormSMSPreview preview(this);
+  preview.Sender = GetSenderText();
+  preview.Text = MessageText();
+  preview.SendDate = RBLater->isChecked() ? PickedSendDate() : Now();
+  preview.Formatted = CBFormatSMS->isChecked();
+  preview.ShowModal();
+}
+
+void TFrameSendSMS::BtnSendSMSClick() {
+  if (!DataModuleSMS) return;
+  SaveOptionsToCustomer();
+  if (MessageCounted.empty()) {
+    MsgBox->Error(kNoMessage);
+    return;
+  }
+  if (RBOtherSender->isChecked()) {
+    std::string country, subscriber;
+    if (SplitPhoneNumberDefault(FromQString(EOtherSender->text()), country, subscriber)) {
+      MsgBox->Error(kSenderIsPhoneNumber);
+      return;
+    }
+  }
+  const std::string kind = CBFlash->isChecked() ? "flash" : "sms";
+  const std::string text = MessageText();
+  TPickerField time(DtpSendTime), date(DtpSendDate);
+  if (!DataModuleSMS->PrepareSend(kind, ReceiverControl(), CBFree->isChecked(), text, time, date, RBNow->isChecked(),
+                                  GetSenderText()))
+    return;
+
+  DataModuleSMS->DontSplit = CBFormatSMS->isChecked();
+  if (Customer()) DataModuleCust->RenewFreeSmsIfNewPeriod();
+  UpdateFreeSMSCaption();
+
+  const int freeLeft = CustomerInt("FREE_SMS_LEFT", 0);
+  if (CBFree->isChecked() && freeLeft >= 0 && freeLeft - DataModuleSMS->CDSSMSReceiver.RecordCount() < 0) {
+    MsgBox->Error(kNotEnoughFreeSms);
+    return;
+  }
+  if (text.find(NamePlaceholder) != std::string::npos) {
+    bool numberTyped = false;
+    TClientDataSet& receivers = DataModuleSMS->CDSSMSReceiver;
+    for (receivers.First(); !receivers.Eof() && !numberTyped; receivers.Next())
+      numberTyped = receivers.FieldByName("RECEIVER_NAME")->AsString() ==
+                    receivers.FieldByName("RECEIVER_NUMBER")->AsString();
+    if (numberTyped && MsgBox->Question(kPlaceholderForNumber) == IDNO) return;
+  }
+  DataModuleSMS->StoreOrSend(CBQueue->isChecked(), kStored, [this](int) { BtnResetClick(); });
+  UpdateFreeSMSCaption();
+}
+
+void TFrameSendSMS::BtnResetClick() {
+  ReceiverControl().SetText("");
+  if (DataModuleAddresses) DataModuleAddresses->ResolveReceiverText(ReceiverControl());
+  MMessage->clear();
+  RBNow->setChecked(true);
+  RBNowLaterClick();
+  LLeft->setText(QString::number(PartLimit));
+  CBFree->setEnabled(true);
+  CBFormatSMS->setEnabled(!CBFree->isChecked());
+  ESMSReceiver->setFocus();
+  if (Customer()) DataModuleCust->RenewFreeSmsIfNewPeriod();
+  UpdateFreeSMSCaption();
+}
+
+// ---- Colours -----------------------------------------------------------------------------------
+
+void TFrameSendSMS::ApplyColorScheme(const TResellerCI& ci) {
+  for (TGlimButton2* b : {BtnSMSTo, BtnNameTag, BtnTextElements, BtnSendSMS, BtnReset, BtnPreview, BtnSendQueue}) {
+    ci.ApplyButton(b);
+    SetFontColor(b, ci.CL_MAIN_BTN_TEXT);
+  }
+  SetPanelColor(this, ci.BG_COLOR_MAIN);
+  SetFontColor(this, ci.CL_MAIN_TEXT);
+  for (QWidget* link : std::initializer_list<QWidget*>{LMyPhoneNumberEmpty, LWhyCantIEnterASender, LPrice})
+    SetFontColor(link, ci.CL_MAIN_LINK);
+  EditTextColor = ci.CL_MAIN_EDIT_TEXT;
+  for (QWidget* edit : std::initializer_list<QWidget*>{ESMSReceiver, MMessage, DtpSendDate, DtpSendTime})
+    SetFontColor(edit, EditTextColor);
+  RBOtherSenderClick();
+  for (std::size_t i = 0; i < LeftBoxes.size(); ++i) ci.ApplyPanelColors(LeftBoxes[i], LeftLabels[i], nullptr);
+  ci.ApplyRightPanelColors(PSMSStatus);
+  SetPanelColor(PButtons, ci.BG_COLOR_MAIN_BUTTONS);
+  const QImage picture = PictureFromBytes(ci.QUESTION_MARK);
+  if (!picture.isNull())
+    for (QLabel* image : std::initializer_list<QLabel*>{IFormatSMSInfo, IFreeInfo, IQueueInfo, IFlashInfo, INameTagInfo,
+                                                       ITextElementsInfo, ISendLater})
+      image->setPixmap(QPixmap::fromImage(picture));
+  DefaultSenderText = ci.DEFAULT_SENDER_ID;
 }

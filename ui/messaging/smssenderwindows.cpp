@@ -70,6 +70,12 @@ void ShowSuccessWindow(const std::string& text) {
 void PutStoredMessageIntoPage(const TStoredMessage& m) {
   TFrameSendPage* page = PageOfKind(m.Kind);
   if (!page) return;
+  if (m.Kind == "sms" && FrameSendSMS->CBFree->isChecked()) {
+    // A page still in free mode gives its locked choices back before the message fills it;
+    // otherwise the free switch below would keep the locked ones as the choices to return to.
+    FrameSendSMS->CBFree->setChecked(false);
+    FrameSendSMS->CBFreeClick();
+  }
   if (m.Kind == "sms") {
     (m.OtherSender ? FrameSendSMS->RBOtherSender : FrameSendSMS->RBMySelf)->setChecked(true);
     if (m.OtherSender) FrameSendSMS->EOtherSender->setText(ToQString(m.Sender));

@@ -20,6 +20,7 @@
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
 #include "data/datamodulereminder.h"
+#include "data/datamodulesms.h"
 #include "foundation/appparam.h"
 #include "foundation/datacollection.h"
 #include "foundation/datacollectionreseller.h"
@@ -46,6 +47,7 @@
 #include "ui/account/formuserlogin.h"
 #include "ui/account/formuserselection.h"
 #include "ui/main/glimtrayicon.h"
+#include "ui/main/mainwindowskin.h"
 
 namespace {
 
@@ -594,6 +596,47 @@ TEST_F(MainWindowTest, ExceptionHookIgnoresSocketMessagesAndReportsOthers) {
 }
 
 // ---- Hiding, exit and session end ------------------------------------------------------------
+
+TEST_F(MainWindowTest, PagesJoinTheNavigationAndTheStatusBarShowsCreditsAndQueue) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  QWidget* smsPage = nullptr;
+  int shown = 0, sent = 0, refreshed = 0;
+  std::vector<int> queueCounts;
+  StartupDialogs().CreatePages = [&](TFormQuorvel& window) {
+    smsPage = new QWidget(&window);
+    window.Skin->RegisterPage(2, smsPage);
+    window.PageHooks[2].Show = [&] { ++shown; };
+    window.PageHooks[2].Send = [&] { ++sent; };
+  };
+  StartupDialogs().RefreshPages = [&] { ++refreshed; };
+  StartupDialogs().QueueCountChanged = [&](int count) { queueCounts.push_back(count); };
+  TFormQuorvel& form = Start();
+  ASSERT_NE(smsPage, nullptr);
+
+  form.ShowPage(2);
+  EXPECT_EQ(form.CurrentPage, 2);
+  EXPECT_TRUE(smsPage->isVisibleTo(&form));
+  EXPECT_FALSE(form.StartBrowser->Widget()->isVisibleTo(&form));
+  EXPECT_EQ(shown, 1);
+  form.show();
+  EXPECT_EQ(refreshed, 1);
+  QTest::keyClick(&form, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(sent, 1);
+
+  TClientDataSet& customer = DataModuleCust->CDSCustomer;
+  customer.Edit();
+  customer.FieldByName("CREDITS")->SetAsInteger(1234);
+  customer.Post();
+  DataModuleSMS->CDSSMSQueue.Append();
+  DataModuleSMS->CDSSMSQueue.FieldByName("QUEUE_ID")->SetAsInteger(1);
+  DataModuleSMS->CDSSMSQueue.Post();
+  queueCounts.clear();
+  form.UpdateCreditsDisplay();
+  form.UpdateQueueDisplay();
+  EXPECT_EQ(form.Skin->StatusBar.CreditsValue->text().toStdString(), "123.4 Credits");
+  EXPECT_EQ(form.Skin->StatusBar.QueueValue->text().toStdString(), "1");
+  EXPECT_EQ(queueCounts, (std::vector<int>{1, 1}));
+}
 
 TEST_F(MainWindowTest, CloseAndEscapeOnlyHideAndRememberThePosition) {
   WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");

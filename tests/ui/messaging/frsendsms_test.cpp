@@ -16,6 +16,8 @@
 #include "tests/support/tempdir.h"
 #include "tests/support/testdialogs.h"
 #include "data/datamodulesms.h"
+#include "ui/main/resellerci.h"
+#include "ui/main/skinwidgets.h"
 #include "ui/main/sortedlistview.h"
 #include "ui/messaging/formsmspreview.h"
 #include "ui/messaging/formsmstemplate.h"
@@ -135,6 +137,30 @@ TEST_F(FrameSendSMSTest, PreviewNeedsReceivers) {
     return mrCancel;
   });
   page.BtnPreviewClick();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameSendSMSTest, BrandingColoursThePage) {
+  TResellerCI ci;
+  ci.CL_MAIN_LINK = 0x0000FF;
+  ci.CL_MAIN_EDIT_TEXT = 0x00FF00;
+  ci.CL_LEFT_PANEL_FONT = 0x123456;
+  ci.CL_RIGHT_PANEL_BACKGROUND = 0x654321;
+  ci.DEFAULT_SENDER_ID = "Marke";
+  page.RBOtherSender->setChecked(true);
+  page.ApplyColorScheme(ci);
+  EXPECT_EQ(page.DefaultSenderText, "Marke");
+  EXPECT_EQ(page.GetSenderText(), "Marke");  // an empty free text sends the default
+  EXPECT_EQ(FontColor(page.LPrice), 0x0000FFu);
+  EXPECT_EQ(FontColor(page.ESMSReceiver), 0x00FF00u);
+  EXPECT_EQ(FontColor(page.EOtherSender), 0x00FF00u);  // "Text:" chosen and writable
+  EXPECT_EQ(FontColor(page.LeftLabels[2]), 0x123456u);
+  EXPECT_EQ(page.PSMSStatus->BrushColor, 0x654321u);
+  page.RBMySelf->click();
+  EXPECT_EQ(FontColor(page.EOtherSender), 0x808080u);
 }
 
 }  // namespace

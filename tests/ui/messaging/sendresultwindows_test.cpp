@@ -172,7 +172,6 @@ TEST_F(SendWindowsTest, StoredMessagesGoBackIntoTheirPages) {
   m.Text = "Hallo \xD8";
   m.SendDate = Noon + 1.25;  // 11.05.2024 18:00
   m.DontSplit = true;
-  m.Free = true;
   PutStoredMessageIntoPage(m);
   EXPECT_EQ(FromQString(smsPage.ESMSReceiver->text()), "Anna; Bert");
   EXPECT_TRUE(smsPage.RBOtherSender->isChecked());
@@ -184,8 +183,31 @@ TEST_F(SendWindowsTest, StoredMessagesGoBackIntoTheirPages) {
   EXPECT_EQ(smsPage.DtpSendTime->time(), QTime(18, 0));
   EXPECT_TRUE(smsPage.DtpSendDate->isEnabled());
   EXPECT_TRUE(smsPage.CBFormatSMS->isChecked());
+  EXPECT_FALSE(smsPage.CBFree->isChecked());
+  EXPECT_EQ(smsPage.PartLimit, 160);
+
+  // A free one enters the page's free mode once (which asks about the placeholder).
+  m.Free = true;
+  TestDialogs().Expect(IDYES, "Platzhalter");
+  PutStoredMessageIntoPage(m);
   EXPECT_TRUE(smsPage.CBFree->isChecked());
   EXPECT_EQ(smsPage.PartLimit, 120);
+  EXPECT_EQ(FromQString(smsPage.EOtherSender->text()), "Sponsor");
+  EXPECT_TRUE(smsPage.RBNow->isChecked());
+  EXPECT_FALSE(smsPage.CBFormatSMS->isChecked());
+
+  // The next one, not free, finds the page unlocked again.
+  m.Free = false;
+  m.Sender = "Moritz";
+  PutStoredMessageIntoPage(m);
+  EXPECT_FALSE(smsPage.CBFree->isChecked());
+  EXPECT_EQ(smsPage.PartLimit, 160);
+  EXPECT_EQ(FromQString(smsPage.EOtherSender->text()), "Moritz");
+  EXPECT_FALSE(smsPage.EOtherSender->isReadOnly());
+  EXPECT_TRUE(smsPage.RBMySelf->isEnabled());
+  EXPECT_TRUE(smsPage.RBLater->isChecked());
+  EXPECT_TRUE(smsPage.CBFormatSMS->isEnabled());
+  m.Sender = "Max";
 
   m.Kind = "logo";
   m.SendDate = 0;
