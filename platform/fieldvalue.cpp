@@ -21,20 +21,50 @@ constexpr std::array<unsigned char, 256> MakeLowerTable() {
 }
 constexpr std::array<unsigned char, 256> LowerTable = MakeLowerTable();
 
+// The first level of the sort order: lower case with the accents dropped, so that a list reads
+// alphabetically to a German reader (Ägypten with A, Österreich with O, ß with s).
+constexpr std::array<unsigned char, 256> MakeSortTable() {
+  std::array<unsigned char, 256> t = MakeLowerTable();
+  auto fold = [&t](int first, int last, char base) {
+    for (int i = 0; i < 256; ++i)
+      if (t[i] >= first && t[i] <= last) t[i] = static_cast<unsigned char>(base);
+  };
+  fold(0xE0, 0xE6, 'a');
+  fold(0xE7, 0xE7, 'c');
+  fold(0xE8, 0xEB, 'e');
+  fold(0xEC, 0xEF, 'i');
+  fold(0xF0, 0xF0, 'd');
+  fold(0xF1, 0xF1, 'n');
+  fold(0xF2, 0xF6, 'o');
+  fold(0xF8, 0xF8, 'o');
+  fold(0x9C, 0x9C, 'o');  // oe
+  fold(0xF9, 0xFC, 'u');
+  fold(0xFD, 0xFD, 'y');
+  fold(0xFF, 0xFF, 'y');
+  fold(0xDF, 0xDF, 's');
+  fold(0x9A, 0x9A, 's');
+  fold(0x9E, 0x9E, 'z');
+  return t;
+}
+constexpr std::array<unsigned char, 256> SortTable = MakeSortTable();
+
 bool IsText(TFieldType t) { return t == ftString || t == ftMemo || t == ftBlob; }
 
 std::string FieldAccessMessage(const TFieldDef& def, const char* kind) {
   return "Zugriff auf Feld '" + def.Name + "' als Typ " + kind + " nicht m\xF6glich";
 }
 
+// Letters without accents or case first, then accents, then case: equal texts only compare equal.
 int CompareText(const std::string& a, const std::string& b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = LowerTable[static_cast<unsigned char>(a[i])];
-    const unsigned char y = LowerTable[static_cast<unsigned char>(b[i])];
-    if (x != y) return x < y ? -1 : 1;
+  for (const auto* table : {&SortTable, &LowerTable}) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned char x = (*table)[static_cast<unsigned char>(a[i])];
+      const unsigned char y = (*table)[static_cast<unsigned char>(b[i])];
+      if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   }
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   const int raw = a.compare(b);
   return raw < 0 ? -1 : (raw > 0 ? 1 : 0);
 }

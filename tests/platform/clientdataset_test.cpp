@@ -390,6 +390,16 @@ TEST_F(ClientDataSetTest, IndexFieldNamesSortAndCanBeRestored) {
   t.SetIndexFieldNames("NAME");
   EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 3);  // the current row stays current
   EXPECT_EQ(Column(t, "NAME"), "Anna;anton;bert;Carl;");
+  {
+    // Alphabetical as a German reader expects it: accents and case only break ties.
+    TClientDataSet names;
+    DefineList(names);
+    names.CreateDataSet();
+    for (const char* name : {"\xD6zil", "Zoe", "Oz", "\xC4gypten", "Ahmed", "agypten", "Ozil", "Stra\xDF" "e", "Strasse"})
+      AddRow(names, 1, 1, name);
+    names.SetIndexFieldNames("NAME");
+    EXPECT_EQ(Column(names, "NAME"), "agypten;\xC4gypten;Ahmed;Oz;Ozil;\xD6zil;Stra\xDF" "e;Strasse;Zoe;");
+  }
   t.SetIndexFieldNames("CUSTOMER_ID;NAME");
   EXPECT_EQ(Column(t, "ID"), "2;4;1;3;");
   AddRow(t, 1, 5, "Bea");
