@@ -166,7 +166,8 @@ public:
               TLocateOption options = loNone);
 
   // Sort order: fields separated by ";", ascending; texts compare ignoring case and accents
-  // first (Ä with A, ß with s), then accents, then case, then byte-wise; nulls first; equal keys keep their physical order. "" = physical order. The
+  // first (umlauts with their letters, sharp s with s), then accents, then case, then
+  // byte-wise; nulls first; equal keys keep their physical order. "" = physical order. The
   // current row stays current.
   const std::string& IndexFieldNames() const { return indexFieldNames_; }
   void SetIndexFieldNames(const std::string& names);

@@ -22,28 +22,19 @@ constexpr std::array<unsigned char, 256> MakeLowerTable() {
 constexpr std::array<unsigned char, 256> LowerTable = MakeLowerTable();
 
 // The first level of the sort order: lower case with the accents dropped, so that a list reads
-// alphabetically to a German reader (Ägypten with A, Österreich with O, ß with s).
+// alphabetically to a German reader (umlauts with their letters, sharp s with s).
 constexpr std::array<unsigned char, 256> MakeSortTable() {
   std::array<unsigned char, 256> t = MakeLowerTable();
-  auto fold = [&t](int first, int last, char base) {
-    for (int i = 0; i < 256; ++i)
-      if (t[i] >= first && t[i] <= last) t[i] = static_cast<unsigned char>(base);
-  };
-  fold(0xE0, 0xE6, 'a');
-  fold(0xE7, 0xE7, 'c');
-  fold(0xE8, 0xEB, 'e');
-  fold(0xEC, 0xEF, 'i');
-  fold(0xF0, 0xF0, 'd');
-  fold(0xF1, 0xF1, 'n');
-  fold(0xF2, 0xF6, 'o');
-  fold(0xF8, 0xF8, 'o');
-  fold(0x9C, 0x9C, 'o');  // oe
-  fold(0xF9, 0xFC, 'u');
-  fold(0xFD, 0xFD, 'y');
-  fold(0xFF, 0xFF, 'y');
-  fold(0xDF, 0xDF, 's');
-  fold(0x9A, 0x9A, 's');
-  fold(0x9E, 0x9E, 'z');
+  // Ranges of lower-case letters and the letter they sort with; 0x9C is the ligature oe.
+  constexpr struct {
+    int First, Last;
+    char Base;
+  } folds[] = {{0xE0, 0xE6, 'a'}, {0xE7, 0xE7, 'c'}, {0xE8, 0xEB, 'e'}, {0xEC, 0xEF, 'i'}, {0xF0, 0xF0, 'd'},
+               {0xF1, 0xF1, 'n'}, {0xF2, 0xF6, 'o'}, {0xF8, 0xF8, 'o'}, {0x9C, 0x9C, 'o'}, {0xF9, 0xFC, 'u'},
+               {0xFD, 0xFD, 'y'}, {0xFF, 0xFF, 'y'}, {0xDF, 0xDF, 's'}, {0x9A, 0x9A, 's'}, {0x9E, 0x9E, 'z'}};
+  for (auto& c : t)
+    for (const auto& f : folds)
+      if (c >= f.First && c <= f.Last) c = static_cast<unsigned char>(f.Base);
   return t;
 }
 constexpr std::array<unsigned char, 256> SortTable = MakeSortTable();
