@@ -38,7 +38,13 @@ bool WriteAll(int fd, std::string_view bytes) {
 bool WriteFileAtomically(const std::string& path, std::string_view contents, unsigned mode,
                          std::string* error) {
   const std::string target = FollowLinks(path);
-  std::string temp = target + ".XXXXXX";
+  // The temporary is a hidden file: a crash before the rename may leave it behind, and it must
+  // then never pass for a file of the target's name pattern (the table files' version search
+  // takes the greatest name "base.*", which a half-written "base.1.04.cds.XXXXXX" would be).
+  const std::size_t slash = target.rfind('/');
+  std::string temp = slash == std::string::npos
+                         ? "." + target + ".XXXXXX"
+                         : target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
   // mkstemp creates the file 0600, so the contents are never readable by others meanwhile.
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return Fail(error, "create " + temp);

@@ -1,6 +1,7 @@
 #pragma once
 // Replacing a file so that a crash at any moment leaves either the old or the new contents:
-// a temporary file beside it is written and flushed to disk, then renamed over the old one.
+// a temporary file beside it is written and flushed to disk, then renamed over the old one. The
+// temporary's name is the target's with a "." before it and a random suffix after it.
 #include <string>
 #include <string_view>
 

@@ -165,7 +165,8 @@ public:
   bool Locate(const std::string& keyFields, const std::vector<Variant>& keyValues,
               TLocateOption options = loNone);
 
-  // Sort order: fields separated by ";", ascending; texts compare ignoring case first, then
+  // Sort order: fields separated by ";", ascending; texts compare ignoring case and accents
+  // first (umlauts with their letters, sharp s with s), then accents, then case, then
   // byte-wise; nulls first; equal keys keep their physical order. "" = physical order. The
   // current row stays current.
   const std::string& IndexFieldNames() const { return indexFieldNames_; }

@@ -21,20 +21,41 @@ constexpr std::array<unsigned char, 256> MakeLowerTable() {
 }
 constexpr std::array<unsigned char, 256> LowerTable = MakeLowerTable();
 
+// The first level of the sort order: lower case with the accents dropped, so that a list reads
+// alphabetically to a German reader (umlauts with their letters, sharp s with s).
+constexpr std::array<unsigned char, 256> MakeSortTable() {
+  std::array<unsigned char, 256> t = MakeLowerTable();
+  // Ranges of lower-case letters and the letter they sort with; 0x9C is the ligature oe.
+  constexpr struct {
+    int First, Last;
+    char Base;
+  } folds[] = {{0xE0, 0xE6, 'a'}, {0xE7, 0xE7, 'c'}, {0xE8, 0xEB, 'e'}, {0xEC, 0xEF, 'i'}, {0xF0, 0xF0, 'd'},
+               {0xF1, 0xF1, 'n'}, {0xF2, 0xF6, 'o'}, {0xF8, 0xF8, 'o'}, {0x9C, 0x9C, 'o'}, {0xF9, 0xFC, 'u'},
+               {0xFD, 0xFD, 'y'}, {0xFF, 0xFF, 'y'}, {0xDF, 0xDF, 's'}, {0x9A, 0x9A, 's'}, {0x9E, 0x9E, 'z'}};
+  for (auto& c : t)
+    for (const auto& f : folds)
+      if (c >= f.First && c <= f.Last) c = static_cast<unsigned char>(f.Base);
+  return t;
+}
+constexpr std::array<unsigned char, 256> SortTable = MakeSortTable();
+
 bool IsText(TFieldType t) { return t == ftString || t == ftMemo || t == ftBlob; }
 
 std::string FieldAccessMessage(const TFieldDef& def, const char* kind) {
   return "Zugriff auf Feld '" + def.Name + "' als Typ " + kind + " nicht m\xF6glich";
 }
 
+// Letters without accents or case first, then accents, then case: equal texts only compare equal.
 int CompareText(const std::string& a, const std::string& b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = LowerTable[static_cast<unsigned char>(a[i])];
-    const unsigned char y = LowerTable[static_cast<unsigned char>(b[i])];
-    if (x != y) return x < y ? -1 : 1;
+  for (const auto* table : {&SortTable, &LowerTable}) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned char x = (*table)[static_cast<unsigned char>(a[i])];
+      const unsigned char y = (*table)[static_cast<unsigned char>(b[i])];
+      if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   }
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   const int raw = a.compare(b);
   return raw < 0 ? -1 : (raw > 0 ? 1 : 0);
 }

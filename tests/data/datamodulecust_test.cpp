@@ -192,6 +192,7 @@ TEST_F(DataModuleCustTest, CountryPrefixesAndThePhoneCodeChoice) {
   EXPECT_EQ(items[index], "+49 (Deutschland)");
   auto at = [&](const std::string& item) { return std::find(items.begin(), items.end(), item) - items.begin(); };
   EXPECT_LT(at("+32 (Belgien)"), at("+49 (Deutschland)")) << "in name order";
+  EXPECT_LT(at("+43 (\xD6sterreich)"), at("+92 (Pakistan)")) << "umlauts sort with their letters";
   EXPECT_LT(at("+1 (Kanada)"), at("+1 (USA)"));
   EXPECT_LT(at("+1 (USA)"), static_cast<long>(items.size()));
   module->CDSCustomer.Edit();

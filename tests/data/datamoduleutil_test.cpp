@@ -155,6 +155,7 @@ TEST_F(TransferTest, TheGreatestNameWinsAndEmptyOrForeignEntriesAreSkipped) {
   WriteOld(dir.File("test.0.98.cds"), {{1, "aus 0.98", "1", 1}});
   WriteOld(dir.File("test.1.03.cds"), {{1, "aus 1.03", "1", 1}, {2, "zwei", "2", 1}});
   dir.Write("test.1.03.dcs", "");                           // empty: skipped
+  dir.Write(".test.1.04.cds.k3Jx9Q", "QVTABLE");            // left by an interrupted save
   std::filesystem::create_directory(dir.File("test.2.0"));  // a directory: skipped
   WriteOld(dir.File("other.9.99.cds"), {{1, "fremd", "1", 1}});
   dir.Write("test.1.04.cds", "");  // the current file, present but empty: treated as missing

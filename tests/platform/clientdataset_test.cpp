@@ -8,7 +8,9 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/datetime.h"
 #include "platform/formatsettings.h"
@@ -388,6 +390,16 @@ TEST_F(ClientDataSetTest, IndexFieldNamesSortAndCanBeRestored) {
   t.SetIndexFieldNames("NAME");
   EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 3);  // the current row stays current
   EXPECT_EQ(Column(t, "NAME"), "Anna;anton;bert;Carl;");
+  {
+    // Alphabetical as a German reader expects it: accents and case only break ties.
+    TClientDataSet names;
+    DefineList(names);
+    names.CreateDataSet();
+    for (const char* name : {"\xD6zil", "Zoe", "Oz", "\xC4gypten", "Ahmed", "agypten", "Ozil", "Stra\xDF" "e", "Strasse"})
+      AddRow(names, 1, 1, name);
+    names.SetIndexFieldNames("NAME");
+    EXPECT_EQ(Column(names, "NAME"), "agypten;\xC4gypten;Ahmed;Oz;Ozil;\xD6zil;Stra\xDF" "e;Strasse;Zoe;");
+  }
   t.SetIndexFieldNames("CUSTOMER_ID;NAME");
   EXPECT_EQ(Column(t, "ID"), "2;4;1;3;");
   AddRow(t, 1, 5, "Bea");
@@ -684,6 +696,32 @@ TEST_F(ClientDataSetTest, DamagedTruncatedEmptyOrForeignFilesAreRefused) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
   EXPECT_EQ(entries, 4);  // t.cds, bad.cds, ro, dir.cds
+}
+
+TEST_F(ClientDataSetTest, ASaveWritesItsTemporaryUnderAHiddenName) {
+  // A crash before the rename leaves the temporary behind; it must not look like a table file
+  // of the same base name, or the search for an older version would take it.
+  TClientDataSet t("T");
+  DefineList(t);
+  t.CreateDataSet();
+  AddRow(t, 1, 1, "x");
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir_.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  t.SaveToFile(Path("sms_history.1.04.cds"));
+  std::vector<std::string> created;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      created.push_back(std::string(event->mask & IN_CREATE ? "create " : "rename to ") + event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watch);
+  ASSERT_EQ(created.size(), 2u);
+  EXPECT_EQ(created[0].rfind("create .sms_history.1.04.cds.", 0), 0u) << created[0];
+  EXPECT_EQ(created[1], "rename to sms_history.1.04.cds");
 }
 
 TEST_F(ClientDataSetTest, FilesOfAnotherLayoutLoadIntoDesignByName) {

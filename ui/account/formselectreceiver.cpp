@@ -9,6 +9,7 @@
 #include "platform/qtext.h"
 #include "ui/account/formsmsaddressbook.h"
 #include "ui/account/receiverlistview.h"
+#include "ui/main/sortedlistview.h"
 
 namespace {
 constexpr int PositionRole = Qt::UserRole + 1;
@@ -29,7 +30,7 @@ TFormSelectReceiver::TFormSelectReceiver(QWidget* owner) : TForm("TFormSelectRec
                                  this);
   explanation->setWordWrap(true);
   layout->addWidget(explanation);
-  LVNames = new QTreeWidget(this);
+  LVNames = new TSortedListView(this);
   SetUpReceiverListView(LVNames);
   LVNames->setSelectionMode(QAbstractItemView::SingleSelection);
   layout->addWidget(LVNames);

@@ -6,7 +6,7 @@
 
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class TSortedListView;
 
 class TFormSelectReceiver : public TForm {
   Q_OBJECT
@@ -14,7 +14,7 @@ public:
   explicit TFormSelectReceiver(QWidget* owner = nullptr);
 
   QLabel* LReceiver;
-  QTreeWidget* LVNames;  // caption = name, column 1 = mobile number; item data = ADDRESS_BOOK_ID
+  TSortedListView* LVNames;  // caption = name, column 1 = mobile number; item data = ADDRESS_BOOK_ID
   QPushButton* BtnOK;
   QPushButton* BtnCancel;
 

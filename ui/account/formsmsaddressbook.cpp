@@ -11,6 +11,7 @@
 #include "platform/fieldvalue.h"
 #include "platform/qtext.h"
 #include "ui/account/receiverlistview.h"
+#include "ui/main/sortedlistview.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TFormSMSAddressBook::TFormSMSAddressBook(QWidget* owner) : TForm("TFormSMSAddres
   ENameSearch = new QLineEdit(PageDefault);
   ENameSearch->setMaxLength(100);
   page->addWidget(ENameSearch);
-  ListView1 = new QTreeWidget(PageDefault);
+  ListView1 = new TSortedListView(PageDefault);
   SetUpReceiverListView(ListView1);
   page->addWidget(ListView1);
   auto* buttons = new QHBoxLayout();

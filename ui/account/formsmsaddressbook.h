@@ -9,7 +9,7 @@
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTreeWidget;
+class TSortedListView;
 class QWidget;
 
 class TFormSMSAddressBook : public TForm {
@@ -28,7 +28,7 @@ public:
   QWidget* PageDefault;  // "Default"
   QWidget* PageEmpty;    // "Empty": the address book holds no entry at all
   QLineEdit* ENameSearch;
-  QTreeWidget* ListView1;  // caption = name, column 1 = mobile number; item data = ADDRESS_BOOK_ID
+  TSortedListView* ListView1;  // caption = name, column 1 = mobile number; item data = ADDRESS_BOOK_ID
   QPushButton* BtnOK;
   QPushButton* BtnCancel;
   QPushButton* BtnClose;

@@ -1,11 +1,10 @@
 #include "ui/account/receiverlistview.h"
 
-#include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
-#include <QTreeWidget>
 
 #include "platform/qtext.h"
+#include "ui/main/sortedlistview.h"
 
 namespace {
 
@@ -45,28 +44,14 @@ QIcon GroupImageList(int index) {
   return group;
 }
 
-void SetUpReceiverListView(QTreeWidget* list) {
-  // Sorted by a clicked column; a second click on it turns the order round.
-  QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [list](int column) {
-    QHeaderView* header = list->header();
-    const bool again = header->isSortIndicatorShown() && header->sortIndicatorSection() == column &&
-                       header->sortIndicatorOrder() == Qt::AscendingOrder;
-    const Qt::SortOrder order = again ? Qt::DescendingOrder : Qt::AscendingOrder;
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(column, order);
-    list->sortItems(column, order);
-  });
-  list->setColumnCount(2);
-  list->setHeaderLabels({ToQString("Name"), ToQString("Handy")});
+void SetUpReceiverListView(TSortedListView* list) {
+  list->SetColumns({"Name", "Handy"});
   list->setColumnWidth(0, 160);
   list->setColumnWidth(1, 140);
-  list->setRootIsDecorated(false);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setIconSize(QSize(16, 14));
 }
 
-QTreeWidgetItem* AddReceiverRow(QTreeWidget* list, const TDisplayedReceiver& entry) {
+QTreeWidgetItem* AddReceiverRow(TSortedListView* list, const TDisplayedReceiver& entry) {
   auto* item = new QTreeWidgetItem(list);
   item->setText(0, ToQString(entry.Name));
   item->setText(1, entry.IsList ? QString() : ToQString(entry.Number));

@@ -6,14 +6,14 @@
 
 #include "data/datamoduleaddresses.h"
 
-class QTreeWidget;
 class QTreeWidgetItem;
+class TSortedListView;
 
 // The images of address-book rows, 14 pixels high: image 0 marks a distribution list.
 QIcon GroupImageList(int index);
 
-// Report style, whole rows selected, read-only, sorted by a clicked column.
-void SetUpReceiverListView(QTreeWidget* list);
-QTreeWidgetItem* AddReceiverRow(QTreeWidget* list, const TDisplayedReceiver& entry);
+// The columns "Name" (160) and "Handy" (140) and room for the group image.
+void SetUpReceiverListView(TSortedListView* list);
+QTreeWidgetItem* AddReceiverRow(TSortedListView* list, const TDisplayedReceiver& entry);
 // The entry a row shows.
 TDisplayedReceiver ReceiverOfRow(const QTreeWidgetItem* item);

@@ -8,6 +8,7 @@
 #include "tests/data/addressbooktestsupport.h"
 #include "platform/qtext.h"
 #include "ui/account/receiverlistview.h"
+#include "ui/main/sortedlistview.h"
 
 namespace {
 
@@ -54,8 +55,9 @@ TEST_F(FormSelectReceiverTest, AnAmbiguousNameIsAnsweredThroughThePicker) {
 
     form.BtnOK->click();  // nothing selected: stays open
     EXPECT_EQ(form.ModalResult(), mrNone);
-    // The user sorted by name, descending, before choosing.
-    form.LVNames->sortItems(0, Qt::DescendingOrder);
+    // The user sorted by name, descending (two clicks on the header), before choosing.
+    form.LVNames->ColumnClick(0);
+    form.LVNames->ColumnClick(0);
     form.LVNames->topLevelItem(0)->setSelected(true);  // Johanna
     form.BtnOK->click();
     return mrNone;

@@ -10,6 +10,7 @@
 #include "platform/qtext.h"
 #include "ui/account/formselectreceiver.h"
 #include "ui/account/receiverlistview.h"
+#include "ui/main/sortedlistview.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ protected:
                      std::to_string(item->data(0, Qt::UserRole).toInt()) + (ReceiverOfRow(item).IsList ? "|list" : ""));
     }
     return rows;
+  }
+  static Lines Names(QTreeWidget* list) {
+    Lines names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) names.push_back(FromQString(list->topLevelItem(i)->text(0)));
+    return names;
   }
   static Lines Selected(QTreeWidget* list) {
     Lines names;
@@ -93,6 +99,13 @@ TEST_F(FormSMSAddressBookTest, OneNameWithoutListsForTheOrganizer) {
     TFormSMSAddressBook& form = Form(f);
     EXPECT_EQ(form.ListView1->topLevelItemCount(), 4);
     EXPECT_EQ(form.ListView1->selectionMode(), QAbstractItemView::SingleSelection);
+    // A click on "Name" sorts ignoring case, a second one turns the order round; the search
+    // takes the first match in the order shown.
+    form.ListView1->ColumnClick(0);
+    EXPECT_EQ(Names(form.ListView1), (Lines{"Anna", "Meier", "meike", "Zmei"}));
+    form.ListView1->ColumnClick(0);
+    form.ENameSearch->setText(ToQString("mei"));
+    EXPECT_EQ(Selected(form.ListView1), Lines{"meike"});
     form.ENameSearch->setText(ToQString("zm"));
     emit form.ListView1->itemDoubleClicked(form.ListView1->selectedItems().front(), 0);
     return mrNone;
