@@ -16,9 +16,12 @@ class QAction;
 class QMenu;
 class TDialogReceiverPickers;
 class TGlimTrayIcon;
+class TMainWindowSkin;
 class TModem;
 class TNotifyIconShell;
+class TResellerCI;
 class TSingleInstance;
+class TSkinBrowsers;
 class TWebBrowserView;
 
 // ---- The command line ------------------------------------------------------------------------
@@ -61,7 +64,6 @@ struct TStartupDialogs {
   std::function<int(const std::string& email, const std::string& password, bool& remember)> UserLogin;
   std::function<void()> GetWelcomeCredits;  // modal, freed after
   std::function<void()> EarnSms;            // the recommendation dialog
-  std::function<void()> Welcome;            // the start guide
   // The settings dialog; 3 when the logged-on profile was removed there.
   std::function<int()> Settings;
   // The SMS page's options from and into the customer record, and its sender panel.
@@ -70,10 +72,26 @@ struct TStartupDialogs {
   std::function<void()> UpdateSenderPanel;
   std::function<void()> UpdateReminderOptions;
   std::function<void()> RefreshHome;
+  // The pages' customer-dependent state after data changed (SMS, credits, reminder, address
+  // book, e-mail checker).
+  std::function<void()> RefreshPages;
   // The mail notifier: checking right now; switch the checker on or off; open the mail view.
   std::function<bool()> MailCheckRunning;
   std::function<void(bool on)> SetMailCheckerEnabled;
   std::function<void()> OpenMailView;
+
+  // The frame pages (ids 1 to 12), asked for in page order once at creation, parented to the
+  // main window; none: the page does not exist and show and hide skip it.
+  std::function<QWidget*(int page, QWidget* window)> CreatePage;
+  // Each existing frame's skin operation, in page order, after the window's own skin.
+  std::function<void(int page, QWidget* frame, const TResellerCI& ci)> SkinPage;
+  // A page stops being current / became current (the browsers' part is the window's own).
+  std::function<void(int page)> LeavePage;
+  std::function<void(int page)> PageShown;
+  // Ctrl+Enter or Alt+S on a page.
+  std::function<void(int page)> SendOnPage;
+  // The send pages' and the organizer's queue buttons: enabled while the queue holds a message.
+  std::function<void(bool enabled)> EnableQueueButtons;
 };
 
 TStartupDialogs& StartupDialogs();
@@ -147,6 +165,12 @@ public:
       *MenuItemFastSettings, *MenuItemAddNewAccount, *MenuItemAutoStart, *MenuItemEmailInfoWindow,
       *MenuItemGetWelcomeCredits, *N2, *MenuItemLogOffUser, *MenuItemExit;
   std::unique_ptr<TWebBrowserView> StartBrowser;
+  std::unique_ptr<TWebBrowserView> HelpBrowser;
+  // The branding record (owned; freed first at exit), the skinned face over the window with its
+  // navigation and status bar, and the browsers' fall-back and news-ticker logic.
+  std::unique_ptr<TResellerCI> ResellerCI;
+  TMainWindowSkin* Skin = nullptr;
+  std::unique_ptr<TSkinBrowsers> Browsers;
 
   // ---- Start-up and profiles ----
   void StartupTimerTimer();
@@ -162,6 +186,9 @@ public:
   void UpdateCreditsDisplay();
   void UpdateQueueDisplay();
   void RefreshFrames();
+  // The news-ticker strip (the settings dialog switches it).
+  void ShowNewsTicker();
+  void HideNewsTicker();
   void EnableUserMenuItems(bool enabled);
   void UpdateMenuChecks();
   void SetTrayIconVisible(bool visible);
@@ -206,6 +233,8 @@ private:
   void FormHide();
   void FormClose();
   void CreateTrayMenu();
+  void CreateFrames();
+  void ApplySkin();
   void SetLogOffCaption(const std::string& email);
   bool WelcomeCreditsRedeemed() const;
 

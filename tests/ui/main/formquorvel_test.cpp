@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "data/datamodulecust.h"
 #include "foundation/appparam.h"
@@ -27,7 +29,12 @@
 #include "tests/support/tempdir.h"
 #include "tests/support/testdialogs.h"
 #include "transactions/communicationscreen.h"
+#include "ui/main/formimages2.h"
+#include "ui/main/formwelcome.h"
 #include "ui/main/glimtrayicon.h"
+#include "ui/main/mainwindowskin.h"
+#include "ui/main/resellerci.h"
+#include "ui/main/skinwidgets.h"
 
 namespace {
 
@@ -102,6 +109,8 @@ protected:
     std::filesystem::create_directories(environment.InstanceDirectory);
     environment.CreateTrayShell = [this] { return std::make_unique<FakeTrayShell>(tray); };
     environment.CreateModem = [] { return std::make_unique<TModem>(nullptr); };
+    // The start guide has its own tests below; the others start without it.
+    Ini().WriteBool("ui", "bShowWelcomeWindow", false);
   }
 
   void TearDown() override {
@@ -446,9 +455,9 @@ TEST_F(MainWindowTest, ExitFromTheTrayFreesEverythingInOrder) {
   std::vector<std::string> freed;
   ObjectFreedHook() = [&](const std::string& name) { freed.push_back(name); };
   program.reset();
-  EXPECT_EQ(freed, (std::vector<std::string>{"CommunicationScreen", "DataModuleAddresses", "DataModuleReminder",
-                                             "DataModuleContent", "DataModuleSMS", "DataModuleCust", "AppParam",
-                                             "SMSSender", "DataCollectionReseller", "DataCollectionEncryption",
+  EXPECT_EQ(freed, (std::vector<std::string>{"CommunicationScreen", "FormImages2", "DataModuleAddresses",
+                                             "DataModuleReminder", "DataModuleContent", "DataModuleSMS",
+                                             "DataModuleCust", "ResellerCI", "AppParam", "SMSSender", "DataCollectionReseller", "DataCollectionEncryption",
                                              "DataCollection", "MsgBox", "ModemInstance"}));
   EXPECT_EQ(DataModuleCust, nullptr);
   EXPECT_EQ(CommunicationScreen, nullptr);
@@ -629,6 +638,122 @@ TEST_F(MainWindowTest, SettingsDialogIsNotOpenedTwice) {
   form.MenuItemSettings->trigger();
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(form.MenuItemLogOffUser->isEnabled());
+}
+
+// ---- The skinned window --------------------------------------------------------------------------
+
+void ClickPanel(QWidget* panel) {
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(panel, &release);
+}
+
+TEST_F(MainWindowTest, SkinnedWindowSwitchesPagesWithTheirHooksAndShowsTheBalance) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  std::vector<std::string> log;
+  std::map<int, QWidget*> frames;
+  StartupDialogs().CreatePage = [&](int page, QWidget* window) -> QWidget* {
+    if (page != PageSendSMS && page != PageOrganizer) return nullptr;
+    log.push_back("create" + std::to_string(page));
+    return frames[page] = new QWidget(window);
+  };
+  StartupDialogs().SkinPage = [&](int page, QWidget* frame, const TResellerCI& ci) {
+    EXPECT_EQ(frame, frames[page]);
+    EXPECT_EQ(ci.PRG_NAME_ON_LABELS, "Quorvel");
+    log.push_back("skin" + std::to_string(page));
+  };
+  StartupDialogs().LeavePage = [&](int page) { log.push_back("leave" + std::to_string(page)); };
+  StartupDialogs().PageShown = [&](int page) { log.push_back("show" + std::to_string(page)); };
+  int settings = 0;
+  StartupDialogs().Settings = [&] { return ++settings, mrOk; };
+  TFormQuorvel& form = Start({"popup"});
+  ASSERT_NE(form.Skin, nullptr);
+  // The first switch leaves the start page too (the current page starts as 0).
+  EXPECT_EQ(log, (std::vector<std::string>{"create2", "create8", "skin2", "skin8", "leave0", "show0"}));
+  log.clear();
+
+  // The designed face: title bar over the whole width, the navigation below the head images,
+  // the start page in the page area and the balance of the profile in the status bar.
+  EXPECT_EQ(form.Skin->ITitleBar->width(), 640);
+  EXPECT_EQ(form.Skin->TitleCaptions[3]->text().toStdString(), form.ResellerCI->TITLE_BAR_CAPTION);
+  EXPECT_EQ(form.Skin->PNavigation->geometry(), QRect(2, 70, 636, 37));
+  EXPECT_EQ(form.Skin->Page(PageStart), form.StartBrowser->Widget());
+  EXPECT_TRUE(form.StartBrowser->Widget()->isVisible());
+  EXPECT_EQ(form.Skin->StatusBar.CreditsValue->text().toStdString(), TMainWindowSkin::CreditsText(0));
+  EXPECT_EQ(form.Skin->StatusBar.QueueValue->text(), "0");
+  EXPECT_FALSE(FormImages2->Image(0).isNull());
+  ASSERT_EQ(form.TrayIconImageList.size(), 2u);
+
+  ClickPanel(form.Skin->CategoryPanels[CatCommunication]);
+  EXPECT_EQ(form.CurrentPage, PageSendSMS);
+  EXPECT_TRUE(frames[PageSendSMS]->isVisible());
+  EXPECT_FALSE(form.StartBrowser->Widget()->isVisible());
+  ClickPanel(form.Skin->ItemPanels[CatCommunication][1]);  // the logo page does not exist yet
+  EXPECT_EQ(form.CurrentPage, PageSendLogo);
+  EXPECT_FALSE(frames[PageSendSMS]->isVisible());
+  form.ShowPage(PageOrganizer);
+  EXPECT_TRUE(frames[PageOrganizer]->isVisible());
+  ClickPanel(form.Skin->CategoryPanels[CatConfiguration]);
+  EXPECT_EQ(settings, 1);
+  EXPECT_EQ(form.CurrentPage, PageOrganizer);
+  form.MenuItemHelp->trigger();
+  EXPECT_EQ(form.CurrentPage, PageHelp);
+  EXPECT_TRUE(form.HelpBrowser->Widget()->isVisible());
+  EXPECT_EQ(form.HelpBrowser->LocationUrl(), form.ResellerCI->MINI_BROWSER_URL_HELP);
+  // Help opens the window on the start page first.
+  EXPECT_EQ(log, (std::vector<std::string>{"leave0", "show2", "leave2", "show3", "leave3", "show8", "leave8", "show0",
+                                           "leave0", "show14"}));
+
+  DataModuleCust->CDSCustomer.Edit();
+  DataModuleCust->CDSCustomer.FieldByName("CREDITS")->SetAsInteger(125);
+  DataModuleCust->CDSCustomer.Post();
+  form.UpdateCreditsDisplay();
+  EXPECT_EQ(form.Skin->StatusBar.CreditsValue->text().toStdString(), TMainWindowSkin::CreditsText(125));
+
+  // The close image hides like every close.
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(form.Skin->ITitleBarBtnClose, &release);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(form.Closed());
+}
+
+TEST_F(MainWindowTest, DamagedBrandingTableKeepsTheBuiltInLook) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  {
+    std::ofstream damaged(dir / "db/reseller_ci_1.07.cds", std::ios::binary);
+    damaged << "not a table";
+  }
+  TFormQuorvel& form = Start();
+  EXPECT_FALSE(form.Terminating);
+  EXPECT_TRUE(tray.shown);
+  TResellerCI defaults;
+  EXPECT_EQ(form.ResellerCI->TITLE_BAR_CAPTION, defaults.TITLE_BAR_CAPTION);
+  EXPECT_EQ(form.UrlHome, defaults.URL_HOME);
+  EXPECT_EQ(form.StartBrowser->LocationUrl(), defaults.MINI_BROWSER_URL_HOME);
+}
+
+TEST_F(MainWindowTest, StartGuideRunsWhileTheSettingsAskForIt) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  Ini().WriteBool("ui", "bShowWelcomeWindow", true);
+  bool guided = false;
+  TModalHooks::Expect("TFormWelcome", [&](TForm& f) {
+    auto& guide = static_cast<TFormWelcome&>(f);
+    guided = true;
+    EXPECT_EQ(guide.windowTitle(), "Willkommen beim Quorvel - Kurzanleitung");
+    EXPECT_EQ(FormQuorvel->windowTitle(), "Loading...");  // before the start timer
+    guide.CBShow->setChecked(false);
+    guide.BtnCloseGlimClick();
+    return mrCancel;
+  });
+  Start();
+  EXPECT_TRUE(guided);
+  program.reset();
+  ClearQuitRequest();
+  // Unticked: the next start goes without it (an unexpected guide would fail the test).
+  TFormQuorvel& again = Start();
+  EXPECT_FALSE(again.Terminating);
+  EXPECT_FALSE(TIniFile(dir / "Quorvel.ini").ReadBool("ui", "bShowWelcomeWindow", true));
 }
 
 }  // namespace
