@@ -47,6 +47,7 @@
 #include "ui/main/mainwindowskin.h"
 #include "ui/main/resellerci.h"
 #include "ui/main/skinbrowsers.h"
+#include "ui/main/skinwidgets.h"
 
 TFormQuorvel* FormQuorvel = nullptr;
 
@@ -327,6 +328,12 @@ void TFormQuorvel::CreateFrames() {
 
 void TFormQuorvel::ApplySkin() {
   Skin->ApplySkin();
+  // Without a browser engine the notice stands where the page would be, in the pages' colours.
+  for (TWebBrowserView* browser : {StartBrowser.get(), HelpBrowser.get()}) {
+    if (browser->HasEngine()) continue;
+    SetPanelColor(browser->Widget(), ResellerCI->BG_COLOR_MAIN);
+    SetFontColor(browser->Widget(), ResellerCI->CL_MAIN_TEXT);
+  }
   TrayIconImageList.clear();
   const QIcon normal = MaskedIcon(ResellerCI->TRAY_ICON, ResellerCI->CL_TRAY_ICON_MASK);
   const QIcon newMail = MaskedIcon(ResellerCI->TRAY_ICON_NEW_MAIL, ResellerCI->CL_TRAY_ICON_NEW_MAIL_MASK);

@@ -756,4 +756,18 @@ TEST_F(MainWindowTest, StartGuideRunsWhileTheSettingsAskForIt) {
   EXPECT_FALSE(TIniFile(dir / "Quorvel.ini").ReadBool("ui", "bShowWelcomeWindow", true));
 }
 
+// With QV_SCREENSHOT_DIR set, the running main window with the built-in branding is saved there
+// (docs/mainwindow-skin.png, shown in the README).
+TEST_F(MainWindowTest, Screenshot) {
+  const char* folder = std::getenv("QV_SCREENSHOT_DIR");
+  if (!folder) GTEST_SKIP();
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start({"popup"});
+  DataModuleCust->CDSCustomer.Edit();
+  DataModuleCust->CDSCustomer.FieldByName("CREDITS")->SetAsInteger(125);
+  DataModuleCust->CDSCustomer.Post();
+  form.UpdateCreditsDisplay();
+  form.grab().save(QString("%1/mainwindow-skin.png").arg(folder));
+}
+
 }  // namespace

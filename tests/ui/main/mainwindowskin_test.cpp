@@ -134,14 +134,4 @@ TEST_F(MainWindowSkinTest, StatusBarFields) {
   EXPECT_EQ(skin->StatusBar.QueueRightBorder->x(), 602);
 }
 
-// With QV_SCREENSHOT_DIR set, the window's face with the built-in branding is saved there.
-TEST_F(MainWindowSkinTest, Screenshot) {
-  const char* folder = std::getenv("QV_SCREENSHOT_DIR");
-  if (!folder) GTEST_SKIP();
-  skin->SetCreditsText(TMainWindowSkin::CreditsText(125));
-  skin->SetQueueCount(2);
-  skin->ShowPage(PageSendSMS);
-  window.grab().save(QString("%1/mainwindow-skin.png").arg(folder));
-}
-
 }  // namespace
