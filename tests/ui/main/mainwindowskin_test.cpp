@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <fstream>
 #include <sstream>
@@ -123,6 +124,13 @@ TEST_F(MainWindowSkinTest, HotKeys) {
   EXPECT_EQ(skin->CategoryPanels[CatStart]->text(), "Startseite");
   Key(&window, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   EXPECT_EQ(log, "send2 close ");
+  // The window previews the keys typed into a page's controls, and only its own.
+  auto* edit = new QLineEdit(skin->Page(PageSendSMS));
+  Key(edit, QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(log, "send2 close send8 ");
+  QWidget elsewhere;
+  Key(&elsewhere, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  EXPECT_EQ(log, "send2 close send8 ");
 }
 
 TEST_F(MainWindowSkinTest, StatusBarFields) {
