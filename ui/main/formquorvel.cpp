@@ -168,10 +168,10 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   Terminating = false;
   previousHook_ = Application->OnException;
   Application->OnException = [this](std::exception_ptr error) { AppException(error); };
-  NormalHeight = 460;
-  NormalWidth = 640;
-  resize(NormalWidth, NormalHeight);
-  setMinimumSize(NormalWidth, NormalHeight);
+  // The normal size, which the window never goes below (the skin keeps it while the news ticker
+  // makes the window taller).
+  resize(640, 460);
+  setMinimumSize(640, 460);
   if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(ProgramPicture(false));
 
   ModemInstance = environment.CreateModem ? environment.CreateModem().release() : new TModem();
@@ -261,8 +261,6 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   ApplySkin();
   ShowPage(PageStart);
 
-  HelpUrlToShow = MiniBrowserUrlHelp;
-  HelpUrlShown.clear();
   setWindowTitle("Loading...");
 
   if (AppParam->bShowWelcomeWindow) {
@@ -441,7 +439,6 @@ void TFormQuorvel::StartupTimerTimer() {
       break;
   }
 
-  StartBrowserErrorPage = false;
   if (StartBrowser) {
     StartBrowser->SetOffline(!DataCollection->Online);
     StartBrowser->Navigate(MiniBrowserUrlHome);

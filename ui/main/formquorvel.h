@@ -140,12 +140,7 @@ public:
   bool Popup = false;
   std::string CommandLineUser;
   bool NewUser = false;
-  int NormalWidth = 640;
-  int NormalHeight = 460;
-  std::string HelpUrlToShow;
-  std::string HelpUrlShown;
   bool NewMailAnimation = false;
-  bool StartBrowserErrorPage = false;
   int CurrentPage = 0;
   // From the branding record: the maker's web site and the start and help pages.
   std::string UrlHome;

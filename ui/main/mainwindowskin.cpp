@@ -334,6 +334,7 @@ void TMainWindowSkin::ShowNewsTicker(const std::string& tempDir, bool offline) {
   tickerShown_ = true;
   NormalHeight += TickerHeight;
   window_->resize(window_->width(), window_->height() + TickerHeight);
+  window_->setMinimumHeight(NormalHeight);
   std::string path = tempDir + "/newsticker.html";
   // Without the file the strip stays visible but empty.
   if (WriteFileAtomically(path, NewsTickerHtml(ci_.CL_NEWSTICKER_BACKGROUND, ci_.NEWSTICKER_URL), 0600)) {
@@ -351,6 +352,7 @@ void TMainWindowSkin::HideNewsTicker() {
   SeparatorBottom->hide();
   tickerShown_ = false;
   NormalHeight -= TickerHeight;
+  window_->setMinimumHeight(NormalHeight);
   window_->resize(window_->width(), window_->height() - TickerHeight);
   if (Ticker.Stop) Ticker.Stop();
 }

@@ -710,6 +710,14 @@ TEST_F(MainWindowTest, SkinnedWindowSwitchesPagesWithTheirHooksAndShowsTheBalanc
   form.UpdateCreditsDisplay();
   EXPECT_EQ(form.Skin->StatusBar.CreditsValue->text().toStdString(), TMainWindowSkin::CreditsText(125));
 
+  // The settings dialog's switch of the news ticker: a strip under the pages, its page in the
+  // temporary directory.
+  form.ShowNewsTicker();
+  EXPECT_EQ(form.height(), 479);
+  EXPECT_TRUE(std::filesystem::exists(DataCollection->TempDir + "/newsticker.html"));
+  form.HideNewsTicker();
+  EXPECT_EQ(form.height(), 460);
+
   // The close image hides like every close.
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);

@@ -98,6 +98,7 @@ TEST_F(MainWindowSkinTest, NewsTickerGrowsTheWindowAndWritesItsPage) {
   skin->ShowNewsTicker(dir.Path(), false);
   EXPECT_EQ(window.height(), 479);
   EXPECT_EQ(skin->NormalHeight, 479);
+  EXPECT_EQ(window.minimumHeight(), 479);
   std::ifstream file(dir / "newsticker.html", std::ios::binary);
   std::stringstream bytes;
   bytes << file.rdbuf();
@@ -106,6 +107,7 @@ TEST_F(MainWindowSkinTest, NewsTickerGrowsTheWindowAndWritesItsPage) {
   skin->HideNewsTicker();
   EXPECT_EQ(window.height(), 460);
   EXPECT_EQ(skin->NormalHeight, 460);
+  EXPECT_EQ(window.minimumHeight(), 460);
 }
 
 TEST_F(MainWindowSkinTest, HotKeys) {
