@@ -15,6 +15,7 @@
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecontent.h"
 #include "data/datamodulecust.h"
+#include "data/datamoduleemail.h"
 #include "data/datamodulereminder.h"
 #include "data/datamodulesms.h"
 #include "foundation/appparam.h"
@@ -211,7 +212,6 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
 
   TrayIcon = std::make_unique<TGlimTrayIcon>(environment.CreateTrayShell ? environment.CreateTrayShell() : nullptr);
   CreateTrayMenu();
-  // The e-mail data module, the notifier and the e-mail page come with the e-mail checker.
   MenuItemEmailInfoWindow->setVisible(DataCollectionReseller->EMailFeatures);
 
   DataModuleCust = components_.Add("DataModuleCust", std::make_unique<TDataModuleCust>(DataCollection->DataDir),
@@ -230,6 +230,11 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   DataModuleAddresses = components_.Add(
       "DataModuleAddresses", std::make_unique<TDataModuleAddresses>(DataCollection->DataDir, DataModuleCust),
       [] { DataModuleAddresses = nullptr; });
+  // The mail notifier loads its data when it comes.
+  if (DataCollectionReseller->EMailFeatures)
+    DataModuleEMail = components_.Add("DataModuleEMail",
+                                      std::make_unique<TDataModuleEMail>(DataCollection->DataDir, DataModuleCust),
+                                      [] { DataModuleEMail = nullptr; });
 
   SMSSender = new TSMSSender();
   SMSSender->Services.ShowPage = [this](int page) { ShowPage(page); };

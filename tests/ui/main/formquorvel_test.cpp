@@ -14,6 +14,7 @@
 #include <map>
 
 #include "data/datamodulecust.h"
+#include "data/datamoduleemail.h"
 #include "foundation/appparam.h"
 #include "foundation/datacollection.h"
 #include "foundation/datacollectionreseller.h"
@@ -455,10 +456,11 @@ TEST_F(MainWindowTest, ExitFromTheTrayFreesEverythingInOrder) {
   std::vector<std::string> freed;
   ObjectFreedHook() = [&](const std::string& name) { freed.push_back(name); };
   program.reset();
-  EXPECT_EQ(freed, (std::vector<std::string>{"CommunicationScreen", "FormImages2", "DataModuleAddresses",
-                                             "DataModuleReminder", "DataModuleContent", "DataModuleSMS",
-                                             "DataModuleCust", "ResellerCI", "AppParam", "SMSSender", "DataCollectionReseller", "DataCollectionEncryption",
-                                             "DataCollection", "MsgBox", "ModemInstance"}));
+  EXPECT_EQ(freed, (std::vector<std::string>{"CommunicationScreen", "FormImages2", "DataModuleEMail",
+                                             "DataModuleAddresses", "DataModuleReminder", "DataModuleContent",
+                                             "DataModuleSMS", "DataModuleCust", "ResellerCI", "AppParam", "SMSSender",
+                                             "DataCollectionReseller", "DataCollectionEncryption", "DataCollection",
+                                             "MsgBox", "ModemInstance"}));
   EXPECT_EQ(DataModuleCust, nullptr);
   EXPECT_EQ(CommunicationScreen, nullptr);
   EXPECT_EQ(FormQuorvel, nullptr);
@@ -724,6 +726,25 @@ TEST_F(MainWindowTest, SkinnedWindowSwitchesPagesWithTheirHooksAndShowsTheBalanc
   QApplication::sendEvent(form.Skin->ITitleBarBtnClose, &release);
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(form.Closed());
+}
+
+TEST_F(MainWindowTest, PartnerEditionGoesWithoutTheEMailFeatures) {
+  {
+    TRegistry registry;
+    registry.RootKey = HKEY_LOCAL_MACHINE;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvel", true));
+    registry.WriteInteger("iResellerId", 341);
+  }
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  std::vector<int> asked;
+  StartupDialogs().CreatePage = [&](int page, QWidget*) -> QWidget* { return asked.push_back(page), nullptr; };
+  TFormQuorvel& form = Start();
+  EXPECT_EQ(DataModuleEMail, nullptr);
+  EXPECT_FALSE(form.MenuItemEmailInfoWindow->isVisible());
+  EXPECT_FALSE(form.MenuItemGetWelcomeCredits->isVisible());
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), PageEMailChecker), 0);
+  EXPECT_EQ(form.Skin->ItemPanels[CatCommunication].size(), 5u);
+  EXPECT_EQ(form.Skin->CategoryPanels[CatStart]->width(), 131);
 }
 
 TEST_F(MainWindowTest, DamagedBrandingTableKeepsTheBuiltInLook) {
