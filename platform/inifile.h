@@ -38,7 +38,8 @@ public:
 
   const std::string& FileName() const { return fileName_; }
 
-  // The stored text, or the default when the file, section or key is missing.
+  // The stored text, or the default when the file, section or key is missing. A value is read
+  // whole, however long: cutting it would lose what Save wrote.
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& defaultValue) const;
   // Decimal, or hexadecimal after "0x", "0X" or "$"; anything else gives the default.

@@ -96,7 +96,9 @@ std::string Words(char label, const std::array<std::uint32_t, 5>& words) {
 }
 
 std::string HexBytes(std::string_view text) {
-  if (text.size() % 2 != 0) throw UsageError("odd number of hex digits: \"" + std::string(text) + "\"");
+  if (text.size() % 2 != 0 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
+    throw UsageError("not hex bytes: \"" + std::string(text) + "\"");
+  }
   std::string bytes;
   for (std::size_t i = 0; i < text.size(); i += 2) {
     bytes += static_cast<char>(ParseHexWord(std::string(text.substr(i, 2))));

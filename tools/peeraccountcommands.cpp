@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kWrongCode = 1;
-constexpr int kAccountExists = 10;
+constexpr int kWrongCode = 73;
+constexpr int kAccountExists = 21;
 constexpr int kTooManyComputers = 22;
 constexpr int kCityCandidates = 51;
 

@@ -376,7 +376,10 @@ std::string TServicePeer::Answer(TPeerRequest& request, const AddressState& stat
     case TPeerFault::Http500:
       return Response(500, "Internal Server Error", "failure");
     case TPeerFault::Garbage:
-      return Response(200, "OK", "\x01\x02garbage\xFF", "Content-Encoding: kv-cs, kv-compress-v2, kv-encrypt-v2\r\n");
+      return Response(200, "OK", "\x01\x02garbage\xFF",
+                      "Content-Encoding: " +
+                          (state.argument.empty() ? std::string("kv-cs, kv-compress-v2, kv-encrypt-v2") : state.argument) +
+                          "\r\n");
     case TPeerFault::Trickle:
       trickleMs = state.argument.empty() ? 50 : std::stoi(state.argument);
       break;

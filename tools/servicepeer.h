@@ -25,7 +25,8 @@ enum class TPeerFault {
   CutBody,         // announces the answer's length, sends a part and closes
   Http404,
   Http500,
-  Garbage,         // 200 with a body that decodes to nothing
+  Garbage,         // 200 with a body that decodes to nothing; the argument, when given, is its
+                   // Content-Encoding
   ServerList,      // rslt 6 with the given server list, inside the envelope
   PlainServerList, // rslt 6 with the given server list, without the envelope
   CloseAtOnce,     // closes the connection as soon as the request has arrived

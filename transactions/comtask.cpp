@@ -26,13 +26,6 @@ constexpr int kRefused = 9;
 constexpr int kNewServerList = 6;
 constexpr int kHttpFailure = 1999;
 
-int IdleTimeoutFor(int taskId) {
-  const TTransactionSeams& seams = TransactionSeams();
-  if (taskId == 50456) return seams.payboxIdleTimeout;
-  if (taskId == 50447) return seams.historyIdleTimeout;
-  return seams.idleTimeout;
-}
-
 // Replaces the first "%s" by the value: the texts come from the server, so they are never a
 // format of their own.
 std::string SubstituteFirst(const std::string& text, const std::string& value) {
@@ -42,6 +35,13 @@ std::string SubstituteFirst(const std::string& text, const std::string& value) {
 }
 
 }  // namespace
+
+int IdleTimeoutFor(int taskId) {
+  const TTransactionSeams& seams = TransactionSeams();
+  if (taskId == 50456) return seams.payboxIdleTimeout;
+  if (taskId == 50447) return seams.historyIdleTimeout;
+  return seams.idleTimeout;
+}
 
 TComTask::TComTask(int taskId, int retryMode, int /*flag*/, int tag)
     : TaskId(taskId), Tag(tag), RetryMode(retryMode) {

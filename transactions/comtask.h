@@ -66,5 +66,9 @@ private:
   bool reported_ = false;
 };
 
+// How long a request of the status id may go without data (ms): the mobile payment (50456) and
+// saving the SMS history (50447) wait longer than every other command.
+int IdleTimeoutFor(int taskId);
+
 // Removes the program's own HTTP work files ("IP_*.tmp") from its temporary directory.
 void DeleteHttpTempFiles();

@@ -21,13 +21,15 @@ TEST_F(MsgBoxTest, BoxesTakeTextCaptionAndFlagsFromTheTable) {
   TestDialogs().Expect(IDOK);
   TestDialogs().Expect(IDYES);
   TestDialogs().Expect(IDCANCEL);
+  TestDialogs().Expect(IDNO);
   TestDialogs().Expect(IDOK);
   MsgBox->ErrorText("Es ging schief");
   EXPECT_EQ(MsgBox->Question(3), 6);
   EXPECT_EQ(MsgBox->QuestionCancel(4), 2);
+  EXPECT_EQ(MsgBox->QuestionText("Wirklich?"), 7);
   MsgBox->Info(999999);  // no text: an empty box
   const auto& shown = TestDialogs().History();
-  ASSERT_EQ(shown.size(), 4u);
+  ASSERT_EQ(shown.size(), 5u);
   struct Want {
     const char* text;
     const char* caption;
@@ -36,8 +38,9 @@ TEST_F(MsgBoxTest, BoxesTakeTextCaptionAndFlagsFromTheTable) {
   const Want want[] = {{"Es ging schief", "Fehler", 16},
                        {"Information", "Best\xE4tigung", 36},
                        {"Eingabe", "Best\xE4tigung", 35},
+                       {"Wirklich?", "Best\xE4tigung", 36},
                        {"", "Information", 64}};
-  for (std::size_t i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(shown[i].text, want[i].text) << i;
     EXPECT_EQ(shown[i].caption, want[i].caption) << i;
     EXPECT_EQ(shown[i].flags, want[i].flags) << i;

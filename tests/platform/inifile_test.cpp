@@ -56,6 +56,12 @@ TEST_F(IniFileTest, ReadsOneKeyAsTheProfileFunctionsDo) {
   }
   fs::remove(path_);
   EXPECT_EQ(TIniFile(path_).ReadString("a", "x", "<default>"), "<default>");
+
+  // A long value (a price list from the server) reads back whole, not cut at 2047 characters.
+  const std::string priceList(5000, 'p');
+  TIniFile ini(path_);
+  ini.WriteString("prices/discounts", "sPriceList", priceList);
+  EXPECT_EQ(ini.ReadString("prices/discounts", "sPriceList", ""), priceList);
 }
 
 TEST_F(IniFileTest, WritesInPlaceAppendsKeysToTheirSectionAndSectionsAtTheEnd) {

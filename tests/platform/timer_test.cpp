@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "platform/application.h"
@@ -50,6 +51,35 @@ TEST(Timer, EnablingARunningTimerDoesNotRestartIt) {
   }
   EXPECT_EQ(ticks, 1);
   EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST(Timer, DisablingAndEnablingOrANewIntervalStartsTheIntervalAnew) {
+  // Each restart comes 200 ms into a 300 ms interval: a timer that kept its old start would fire
+  // 100 ms after it. The first tick can only come late under load, never early.
+  const std::function<void(TTimer&)> restarts[] = {
+      [](TTimer& t) {
+        t.SetEnabled(false);
+        t.SetEnabled(true);
+      },
+      [](TTimer& t) { t.SetInterval(301); },
+  };
+  for (const auto& restart : restarts) {
+    TTimer timer;
+    int ticks = 0;
+    timer.OnTimer = [&] { ++ticks; };
+    timer.SetInterval(300);
+    timer.SetEnabled(true);
+    QElapsedTimer clock;
+    clock.start();
+    RunUntil([&] { return clock.elapsed() >= 200; });
+    if (ticks != 0) GTEST_SKIP() << "the machine is too busy to time this";
+    restart(timer);
+    QElapsedTimer sinceRestart;
+    sinceRestart.start();
+    ASSERT_TRUE(RunUntil([&] { return ticks > 0; }));
+    // Coarse timers may fire up to 5 % early.
+    EXPECT_GE(sinceRestart.elapsed(), 280);
+  }
 }
 
 TEST(Timer, FiresInsideAModalLoopAndMayFreeItself) {

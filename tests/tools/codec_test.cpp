@@ -90,6 +90,7 @@ TEST(CodecTest, ErrorsNameTheLayerAndCode) {
       {{"encrypt-string", "1,2,3,4"}, "", 2, "quorvel-codec: need five key words"},
       {{"seal", "e4d", "10", Key}, "", 2, "quorvel-codec: the modulus must be odd"},
       {{"draws", "x", "1"}, "", 2, "quorvel-codec: not a 32-bit seed"},
+      {{"encode-message"}, "x logo 0g\n", 2, "quorvel-codec: not hex bytes: \"0g\""},
       {{"frobnicate"}, "", 2, "quorvel-codec: unknown verb"},
   };
   for (const auto& c : cases) {

@@ -1,9 +1,12 @@
 #include "transactions/communicationscreen.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include "foundation/kvexceptions.h"
+#include "platform/qtext.h"
 #include "tests/support/testdialogs.h"
 #include "tests/transactions/transactionfixture.h"
 
@@ -43,6 +46,26 @@ public:
   }
 };
 
+// The lines of the status label as they were shown: the label is repainted at once on each
+// change, so its paint events see every one. The line of an earlier run is cleared first.
+class StatusLines : public QObject {
+public:
+  explicit StatusLines(QLabel& label) : label_(label) {
+    label_.clear();
+    label_.installEventFilter(this);
+  }
+  ~StatusLines() override { label_.removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    const std::string text = FromQString(label_.text());
+    if (event->type() == QEvent::Paint && !text.empty() && (seen.empty() || seen.back() != text)) seen.push_back(text);
+    return false;
+  }
+  std::vector<std::string> seen;
+
+private:
+  QLabel& label_;
+};
+
 class DialUpTest : public ScreenTest {
 protected:
   void SetUp() override {
@@ -79,7 +102,7 @@ TEST_F(ScreenTest, IdsWithoutATransactionRaise19001AndTheScreenCloses) {
   }
 }
 
-TEST_F(ScreenTest, Result11RunsTheReLogOnDialogAndRepeats) {
+TEST_F(ScreenTest, Result11RunsTheReLogOnDialogAndRepeatsExceptForSignUpAndMemberLogOn) {
   int calls = 0;
   peer.Store().SetHandler("CONFIRM_REGISTRATION", [&](TPeerStore&, const TCSDataString&, TCSDataString&) {
     return ++calls == 1 ? 11 : 0;
@@ -94,9 +117,24 @@ TEST_F(ScreenTest, Result11RunsTheReLogOnDialogAndRepeats) {
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(calls, 2);
 
+  // The member log-on's caller handles its own 11.
+  dialogs = 0;
+  peer.Store().SetHandler("GET_CUSTOMER", [](TPeerStore&, const TCSDataString&, TCSDataString&) { return 11; });
+  EXPECT_EQ(CommunicationScreen->Execute(50412, false), 1);
+  EXPECT_EQ(CommunicationScreen->ResultCode, 11);
+  EXPECT_EQ(dialogs, 0);
+
   calls = 0;
   TransactionDialogs().InvalidLogin = [] { return mrCancel; };
   EXPECT_EQ(CommunicationScreen->Execute(50432, false), 2);
+}
+
+TEST_F(ScreenTest, StatusLinesOfALanConnection) {
+  AppParam->iConnectType = 1;
+  StatusLines lines(*CommunicationScreen->LabelLog);
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+  EXPECT_EQ(lines.seen, (std::vector<std::string>{"Bereite Client/Server Kommunikation vor...",
+                                                  "\xDC" "berpr\xFC" "fe Registrierungscode...", "Fertig."}));
 }
 
 TEST_F(ScreenTest, CancelAskedNoKeepsTheTransactionRunning) {
@@ -117,6 +155,24 @@ TEST_F(ScreenTest, CancelDuringARequestSendsNothingFurther) {
   // Long after the idle time-out nothing else went out and nothing was asked.
   RunUntil([] { return false; }, 1500);
   EXPECT_EQ(ServiceRequests().size(), 1u);
+}
+
+TEST_F(ScreenTest, CancelBetweenServersSendsNothingFurther) {
+  peer.SetFault("127.0.0.1", TPeerFault::Http404);
+  TransactionSeams().retryInterval = 400;
+  TestDialogs().Expect(IDYES, "abbrechen");
+  // Cancel while the next server waits for its turn.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!CommunicationScreen->CurrentTask || CommunicationScreen->CurrentTask->Errors.empty()) return;
+    poll.stop();
+    CommunicationScreen->BtnCancel->click();
+  });
+  poll.start(5);
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 2);
+  RunUntil([] { return false; }, 1000);
+  EXPECT_EQ(ServiceRequests().size(), 1u);
+  EXPECT_FALSE(CommunicationScreen->CurrentTask->RetryTimer.Enabled());
 }
 
 TEST_F(ScreenTest, ManualConnectionAsksFirstWhenOffline) {
@@ -147,11 +203,28 @@ TEST_F(DialUpTest, AConnectionThatWasAlreadyUpIsUsedWithoutDialling) {
   AppParam->bConnectModemAsk = true;  // no question either: the computer is online
   EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
   EXPECT_EQ(fake->dials, 0);
+  EXPECT_EQ(fake->hangUps, 0);
+
+  // Asked to hang up after a transaction that need not stay online.
+  fake->connected = true;
+  AppParam->bConnectModemHangUp = true;
+  StatusLines lines(*CommunicationScreen->LabelLog);
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+  EXPECT_EQ(fake->dials, 0);
+  EXPECT_EQ(fake->hangUps, 0);  // a line the program did not dial has no handle of its own
+  EXPECT_EQ(lines.seen, (std::vector<std::string>{"Bereite Client/Server Kommunikation vor...",
+                                                  "\xDC" "berpr\xFC" "fe Registrierungscode...",
+                                                  "DF\xDC-Verbindung wird geschlossen...", "Fertig."}));
 }
 
 TEST_F(DialUpTest, NotConnectedDialsOrAsksFirst) {
-  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
-  EXPECT_EQ(fake->dials, 1);
+  {
+    StatusLines lines(*CommunicationScreen->LabelLog);
+    EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+    EXPECT_EQ(fake->dials, 1);
+    ASSERT_FALSE(lines.seen.empty());
+    EXPECT_EQ(lines.seen.front(), "Stelle DF\xDC-Verbindung her...");
+  }
   fake->connected = false;
   AppParam->bConnectModemAsk = true;
   TestDialogs().Expect(IDNO, "(\"T-Online\")");

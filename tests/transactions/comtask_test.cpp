@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "foundation/kvexceptions.h"
+#include "platform/winsock.h"
 #include "tests/support/testdialogs.h"
 #include "tests/transactions/transactionfixture.h"
 
@@ -116,6 +117,19 @@ TEST_F(ComTaskTest, WithoutANoticeTheConnectionErrorDialogDecides) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(std::count(shown[0].begin(), shown[0].end(), '\n'), 2) << shown[0];
   EXPECT_EQ(shown[0].rfind("Server: 127.0.0.1", 0), 0u);
+
+  // Retry walks the whole list again with fresh error lines; the second time the user gives up.
+  shown.clear();
+  TransactionDialogs().ConnectionError = [&](const std::string& errors) {
+    shown.push_back(errors);
+    return shown.size() == 1 ? mrOk : mrCancel;
+  };
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 2);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], shown[0]);
+  int noticeGets = 0;
+  for (auto& r : peer.Requests()) noticeGets += r.path == TServicePeer::NoticePath;
+  EXPECT_EQ(noticeGets, 3);  // one per walk over the list
 }
 
 TEST_F(ComTaskTest, ANewServerListReplacesTheListAndTheSameBodyGoesToTheNewServer) {
@@ -131,6 +145,9 @@ TEST_F(ComTaskTest, ANewServerListReplacesTheListAndTheSameBodyGoesToTheNewServe
   EXPECT_EQ(requests[1].body, requests[0].body);
   EXPECT_EQ(AppParam->ServerNames.Names(), (std::vector<std::string>{"127.0.0.2", "127.0.0.3"}));
   EXPECT_EQ(AppParam->ServerNames.Current(), requests[1].address);
+  // The new list is in the settings file too.
+  TAppParam reread((dir / "quorvel").string());
+  EXPECT_EQ(reread.ServerNames.Names(), AppParam->ServerNames.Names());
 }
 
 TEST_F(ComTaskTest, AServerListWithoutTheEnvelopeIsNotApplied) {
@@ -143,21 +160,39 @@ TEST_F(ComTaskTest, AServerListWithoutTheEnvelopeIsNotApplied) {
 }
 
 TEST_F(ComTaskTest, AnUndecodableAnswerIsReportedAs2002WithoutSendingAgain) {
-  peer.SetFault("127.0.0.1", TPeerFault::Garbage);
-  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
-  EXPECT_EQ(CommunicationScreen->ResultCode, 2002);
-  EXPECT_EQ(ServiceRequests().size(), 1u);  // the server may already have acted on it
+  // A damaged body under the usual codings, and a coding nobody knows.
+  for (const char* coding : {"", "kv-cs, kv-zip-v9"}) {
+    peer.ClearRequests();
+    peer.SetFault("127.0.0.1", TPeerFault::Garbage, coding);
+    EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1) << coding;
+    EXPECT_EQ(CommunicationScreen->ResultCode, 2002) << coding;
+    EXPECT_EQ(ServiceRequests().size(), 1u) << coding;  // the server may already have acted on it
+  }
 }
 
-TEST_F(ComTaskTest, SilenceAndACutBodyFailOverToTheNextServer) {
-  peer.SetFault("127.0.0.1", TPeerFault::Silent);
-  peer.SetFault("127.0.0.2", TPeerFault::CutBody);
+TEST_F(ComTaskTest, TheMobilePaymentAndTheHistorySaveWaitLongerForData) {
+  ResetTransactionSeams();
+  const std::pair<int, int> cases[] = {{50456, 300000}, {50447, 600000}, {50455, 60000}, {50445, 60000},
+                                       {50432, 60000}};
+  for (const auto& [id, ms] : cases) EXPECT_EQ(IdleTimeoutFor(id), ms) << id;
+}
+
+TEST_F(ComTaskTest, NoConnectionSilenceAndACutBodyFailOverToTheNextServer) {
+  // 127.0.0.4 answers the service too.
+  AppParam->ServerNames.SetList("127.0.0.1*;127.0.0.2;127.0.0.3;127.0.0.4;", false);
+  TransactionSeams().connectTimeout = 300;
+  const std::uint32_t stalled = winsock::inet_addr("127.0.0.1");
+  SetConnectStallHook([stalled](const TSockAddrIn& target) { return target.Addr == stalled; });
+  peer.SetFault("127.0.0.2", TPeerFault::Silent);
+  peer.SetFault("127.0.0.3", TPeerFault::CutBody);
   EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
+  SetConnectStallHook(nullptr);
   EXPECT_EQ(CommunicationScreen->ResultCode, 0);
   const auto& errors = CommunicationScreen->CurrentTask->Errors;
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0], "Server: 127.0.0.1 - Fehlercode: 1002");
-  EXPECT_EQ(errors[1].rfind("Server: 127.0.0.2 - Fehlercode: 1999", 0), 0u) << errors[1];
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0], "Server: 127.0.0.1 - Fehlercode: 1001");
+  EXPECT_EQ(errors[1], "Server: 127.0.0.2 - Fehlercode: 1002");
+  EXPECT_EQ(errors[2].rfind("Server: 127.0.0.3 - Fehlercode: 1999", 0), 0u) << errors[2];
 }
 
 TEST_F(ComTaskTest, LatestVersionOfASuccessfulAnswerIsNoted) {

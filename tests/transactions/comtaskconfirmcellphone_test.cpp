@@ -23,7 +23,7 @@ TEST_F(ComTaskConfirmCellPhoneTest, BothStepsUpdateTheCreditsAndTheSecondConfirm
   EXPECT_EQ(cust->CDSCustomer.FieldByName("CREDITS")->AsInteger(), 30);
 
   cust->CellPhoneConfCode = "1111";
-  EXPECT_EQ(Run(50438), 1);
+  EXPECT_EQ(Run(50438), 73);
   EXPECT_FALSE(Account(4711).cellPhoneConfirmed);
 
   peer.Store().WithLock([](TPeerStore& s) { s.FindById(4711)->credits = 80; });

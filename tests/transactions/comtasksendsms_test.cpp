@@ -113,7 +113,9 @@ TEST_F(SendSmsTaskTest, EachKindCarriesItsParametersInOrder) {
     const std::string sent = std::string(c.kind) == "text" ? "sms" : c.kind;
     EXPECT_EQ(Value(params, "send_option"), sent);
     EXPECT_EQ(sms->Kind, sent) << "a text goes out, and stays, as sms";
-    if (!c.tail.empty()) EXPECT_EQ(Value(params, "option_id"), "17");
+    if (!c.tail.empty()) {
+      EXPECT_EQ(Value(params, "option_id"), "17");
+    }
     if (c.own) {
       EXPECT_EQ(Value(params, "own_logo_name"), "mein");
       EXPECT_EQ(Value(params, "own_logo_data"), std::string("\x01\x00\x02", 3));

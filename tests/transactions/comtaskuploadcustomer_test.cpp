@@ -49,7 +49,7 @@ TEST_F(ComTaskUploadCustomerTest, AnAddressTheServiceKnowsWritesNothing) {
   c.FieldByName("EMAIL_ADDRESS")->SetAsString("MAX@example.de");
   c.FieldByName("PASSWORD")->SetAsString("x");
   c.Post();
-  EXPECT_EQ(Run(50411), 10);
+  EXPECT_EQ(Run(50411), 21);
   EXPECT_TRUE(c.FieldByName("CUSTOMER_ID")->IsNull());
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/stringutil.h"
 #include "platform/qtext.h"
+#include "ui/account/accountformutil.h"
 #include "transactions/communicationscreen.h"
 
 namespace {
@@ -56,14 +57,9 @@ TFormConfirmRegistration::TFormConfirmRegistration(QWidget* owner) : TForm("TFor
   link->addWidget(new QLabel(ToQString(" und wir mailen ihn Ihnen zu!"), this));
   link->addStretch();
   layout->addLayout(link);
-  auto* buttons = new QHBoxLayout;
-  BtnOk = new QPushButton(ToQString("OK"), this);
-  BtnOk->setDefault(true);
-  BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
-  buttons->addStretch();
-  buttons->addWidget(BtnOk);
-  buttons->addWidget(BtnCancel);
-  layout->addLayout(buttons);
+  BtnOk = NewButton(this, "OK");
+  BtnCancel = NewButton(this, "Abbrechen");
+  AddButtonRow(layout, {BtnOk, BtnCancel});
   connect(ECode, &QLineEdit::textChanged, this, [this] { ECodeChange(); });
   connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });

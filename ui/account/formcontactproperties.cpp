@@ -16,6 +16,7 @@
 #include "platform/fieldvalue.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
+#include "ui/account/accountformutil.h"
 #include "transactions/smssender.h"
 
 namespace {
@@ -83,14 +84,9 @@ TFormContactProperties::TFormContactProperties(QWidget* owner) : TForm("TFormCon
   date->addWidget(CBYearUnknown);
   form->addRow(ToQString("Geburtsdatum:"), date);
   layout->addLayout(form);
-  auto* buttons = new QHBoxLayout;
-  BtnOK = new QPushButton(ToQString("OK"), this);
-  BtnOK->setDefault(true);
-  BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
-  buttons->addStretch();
-  buttons->addWidget(BtnOK);
-  buttons->addWidget(BtnCancel);
-  layout->addLayout(buttons);
+  BtnOK = NewButton(this, "OK");
+  BtnCancel = NewButton(this, "Abbrechen");
+  AddButtonRow(layout, {BtnOK, BtnCancel});
 
   connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });

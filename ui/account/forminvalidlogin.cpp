@@ -7,9 +7,12 @@
 #include <QVBoxLayout>
 
 #include "data/datamodulecust.h"
+#include "foundation/appparam.h"
 #include "foundation/msgbox.h"
 #include "foundation/util.h"
+#include "platform/fieldvalue.h"
 #include "platform/qtext.h"
+#include "ui/account/accountformutil.h"
 
 namespace {
 constexpr int kMinPasswordLength = 4;
@@ -33,14 +36,9 @@ TFormInvalidLogin::TFormInvalidLogin(QWidget* owner) : TForm("TFormInvalidLogin"
   layout->addWidget(EEmailAddress);
   layout->addWidget(new QLabel(ToQString("Passwort:"), this));
   layout->addWidget(EPassword);
-  auto* buttons = new QHBoxLayout;
-  BtnOK = new QPushButton(ToQString("OK"), this);
-  BtnOK->setDefault(true);
-  BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
-  buttons->addStretch();
-  buttons->addWidget(BtnOK);
-  buttons->addWidget(BtnCancel);
-  layout->addLayout(buttons);
+  BtnOK = NewButton(this, "OK");
+  BtnCancel = NewButton(this, "Abbrechen");
+  AddButtonRow(layout, {BtnOK, BtnCancel});
   connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   OnShow = [this] { FormShow(); };
@@ -66,14 +64,20 @@ void TFormInvalidLogin::BtnOKClick() {
     MsgBox->Error(10604);
     return;
   }
+  TClientDataSet& customer = DataModuleCust->CDSCustomer;
+  const std::string oldEmail = customer.FieldByName("EMAIL_ADDRESS")->AsString();
   DataModuleCust->CurrentEmail = email;
   DataModuleCust->CurrentPassword = password;
-  TClientDataSet& customer = DataModuleCust->CDSCustomer;
   customer.Edit();
   customer.FieldByName("EMAIL_ADDRESS")->SetAsString(email);
   customer.FieldByName("PASSWORD")->SetAsString(password);
   customer.Post();
   DataModuleCust->SaveCustomer();
+  // The next start looks the default profile up by its address: it must follow the change.
+  if (AppParam && !oldEmail.empty() && LowerCase1252(AppParam->sDefaultUser) == LowerCase1252(oldEmail)) {
+    AppParam->sDefaultUser = email;
+    AppParam->Save();
+  }
   SetModalResult(mrOk);
 }
 

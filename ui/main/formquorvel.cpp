@@ -38,9 +38,12 @@
 #include "transactions/communicationscreen.h"
 #include "transactions/smssender.h"
 #include "ui/account/accountdialogs.h"
+#include "ui/account/formnewuserormember.h"
 #include "ui/account/formnewversion.h"
 #include "ui/account/formselectreceiver.h"
 #include "ui/account/formupdateprogress.h"
+#include "ui/account/formuserlogin.h"
+#include "ui/account/formuserselection.h"
 #include "ui/main/formimages2.h"
 #include "ui/main/formprogress.h"
 #include "ui/main/formwelcome.h"
@@ -106,6 +109,14 @@ QIcon ProgramPicture(bool newMail) {
 }
 
 int RunDialog(const std::function<int()>& dialog) { return dialog ? dialog() : mrCancel; }
+
+// The profile dialogs of the start and the tray menu. A seam already set (by a test) is kept.
+void InstallProfileDialogs() {
+  TStartupDialogs& dialogs = StartupDialogs();
+  if (!dialogs.NewUserOrMember) dialogs.NewUserOrMember = &TFormNewUserOrMember::Run;
+  if (!dialogs.UserSelection) dialogs.UserSelection = &TFormUserSelection::Run;
+  if (!dialogs.UserLogin) dialogs.UserLogin = &TFormUserLogin::Run;
+}
 
 }  // namespace
 
@@ -249,6 +260,7 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   InstallFormProgress();
   InstallFormUpdateProgress();
   InstallAccountDialogs();
+  InstallProfileDialogs();
   InstallContentServerActions();
   pickers_ = std::make_unique<TDialogReceiverPickers>();
   DataModuleAddresses->Pickers = pickers_.get();

@@ -10,6 +10,7 @@
 
 #include "data/datamodulecontent.h"
 #include "platform/qtext.h"
+#include "ui/account/formcontactproperties.h"
 #include "ui/messaging/formbanner.h"
 #include "ui/messaging/formsenderrors.h"
 #include "ui/messaging/formsuccessmessage.h"
@@ -106,6 +107,7 @@ void InstallSmsSenderWindows(TSMSSenderServices& services) {
   services.ShowSendErrors = ShowSendErrors;
   services.ShowSuccessWindow = ShowSuccessWindow;
   services.ShowBanner = [] { TFormBanner::ShowBanner(); };
+  services.EditNewContact = EditNewContact;
   services.PutIntoSendPage = PutStoredMessageIntoPage;
   services.UpdateSenderPanel = [] {
     if (FrameSendSMS) FrameSendSMS->UpdateSenderPanel();

@@ -1,6 +1,7 @@
 #pragma once
 // What the SMS sender shows and fills above the transaction layer: the send-errors list, the
-// success message, the sponsor banner, and the send pages a stored message goes back into.
+// success message, the sponsor banner, the contact dialog for a number typed as a receiver, and
+// the send pages a stored message goes back into.
 // The main window installs them into SMSSender's services when it has created the pages.
 #include <string>
 #include <vector>

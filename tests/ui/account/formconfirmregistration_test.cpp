@@ -9,6 +9,7 @@
 #include "foundation/msgbox.h"
 #include "platform/messageboxbackend.h"
 #include "tests/support/testdialogs.h"
+#include "tests/transactions/accountfixture.h"
 
 TEST(ConfirmRegistrationCode, FormatIsFiveGroupsOfFive) {
   struct Case {
@@ -51,3 +52,24 @@ TEST(FormConfirmRegistration, OkTakesOnlyAWellFormedCode) {
   EXPECT_EQ(form.ShowModal(), mrCancel);
   MsgBox = nullptr;
 }
+
+namespace {
+
+class ConfirmRegistrationResendTest : public AccountFixture {};
+
+TEST_F(ConfirmRegistrationResendTest, ForgottenCodeIsMailedAgain) {
+  LogOnMax();
+  TestDialogs().Expect(IDOK, "Der Registrierungscode wurde an Ihre E-Mail-Adresse \"max@example.de\" gesendet.");
+  TModalHooks::Expect("TFormConfirmRegistration", [](TForm& f) {
+    auto& dialog = static_cast<TFormConfirmRegistration&>(f);
+    dialog.LClick2Click();
+    dialog.BtnCancel->click();
+    return mrNone;
+  });
+  TFormConfirmRegistration form;
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  ASSERT_EQ(ServiceRequests().size(), 1u);
+  EXPECT_EQ(ServiceRequests()[0].command, "SEND_CONF_CODE");
+}
+
+}  // namespace

@@ -7,8 +7,10 @@
 #include <filesystem>
 
 #include "data/datamodulecust.h"
+#include "foundation/appparam.h"
 #include "foundation/msgbox.h"
 #include "platform/messageboxbackend.h"
+#include "platform/inifile.h"
 #include "platform/qtext.h"
 #include "tests/support/testdialogs.h"
 
@@ -86,4 +88,28 @@ TEST_F(InvalidLoginTest, CancelChangesNothing) {
   });
   EXPECT_EQ(TFormInvalidLogin::Run(), mrCancel);
   EXPECT_EQ(cust->CurrentEmail, "alt@example.de");
+}
+
+TEST_F(InvalidLoginTest, TheDefaultUserFollowsTheChangedAddress) {
+  TAppParam param((dir / "quorvel").string());
+  AppParam = &param;
+  auto change = [](const std::string& email) {
+    TModalHooks::Expect("TFormInvalidLogin", [email](TForm& f) {
+      auto& dialog = static_cast<TFormInvalidLogin&>(f);
+      dialog.EEmailAddress->setText(ToQString(email));
+      dialog.BtnOK->click();
+      return mrNone;
+    });
+    EXPECT_EQ(TFormInvalidLogin::Run(), mrOk);
+  };
+  // Another profile is the default one: it stays.
+  param.sDefaultUser = "andere@example.de";
+  change("neu@example.de");
+  EXPECT_EQ(param.sDefaultUser, "andere@example.de");
+  // This profile is (in other letters): the next start must find it under its new address.
+  param.sDefaultUser = "NEU@example.de";
+  change("dritte@example.de");
+  EXPECT_EQ(param.sDefaultUser, "dritte@example.de");
+  EXPECT_EQ(TIniFile(param.IniFileName).ReadString("user", "sDefaultUser", ""), "dritte@example.de");
+  AppParam = nullptr;
 }

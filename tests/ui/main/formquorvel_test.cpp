@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -13,14 +19,17 @@
 #include <fstream>
 #include <map>
 
+#include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
 #include "data/datamoduleemail.h"
+#include "data/datamodulereminder.h"
 #include "foundation/appparam.h"
 #include "foundation/datacollection.h"
 #include "foundation/datacollectionreseller.h"
 #include "foundation/modem.h"
 #include "foundation/msgbox.h"
 #include "platform/application.h"
+#include "platform/debugoutput.h"
 #include "platform/exception.h"
 #include "platform/form.h"
 #include "platform/inifile.h"
@@ -28,8 +37,16 @@
 #include "platform/singleinstance.h"
 #include "platform/webbrowser.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/accountsamples.h"
 #include "tests/support/testdialogs.h"
 #include "transactions/communicationscreen.h"
+#include "tools/servicepeer.h"
+#include "transactions/transactiondialogs.h"
+#include "transactions/transactionseams.h"
+#include "ui/account/formconfirmregistration.h"
+#include "ui/account/formnewuserormember.h"
+#include "ui/account/formuserlogin.h"
+#include "ui/account/formuserselection.h"
 #include "ui/main/formimages2.h"
 #include "ui/main/formwelcome.h"
 #include "ui/main/glimtrayicon.h"
@@ -252,7 +269,11 @@ TEST_F(MainWindowTest, CompletedSignUpShowsTheWindowForTheNewUser) {
     return mrOk;
   };
   StartupDialogs().GetWelcomeCredits = [&] { welcomeOffered = true; };
+  std::string trace;
+  SetDebugOutputSink([&](const std::string& line) { trace += line + "\n"; });
   TFormQuorvel& form = Start();
+  SetDebugOutputSink(nullptr);
+  EXPECT_EQ(trace.find("abcd1234"), std::string::npos) << trace;  // the password never goes to the trace
   EXPECT_FALSE(form.Terminating);
   EXPECT_TRUE(form.NewUser);
   EXPECT_TRUE(form.isVisible());
@@ -401,6 +422,167 @@ TEST_F(MainWindowTest, DialUpIsOnlineOnlyWithAnActiveConnection) {
   Ini().WriteInteger("internet", "iConnectType", 2);
   Start();
   EXPECT_FALSE(DataCollection->Online);  // no dial-up networking here
+}
+
+// ---- Profiles at start, against the local service peer ---------------------------------------
+
+class MainWindowServiceTest : public MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    peer.Store().AddAccount(TPeerAccount{4711, "max@example.de", "geheim", kMaxCode, false});
+    peer.Start();
+    ResetTransactionSeams();
+    TransactionSeams().connectTimeout = 2000;
+    TransactionSeams().idleTimeout = 700;
+    TransactionSeams().retryInterval = 20;
+    UseService(Ini());
+  }
+
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    peer.Stop();
+    ResetTransactionSeams();
+    TransactionDialogs() = TTransactionDialogs{};
+    CustomerActionHooks() = TCustomerActionHooks{};
+  }
+
+  // An installation's settings point at the peer, over the LAN.
+  void UseService(TIniFile& ini) {
+    ini.WriteString("servers", "sServerList", "127.0.0.1*;127.0.0.2;");
+    ini.WriteInteger("internet", "iHttpPort", peer.Port());
+    ini.WriteInteger("internet", "iConnectType", 1);
+  }
+
+  std::vector<std::string> Commands() const {
+    std::vector<std::string> commands;
+    for (const auto& r : peer.Requests())
+      if (r.path == TServicePeer::ServicePath) commands.push_back(r.command);
+    return commands;
+  }
+
+  static constexpr const char* kMaxCode = "ABC12-DEF34-GHI56-JKL78-MNO90";
+  TServicePeer peer{TServicePeer::Options{{"127.0.0.1", "127.0.0.2"}, 0}};
+};
+
+TEST_F(MainWindowServiceTest, FirstStartSignsUpConfirmsTheAddressAndLandsLoggedOn) {
+  peer.Store().NextConfCode = "NEU11-NEU22-NEU33-NEU44-NEU55";
+  // The service takes changes of a new account only once its address is confirmed.
+  const TPeerStore::THandler change = peer.Store().Handler("CHANGE_CUSTOMER");
+  peer.Store().SetHandler("CHANGE_CUSTOMER", [change](TPeerStore& s, const TCSDataString& request,
+                                                      TCSDataString& answer) {
+    return s.FindByEmail(request.GetParam("email_address").AsString())->confirmed ? change(s, request, answer) : 5;
+  });
+  TestDialogs().Expect(IDOK, "Sie sind nun als User bei uns registriert.");
+  TModalHooks::Expect("TFormNewUserOrMember", [](TForm& f) {
+    auto& d = static_cast<TFormNewUserOrMember&>(f);
+    EXPECT_TRUE(d.FirstUser);
+    d.EEmailAddress->setText("neu@example.de");
+    d.EPassword->setText("abcd1234");
+    d.EPasswordConfirmation->setText("abcd1234");
+    d.EFirstName->setText("Jana");
+    d.ELastName->setText("Neumann");
+    d.BtnOK->click();
+    d.BtnOK->click();  // the home country code as offered
+    d.BtnOK->click();  // no optional data
+    return mrNone;
+  });
+  TModalHooks::Expect("TFormConfirmRegistration", [](TForm& f) {
+    auto& confirm = static_cast<TFormConfirmRegistration&>(f);
+    confirm.ECode->setText("NEU11-NEU22-NEU33-NEU44-NEU55");
+    confirm.BtnOk->click();
+    return mrNone;
+  });
+  TFormQuorvel& form = Start();
+  EXPECT_FALSE(form.Terminating);
+  EXPECT_TRUE(form.NewUser);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(tray.shown);
+  EXPECT_EQ(DataModuleCust->CurrentEmail, "neu@example.de");
+  EXPECT_EQ(DataModuleCust->CurrentCustomerId, 5001);
+  EXPECT_EQ(form.MenuItemLogOffUser->text().toStdString(), "Benutzer 'neu@example.de' abmelden");
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"ADD_CUSTOMER", "CHANGE_CUSTOMER", "CONFIRM_REGISTRATION",
+                                                  "CHANGE_CUSTOMER", "CHANGE_CUSTOMER"}));
+  peer.Store().WithLock([](TPeerStore& s) { EXPECT_TRUE(s.FindById(5001)->confirmed); });
+  program.reset();
+  EXPECT_EQ(TIniFile(dir / "Quorvel.ini").ReadString("user", "sDefaultUser", ""), "neu@example.de");
+}
+
+TEST_F(MainWindowServiceTest, MemberLogsOnFromAFreshInstallationAndGetsAddressBookAndReminders) {
+  // The first installation backs a contact and a reminder up on the service.
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
+  Start();
+  AddSampleContact(*DataModuleAddresses);
+  ASSERT_EQ(CommunicationScreen->Execute(50442, false), mrOk);
+  AddSampleReminder(*DataModuleReminder);
+  ASSERT_EQ(CommunicationScreen->Execute(50461, false), mrOk);
+  program.reset();
+
+  // A second installation in another folder: no profile yet.
+  std::filesystem::create_directories(dir / "second");
+  environment.ProgramFileName = dir / "second/quorvel";
+  TIniFile secondIni(dir / "second/Quorvel.ini");
+  UseService(secondIni);
+  secondIni.WriteBool("ui", "bShowWelcomeWindow", false);
+  peer.ClearRequests();
+  TestDialogs().Expect(IDOK, "Sie haben sich erfolgreich angemeldet.");
+  TModalHooks::Expect("TFormNewUserOrMember", [](TForm& f) {
+    auto& d = static_cast<TFormNewUserOrMember&>(f);
+    d.RBExistingUser->click();
+    d.EEmailAddress->setText("max@example.de");
+    d.EPassword->setText("geheim");
+    d.BtnOK->click();
+    return mrNone;
+  });
+  TFormQuorvel& form = Start();
+  EXPECT_FALSE(form.Terminating);
+  EXPECT_EQ(DataModuleCust->CurrentEmail, "max@example.de");
+  EXPECT_EQ(DataModuleCust->CurrentCustomerId, 4711);
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"GET_CUSTOMER", "LOAD_SMS_ADDRESS_BOOK", "LOAD_REMINDER_LIST",
+                                                  "LOAD_SMS_HISTORY"}));
+  ExpectTheSamples(*DataModuleAddresses, *DataModuleReminder);
+  EXPECT_TRUE(std::filesystem::exists(dir / "second/db/customer.1.04.cds"));
+}
+
+TEST_F(MainWindowServiceTest, TwoProfilesGiveTheChoiceList) {
+  WriteProfiles({{"max@example.de", true, 4711}, {"anna@example.de", true, 8}}, "max@example.de");
+  Ini().WriteBool("user", "bPromptForUser", true);
+  TModalHooks::Expect("TFormUserSelection", [](TForm& f) {
+    auto& d = static_cast<TFormUserSelection&>(f);
+    EXPECT_EQ(d.ListBoxUsers->count(), 2);
+    d.ListBoxUsers->setCurrentItem(d.ListBoxUsers->findItems("anna@example.de", Qt::MatchExactly).value(0));
+    d.BtnOK->click();
+    return mrNone;
+  });
+  TFormQuorvel& form = Start();
+  EXPECT_FALSE(form.Terminating);
+  EXPECT_EQ(DataModuleCust->CurrentEmail, "anna@example.de");
+  EXPECT_EQ(DataModuleCust->CurrentCustomerId, 8);
+  EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(MainWindowServiceTest, ProfileWithoutRememberedPasswordAsksAndRefusesAWrongOne) {
+  WriteProfiles({{"max@example.de", false, 4711}}, "max@example.de");
+  TestDialogs().Expect(IDOK, "Das Passwort ist nicht korrekt.");
+  TModalHooks::Expect("TFormUserLogin", [](TForm& f) {
+    auto& d = static_cast<TFormUserLogin&>(f);
+    EXPECT_EQ(d.LabelEmailAddress->text().toStdString(), "max@example.de");
+    d.EditPassword->setText("falsch");
+    d.BtnLogon->click();
+    EXPECT_EQ(d.ModalResult(), mrNone);
+    d.EditPassword->setText("geheim");
+    d.CheckBoxRemember->setChecked(true);
+    d.BtnLogon->click();
+    return mrNone;
+  });
+  TFormQuorvel& form = Start();
+  EXPECT_FALSE(form.Terminating);
+  EXPECT_EQ(DataModuleCust->CurrentEmail, "max@example.de");
+  // Remembered from now on: the next start asks no more.
+  program.reset();
+  TDataModuleCust reread(dir / "db");
+  reread.LoadCustomer();
+  EXPECT_TRUE(reread.CDSCustomer.FieldByName("REMEMBER_PASSWORD")->AsBoolean());
 }
 
 // ---- Exception hook --------------------------------------------------------------------------

@@ -47,7 +47,6 @@ protected:
     SendFixture::SetUp();
     sender->Services = TSMSSenderServices{};
     InstallSmsSenderWindows(sender->Services);
-    sender->Services.EditNewContact = EditNewContact;
   }
   void AddBanner(int id, const std::string& picture, const std::string& link, int wait) {
     TClientDataSet& b = sms->CDSBanner;

@@ -1,0 +1,156 @@
+#include "ui/account/formconfirmcellphone.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "data/datamodulecust.h"
+#include "foundation/msgbox.h"
+#include "platform/qtext.h"
+#include "ui/account/accountformutil.h"
+#include "transactions/communicationscreen.h"
+
+namespace {
+
+constexpr int CodeLength = 10;
+
+constexpr int StatusSendCellPhoneCode = 50437;
+constexpr int StatusCheckCellPhoneCode = 50438;
+
+constexpr int ResultAccountNotConfirmed = 5;
+constexpr int ResultInvalidCellPhone = 72;
+constexpr int ResultWrongCode = 73;
+constexpr int ResultNotEnoughCredits = 86;
+
+constexpr int MsgNotEnoughCredits = 10800;
+constexpr int MsgWrongCode = 10832;
+constexpr int MsgUnknownServerError = 10901;
+constexpr int MsgInvalidCellPhone = 11113;
+constexpr int MsgCellPhoneConfirmed = 31004;
+constexpr int MsgCodeSent = 31101;
+
+QLabel* Text(QWidget* parent, const char* cp1252) {
+  auto* label = new QLabel(ToQString(cp1252), parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+}  // namespace
+
+TFormConfirmCellPhone::TFormConfirmCellPhone(QWidget* owner) : TForm("TFormConfirmCellPhone", owner) {
+  setWindowTitle(ToQString("Handynummer best\xE4tigen"));
+  auto* layout = new QVBoxLayout(this);
+  Notebook1 = new QStackedWidget(this);
+  layout->addWidget(Notebook1);
+
+  auto* page1 = new QWidget(Notebook1);
+  page1->setObjectName("page1");
+  auto* p1 = new QVBoxLayout(page1);
+  p1->addWidget(Text(page1, "Ihre Handynummer:"));
+  LCellPhone = new QLabel(page1);
+  LCellPhone->setTextFormat(Qt::PlainText);
+  p1->addWidget(LCellPhone);
+  p1->addWidget(Text(page1,
+                     "Wir schicken Ihnen einen Best\xE4tigungscode per SMS an diese Nummer.  F\xFCr den Versand "
+                     "berechnen wir 1 SMS."));
+  p1->addWidget(Text(page1,
+                     "Falls Sie bereits einen Best\xE4tigungscode erhalten haben, klicken Sie auf "
+                     "\"\xDC" "berspringen\"."));
+  BtnSendCode = NewButton(page1, "Best\xE4tigungscode zuschicken");
+  BtnSkip = NewButton(page1, "\xDC" "berspringen");
+  BtnCancel = NewButton(page1, "Abbrechen");
+  AddButtonRow(p1, {BtnSendCode, BtnSkip, BtnCancel});
+  Notebook1->addWidget(page1);
+
+  auto* page2 = new QWidget(Notebook1);
+  page2->setObjectName("page2");
+  auto* p2 = new QVBoxLayout(page2);
+  p2->addWidget(Text(page2, "Bitte geben Sie den Best\xE4tigungscode ein, den Sie per SMS erhalten haben:"));
+  EConfCode = new QLineEdit(page2);
+  EConfCode->setMaxLength(CodeLength);
+  p2->addWidget(EConfCode);
+  p2->addWidget(Text(page2, "Es gilt immer nur der zuletzt zugeschickte Code."));
+  BtnConfirm = NewButton(page2, "Best\xE4tigen");
+  BtnCancel2 = NewButton(page2, "Abbrechen");
+  AddButtonRow(p2, {BtnConfirm, BtnCancel2});
+  Notebook1->addWidget(page2);
+
+  connect(BtnSendCode, &QPushButton::clicked, this, [this] { BtnSendCodeClick(); });
+  connect(BtnSkip, &QPushButton::clicked, this, [this] { BtnSkipClick(); });
+  connect(BtnConfirm, &QPushButton::clicked, this, [this] { BtnConfirmClick(); });
+  for (QPushButton* cancel : {BtnCancel, BtnCancel2})
+    connect(cancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnShow = [this] { FormShow(); };
+}
+
+std::string TFormConfirmCellPhone::ActivePage() const { return ActivePageName(Notebook1); }
+
+void TFormConfirmCellPhone::ShowPage(const std::string& name) { ShowPageByName(Notebook1, name); }
+
+void TFormConfirmCellPhone::FormShow() {
+  LCellPhone->setText(ToQString(DataModuleCust->CDSCustomer.FieldByName("CELL_PHONE")->AsString()));
+}
+
+void TFormConfirmCellPhone::BtnSkipClick() { ShowPage("page2"); }
+
+int TFormConfirmCellPhone::RunStep(int statusId) {
+  for (;;) {
+    if (CommunicationScreen->Execute(statusId, false) != mrOk) return -1;
+    const int result = CommunicationScreen->ResultCode;
+    if (result != ResultAccountNotConfirmed) return result;
+    if (!DataModuleCust->ConfirmAccount()) return -1;
+  }
+}
+
+void TFormConfirmCellPhone::BtnSendCodeClick() {
+  switch (RunStep(StatusSendCellPhoneCode)) {
+    case -1:
+      return;
+    case 0:
+      MsgBox->Info(MsgCodeSent);
+      ShowPage("page2");
+      return;
+    case ResultInvalidCellPhone:
+      MsgBox->Error(MsgInvalidCellPhone);
+      return;
+    case ResultNotEnoughCredits:
+      MsgBox->Error(MsgNotEnoughCredits);
+      return;
+    default:
+      MsgBox->Error(MsgUnknownServerError);
+  }
+}
+
+void TFormConfirmCellPhone::BtnConfirmClick() {
+  DataModuleCust->CellPhoneConfCode = FromQString(EConfCode->text());
+  switch (RunStep(StatusCheckCellPhoneCode)) {
+    case -1:
+      return;
+    case 0: {
+      TClientDataSet& customer = DataModuleCust->CDSCustomer;
+      customer.Edit();
+      customer.FieldByName("CELL_PHONE_CONFIRMED")->SetAsBoolean(true);
+      customer.Post();
+      DataModuleCust->SaveCustomer();
+      MsgBox->Info(MsgCellPhoneConfirmed);
+      SetModalResult(mrOk);
+      return;
+    }
+    case ResultInvalidCellPhone:
+      MsgBox->Error(MsgInvalidCellPhone);
+      return;
+    case ResultWrongCode:
+      MsgBox->Error(MsgWrongCode);
+      return;
+    default:
+      MsgBox->Error(MsgUnknownServerError);
+  }
+}
+
+int TFormConfirmCellPhone::Run() {
+  TFormConfirmCellPhone dialog;
+  return dialog.ShowModal();
+}
