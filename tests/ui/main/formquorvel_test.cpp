@@ -23,6 +23,7 @@
 #include "data/datamodulecust.h"
 #include "data/datamoduleemail.h"
 #include "data/datamodulereminder.h"
+#include "data/datamodulesms.h"
 #include "foundation/appparam.h"
 #include "foundation/datacollection.h"
 #include "foundation/datacollectionreseller.h"
@@ -893,6 +894,16 @@ TEST_F(MainWindowTest, SkinnedWindowSwitchesPagesWithTheirHooksAndShowsTheBalanc
   DataModuleCust->CDSCustomer.Post();
   form.UpdateCreditsDisplay();
   EXPECT_EQ(form.Skin->StatusBar.CreditsValue->text().toStdString(), TMainWindowSkin::CreditsText(125));
+
+  // A stored message: the queue field counts it and the queue buttons come on.
+  std::vector<bool> queueButtons;
+  StartupDialogs().EnableQueueButtons = [&](bool enabled) { queueButtons.push_back(enabled); };
+  DataModuleSMS->CDSSMSQueue.Append();
+  DataModuleSMS->CDSSMSQueue.FieldByName("QUEUE_ID")->SetAsInteger(1);
+  DataModuleSMS->CDSSMSQueue.Post();
+  DataModuleSMS->OnQueueChanged();
+  EXPECT_EQ(form.Skin->StatusBar.QueueValue->text(), "1");
+  EXPECT_EQ(queueButtons, std::vector<bool>{true});
 
   // The settings dialog's switch of the news ticker: a strip under the pages, its page in the
   // temporary directory.
