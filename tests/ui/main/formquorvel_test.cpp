@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -964,6 +965,7 @@ TEST_F(MainWindowTest, StartGuideRunsWhileTheSettingsAskForIt) {
     guided = true;
     EXPECT_EQ(guide.windowTitle(), "Willkommen beim Quorvel - Kurzanleitung");
     EXPECT_EQ(FormQuorvel->windowTitle(), "Loading...");  // before the start timer
+    EXPECT_EQ(guide.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
     guide.CBShow->setChecked(false);
     guide.BtnCloseGlimClick();
     return mrCancel;
