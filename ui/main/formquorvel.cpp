@@ -15,6 +15,7 @@
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecontent.h"
 #include "data/datamodulecust.h"
+#include "data/datamoduleemail.h"
 #include "data/datamodulereminder.h"
 #include "data/datamodulesms.h"
 #include "foundation/appparam.h"
@@ -43,10 +44,14 @@
 #include "ui/account/formupdateprogress.h"
 #include "ui/account/formuserlogin.h"
 #include "ui/account/formuserselection.h"
+#include "ui/main/formimages2.h"
 #include "ui/main/formprogress.h"
+#include "ui/main/formwelcome.h"
 #include "ui/main/glimtrayicon.h"
 #include "ui/main/mainwindowskin.h"
 #include "ui/main/resellerci.h"
+#include "ui/main/skinbrowsers.h"
+#include "ui/main/skinwidgets.h"
 
 TFormQuorvel* FormQuorvel = nullptr;
 
@@ -62,6 +67,8 @@ constexpr int MsgLogOffItem = 50101;
 constexpr int QuestionLogOff = 20101;
 constexpr int QuestionStartOnline = 20203;
 constexpr int ResultProfileRemoved = 3;
+
+constexpr const char* BrandingTableFile = "/reseller_ci_1.07.cds";
 
 constexpr int ConnectLan = 1;
 constexpr int ConnectDialUp = 2;
@@ -82,7 +89,8 @@ void Freed(const std::string& name) {
   if (ObjectFreedHook()) ObjectFreedHook()(name);
 }
 
-// The program's picture until the branding brings its own: a blue tile, orange for new mail.
+// The program's picture until the branding brings its own (and where its picture is empty): a
+// blue tile, orange for new mail.
 QIcon ProgramPicture(bool newMail) {
   QPixmap pixmap(32, 32);
   pixmap.fill(Qt::transparent);
@@ -172,10 +180,10 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   Terminating = false;
   previousHook_ = Application->OnException;
   Application->OnException = [this](std::exception_ptr error) { AppException(error); };
-  NormalHeight = 460;
-  NormalWidth = 640;
-  resize(NormalWidth, NormalHeight);
-  setMinimumSize(NormalWidth, NormalHeight);
+  // The normal size, which the window never goes below (the skin keeps it while the news ticker
+  // makes the window taller).
+  resize(640, 460);
+  setMinimumSize(640, 460);
   if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(ProgramPicture(false));
 
   ModemInstance = environment.CreateModem ? environment.CreateModem().release() : new TModem();
@@ -215,7 +223,6 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
 
   TrayIcon = std::make_unique<TGlimTrayIcon>(environment.CreateTrayShell ? environment.CreateTrayShell() : nullptr);
   CreateTrayMenu();
-  // The e-mail data module, the notifier and the e-mail page come with the e-mail checker.
   MenuItemEmailInfoWindow->setVisible(DataCollectionReseller->EMailFeatures);
 
   DataModuleCust = components_.Add("DataModuleCust", std::make_unique<TDataModuleCust>(DataCollection->DataDir),
@@ -234,6 +241,11 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   DataModuleAddresses = components_.Add(
       "DataModuleAddresses", std::make_unique<TDataModuleAddresses>(DataCollection->DataDir, DataModuleCust),
       [] { DataModuleAddresses = nullptr; });
+  // The mail notifier loads its data when it comes.
+  if (DataCollectionReseller->EMailFeatures)
+    DataModuleEMail = components_.Add("DataModuleEMail",
+                                      std::make_unique<TDataModuleEMail>(DataCollection->DataDir, DataModuleCust),
+                                      [] { DataModuleEMail = nullptr; });
 
   SMSSender = new TSMSSender();
   SMSSender->Services.ShowPage = [this](int page) { ShowPage(page); };
@@ -253,34 +265,26 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   pickers_ = std::make_unique<TDialogReceiverPickers>();
   DataModuleAddresses->Pickers = pickers_.get();
 
-  // The start page; the branding record, the pages, the help browser, the news ticker and the
-  // navigation join here with the skinned window.
-  StartBrowser = CreateWebBrowserView(this);
-  StartBrowser->Widget()->setObjectName("StartBrowser");
-  StartBrowser->Widget()->setGeometry(0, 105, NormalWidth, NormalHeight - 122);
+  // A missing or damaged branding table keeps the built-in look and what was read; start-up goes on.
   ResellerCI = std::make_unique<TResellerCI>();
-  ResellerCI->LoadFromDataSet(DataCollection->DataDir + "/reseller_ci_1.07.cds", DataCollectionReseller->ResellerId);
-  Skin = std::make_unique<TMainWindowSkin>(this, *ResellerCI, DataCollectionReseller->EMailFeatures,
-                                           DataCollectionReseller->ResellerId);
-  Skin->RegisterPage(PageStart, StartBrowser->Widget());
-  Skin->OnClose = [this] { CloseRequest(); };
-  Skin->OnMinimize = [this] { showMinimized(); };
-  Skin->OnShowPage = [this](int page) {
-    CurrentPage = page;
-    if (PageHooks[page].Show) PageHooks[page].Show();
-  };
-  Skin->OnSend = [this](int page) {
-    if (PageHooks[page].Send) PageHooks[page].Send();
-  };
-  if (StartupDialogs().CreatePages) StartupDialogs().CreatePages(*this);
-  Skin->ApplySkin();
-  ShowPage(0);
+  if (!ResellerCI->LoadFromDataSet(DataCollection->DataDir + BrandingTableFile, DataCollectionReseller->ResellerId))
+    Trace("branding: built-in defaults kept for reseller " + std::to_string(DataCollectionReseller->ResellerId));
+  UrlHome = ResellerCI->URL_HOME;
+  MiniBrowserUrlHome = ResellerCI->MINI_BROWSER_URL_HOME;
+  MiniBrowserUrlHelp = ResellerCI->MINI_BROWSER_URL_HELP;
 
-  HelpUrlToShow = MiniBrowserUrlHelp;
-  HelpUrlShown.clear();
+  FormImages2 = components_.Add("FormImages2", std::make_unique<TFormImages2>(), [] { FormImages2 = nullptr; });
+  CreateFrames();
+  ApplySkin();
+  ShowPage(PageStart);
+
   setWindowTitle("Loading...");
 
-  if (AppParam->bShowWelcomeWindow && StartupDialogs().Welcome) StartupDialogs().Welcome();
+  if (AppParam->bShowWelcomeWindow) {
+    TFormWelcome welcome(this);
+    welcome.ApplySkin(*ResellerCI);
+    welcome.ShowModal();
+  }
 
   StartupTimer.SetInterval(50);
   StartupTimer.OnTimer = [this] { StartupTimerTimer(); };
@@ -291,6 +295,74 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SafeDispatch([this] { QueryEndSession(); }); });
   created_ = true;
   StartupTimer.SetEnabled(true);
+}
+
+void TFormQuorvel::CreateFrames() {
+  Skin = new TMainWindowSkin(this, *ResellerCI, DataCollectionReseller->EMailFeatures, DataCollectionReseller->ResellerId);
+  // The news-ticker browser first, so that the pages lie above it.
+  Browsers = std::make_unique<TSkinBrowsers>(*Skin, *ResellerCI);
+  Browsers->TempDir = DataCollection->TempDir;
+  Browsers->NewsTickerWanted = [] { return AppParam && AppParam->bShowNewsticker; };
+  Browsers->IsOnline = [] { return DataCollection && DataCollection->Online; };
+
+  StartBrowser = CreateWebBrowserView(this);
+  StartBrowser->Widget()->setObjectName("StartBrowser");
+  Skin->RegisterPage(PageStart, StartBrowser->Widget());
+  if (StartupDialogs().CreatePage) {
+    for (int page = PageHome; page <= PageMyAccount; ++page) {
+      if (page == PageEMailChecker && !DataCollectionReseller->EMailFeatures) continue;
+      if (QWidget* frame = StartupDialogs().CreatePage(page, this)) Skin->RegisterPage(page, frame);
+    }
+  }
+  HelpBrowser = CreateWebBrowserView(this);
+  HelpBrowser->Widget()->setObjectName("HelpBrowser");
+  Skin->RegisterPage(PageHelp, HelpBrowser->Widget());
+  Browsers->AttachBrowsers(StartBrowser.get(), HelpBrowser.get());
+  Browsers->HelpUrlToShow = MiniBrowserUrlHelp;
+
+  Skin->OnOpenSettings = [this] { MenuItemSettingsClick(); };
+  Skin->OnClose = [this] { CloseRequest(); };
+  Skin->OnLeavePage = [](int page) {
+    if (StartupDialogs().LeavePage) StartupDialogs().LeavePage(page);
+  };
+  Skin->OnShowPage = [this](int page) {
+    CurrentPage = page;
+    if (page == PageStart && StartupDialogs().RefreshHome) StartupDialogs().RefreshHome();
+    if (StartupDialogs().PageShown) StartupDialogs().PageShown(page);
+  };
+  Skin->OnSend = [](int page) {
+    if (StartupDialogs().SendOnPage) StartupDialogs().SendOnPage(page);
+  };
+  Skin->OnMovedOrResized = [this] {
+    if (AppParam && AppParam->bShowMailChecker) {
+      TSetMailChekerPosition.SetEnabled(false);
+      TSetMailChekerPosition.SetEnabled(true);
+    }
+  };
+}
+
+void TFormQuorvel::ApplySkin() {
+  Skin->ApplySkin();
+  // Without a browser engine the notice stands where the page would be, in the pages' colours.
+  for (TWebBrowserView* browser : {StartBrowser.get(), HelpBrowser.get()}) {
+    if (browser->HasEngine()) continue;
+    SetPanelColor(browser->Widget(), ResellerCI->BG_COLOR_MAIN);
+    SetFontColor(browser->Widget(), ResellerCI->CL_MAIN_TEXT);
+  }
+  TrayIconImageList.clear();
+  const QIcon normal = MaskedIcon(ResellerCI->TRAY_ICON, ResellerCI->CL_TRAY_ICON_MASK);
+  const QIcon newMail = MaskedIcon(ResellerCI->TRAY_ICON_NEW_MAIL, ResellerCI->CL_TRAY_ICON_NEW_MAIL_MASK);
+  TrayIconImageList.push_back(normal.isNull() ? ProgramPicture(false) : normal);
+  TrayIconImageList.push_back(newMail.isNull() ? ProgramPicture(true) : newMail);
+  TrayIcon->SetIconIndex(0);
+  QIcon programIcon = QApplication::windowIcon();
+  ResellerCI->ApplyProgramIcon(programIcon);
+  QApplication::setWindowIcon(programIcon);
+  setWindowIcon(programIcon);
+  FormImages2->ApplySkin(*ResellerCI);
+  if (StartupDialogs().SkinPage)
+    for (int page = PageHome; page <= PageMyAccount; ++page)
+      if (QWidget* frame = Skin->Page(page)) StartupDialogs().SkinPage(page, frame, *ResellerCI);
 }
 
 void TFormQuorvel::CreateTrayMenu() {
@@ -384,7 +456,6 @@ void TFormQuorvel::StartupTimerTimer() {
       break;
   }
 
-  StartBrowserErrorPage = false;
   if (StartBrowser) {
     StartBrowser->SetOffline(!DataCollection->Online);
     StartBrowser->Navigate(MiniBrowserUrlHome);
@@ -528,29 +599,38 @@ void TFormQuorvel::QueryEndSession() {
 // ---- Services ------------------------------------------------------------------------------------
 
 void TFormQuorvel::ShowPage(int page) {
-  CurrentPage = page;
-  if (Skin) Skin->ShowPage(page);
-  if (StartBrowser) StartBrowser->SetVisible(page == 0);
+  if (!Skin || page < 0 || page >= PageCount) return;
+  Skin->ShowPage(page);
+  CurrentPage = Skin->CurrentPage();
 }
 
 void TFormQuorvel::UpdateCreditsDisplay() {
-  TClientDataSet* customer = DataModuleCust ? &DataModuleCust->CDSCustomer : nullptr;
-  if (Skin && customer && customer->Active() && !customer->IsEmpty())
-    Skin->SetCreditsText(TMainWindowSkin::CreditsText(customer->FieldByName("CREDITS")->AsInteger()));
-  if (StartupDialogs().QueueCountChanged && DataModuleSMS && DataModuleSMS->CDSSMSQueue.Active())
-    StartupDialogs().QueueCountChanged(DataModuleSMS->CDSSMSQueue.RecordCount());
+  if (!Skin || !DataModuleCust) return;
+  TClientDataSet& customer = DataModuleCust->CDSCustomer;
+  const int tenths =
+      DataModuleCust->CurrentCustomerId >= 0 && customer.RecordCount() > 0 ? customer.FieldByName("CREDITS")->AsInteger() : 0;
+  Skin->SetCreditsText(TMainWindowSkin::CreditsText(tenths));
+  UpdateQueueDisplay();
 }
 
 void TFormQuorvel::UpdateQueueDisplay() {
-  if (!DataModuleSMS || !DataModuleSMS->CDSSMSQueue.Active()) return;
-  const int count = DataModuleSMS->CDSSMSQueue.RecordCount();
-  if (Skin) Skin->SetQueueCount(count);
-  if (StartupDialogs().QueueCountChanged) StartupDialogs().QueueCountChanged(count);
+  if (!Skin || !DataModuleSMS) return;
+  const int queued = DataModuleSMS->CDSSMSQueue.RecordCount();
+  Skin->SetQueueCount(queued);
+  if (StartupDialogs().EnableQueueButtons) StartupDialogs().EnableQueueButtons(queued != 0);
 }
 
 void TFormQuorvel::RefreshFrames() {
   if (StartupDialogs().RefreshPages) StartupDialogs().RefreshPages();
   UpdateCreditsDisplay();
+}
+
+void TFormQuorvel::ShowNewsTicker() {
+  if (Skin && DataCollection) Skin->ShowNewsTicker(DataCollection->TempDir, StartBrowser && StartBrowser->Offline());
+}
+
+void TFormQuorvel::HideNewsTicker() {
+  if (Skin) Skin->HideNewsTicker();
 }
 
 void TFormQuorvel::EnableUserMenuItems(bool enabled) {
@@ -761,10 +841,17 @@ void TFormQuorvel::FormDestroy() {
   TSetMailChekerPosition.SetEnabled(false);
   if (DataModuleAddresses && DataModuleAddresses->Pickers == pickers_.get()) DataModuleAddresses->Pickers = nullptr;
   pickers_.reset();
-  Skin.reset();
+  // The skin and the browsers read the branding record: they go before it.
+  Browsers.reset();
+  delete Skin;
+  Skin = nullptr;
+  HelpBrowser.reset();
   StartBrowser.reset();
   TrayIcon.reset();
-  ResellerCI.reset();
+  if (ResellerCI) {
+    ResellerCI.reset();
+    Freed("ResellerCI");
+  }
   if (AppParam) {
     delete AppParam;
     AppParam = nullptr;

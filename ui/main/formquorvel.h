@@ -5,7 +5,6 @@
 // lives behind its tray icon; the window is shown for a new user, with "popup", from the tray
 // menu, or when the desktop has no notification area.
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,13 +15,13 @@
 class QAction;
 class QMenu;
 class TDialogReceiverPickers;
-class TFormQuorvel;
 class TGlimTrayIcon;
 class TMainWindowSkin;
 class TModem;
 class TNotifyIconShell;
 class TResellerCI;
 class TSingleInstance;
+class TSkinBrowsers;
 class TWebBrowserView;
 
 // ---- The command line ------------------------------------------------------------------------
@@ -65,7 +64,6 @@ struct TStartupDialogs {
   std::function<int(const std::string& email, const std::string& password, bool& remember)> UserLogin;
   std::function<void()> GetWelcomeCredits;  // modal, freed after
   std::function<void()> EarnSms;            // the recommendation dialog
-  std::function<void()> Welcome;            // the start guide
   // The settings dialog; 3 when the logged-on profile was removed there.
   std::function<int()> Settings;
   // The SMS page's options from and into the customer record, and its sender panel.
@@ -73,16 +71,27 @@ struct TStartupDialogs {
   std::function<void()> SaveSmsOptions;
   std::function<void()> UpdateSenderPanel;
   std::function<void()> UpdateReminderOptions;
-  // The pages above the main window: created (and registered with the skin) during the window's
-  // creation; their part of refreshing after data changes; the queue buttons of the send pages.
-  std::function<void(TFormQuorvel& window)> CreatePages;
-  std::function<void()> RefreshPages;
-  std::function<void(int storedCount)> QueueCountChanged;
   std::function<void()> RefreshHome;
+  // The pages' customer-dependent state after data changed (SMS, credits, reminder, address
+  // book, e-mail checker).
+  std::function<void()> RefreshPages;
   // The mail notifier: checking right now; switch the checker on or off; open the mail view.
   std::function<bool()> MailCheckRunning;
   std::function<void(bool on)> SetMailCheckerEnabled;
   std::function<void()> OpenMailView;
+
+  // The frame pages (ids 1 to 12), asked for in page order once at creation, parented to the
+  // main window; none: the page does not exist and show and hide skip it.
+  std::function<QWidget*(int page, QWidget* window)> CreatePage;
+  // Each existing frame's skin operation, in page order, after the window's own skin.
+  std::function<void(int page, QWidget* frame, const TResellerCI& ci)> SkinPage;
+  // A page stops being current / became current (the browsers' part is the window's own).
+  std::function<void(int page)> LeavePage;
+  std::function<void(int page)> PageShown;
+  // Ctrl+Enter or Alt+S on a page.
+  std::function<void(int page)> SendOnPage;
+  // The send pages' and the organizer's queue buttons: enabled while the queue holds a message.
+  std::function<void(bool enabled)> EnableQueueButtons;
 };
 
 TStartupDialogs& StartupDialogs();
@@ -131,12 +140,7 @@ public:
   bool Popup = false;
   std::string CommandLineUser;
   bool NewUser = false;
-  int NormalWidth = 640;
-  int NormalHeight = 460;
-  std::string HelpUrlToShow;
-  std::string HelpUrlShown;
   bool NewMailAnimation = false;
-  bool StartBrowserErrorPage = false;
   int CurrentPage = 0;
   // From the branding record: the maker's web site and the start and help pages.
   std::string UrlHome;
@@ -156,15 +160,12 @@ public:
       *MenuItemFastSettings, *MenuItemAddNewAccount, *MenuItemAutoStart, *MenuItemEmailInfoWindow,
       *MenuItemGetWelcomeCredits, *N2, *MenuItemLogOffUser, *MenuItemExit;
   std::unique_ptr<TWebBrowserView> StartBrowser;
-  // The branding record and the skinned face (navigation, status bar) with its pages.
+  std::unique_ptr<TWebBrowserView> HelpBrowser;
+  // The branding record (owned; freed first at exit), the skinned face over the window with its
+  // navigation and status bar, and the browsers' fall-back and news-ticker logic.
   std::unique_ptr<TResellerCI> ResellerCI;
-  std::unique_ptr<TMainWindowSkin> Skin;
-  // What a page does when it becomes current, and on Ctrl+Enter while it is current.
-  struct TPageHooks {
-    std::function<void()> Show;
-    std::function<void()> Send;
-  };
-  std::array<TPageHooks, 15> PageHooks;
+  TMainWindowSkin* Skin = nullptr;
+  std::unique_ptr<TSkinBrowsers> Browsers;
 
   // ---- Start-up and profiles ----
   void StartupTimerTimer();
@@ -180,6 +181,9 @@ public:
   void UpdateCreditsDisplay();
   void UpdateQueueDisplay();
   void RefreshFrames();
+  // The news-ticker strip (the settings dialog switches it).
+  void ShowNewsTicker();
+  void HideNewsTicker();
   void EnableUserMenuItems(bool enabled);
   void UpdateMenuChecks();
   void SetTrayIconVisible(bool visible);
@@ -224,6 +228,8 @@ private:
   void FormHide();
   void FormClose();
   void CreateTrayMenu();
+  void CreateFrames();
+  void ApplySkin();
   void SetLogOffCaption(const std::string& email);
   bool WelcomeCreditsRedeemed() const;
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <algorithm>
 
 #include "foundation/messagetable.h"
 #include "foundation/stringutil.h"
@@ -100,7 +101,6 @@ TMainWindowSkin::TMainWindowSkin(QWidget* window, const TResellerCI& ci, bool em
   for (int c = 0; c < CategoryCount; ++c) {
     CategoryPanels[c] = NavPanel(PNavigation, kCategoryCaptions[c], 11, true);
     CategoryPanels[c]->setGeometry(0, 1, 100, 18);
-    CategoryPanels[c]->installEventFilter(this);
   }
   ShapeSelectedCategory = Line(PNavigation);
   ShapeSelectedCategory->setGeometry(0, 19, 100, 1);
@@ -112,7 +112,6 @@ TMainWindowSkin::TMainWindowSkin(QWidget* window, const TResellerCI& ci, bool em
       QLabel* panel = NavPanel(PNavigation, item.Caption, 10, false);
       panel->setGeometry(0, 20, 70, 16);
       panel->hide();
-      panel->installEventFilter(this);
       ItemPanels[c].push_back(panel);
     }
   }
@@ -175,9 +174,12 @@ TMainWindowSkin::TMainWindowSkin(QWidget* window, const TResellerCI& ci, bool em
                                                    TitleCaptions[0], TitleCaptions[1], TitleCaptions[2],
                                                    TitleCaptions[3]}) {
     w->setMouseTracking(true);
-    w->installEventFilter(this);
+    mouseSources_.push_back(w);
   }
-  window->installEventFilter(this);
+  mouseSources_.push_back(window);
+  // One filter for the whole program: the window previews every key, also those typed into a
+  // page's controls, and the skin's own controls move, resize and navigate.
+  qApp->installEventFilter(this);
 
   nav_.Hooks.SetPageVisible = [this](int page, bool visible) {
     if (pages_[page]) pages_[page]->setVisible(visible);
@@ -332,6 +334,7 @@ void TMainWindowSkin::ShowNewsTicker(const std::string& tempDir, bool offline) {
   tickerShown_ = true;
   NormalHeight += TickerHeight;
   window_->resize(window_->width(), window_->height() + TickerHeight);
+  window_->setMinimumHeight(NormalHeight);
   std::string path = tempDir + "/newsticker.html";
   // Without the file the strip stays visible but empty.
   if (WriteFileAtomically(path, NewsTickerHtml(ci_.CL_NEWSTICKER_BACKGROUND, ci_.NEWSTICKER_URL), 0600)) {
@@ -349,6 +352,7 @@ void TMainWindowSkin::HideNewsTicker() {
   SeparatorBottom->hide();
   tickerShown_ = false;
   NormalHeight -= TickerHeight;
+  window_->setMinimumHeight(NormalHeight);
   window_->resize(window_->width(), window_->height() - TickerHeight);
   if (Ticker.Stop) Ticker.Stop();
 }
@@ -468,8 +472,12 @@ bool TMainWindowSkin::eventFilter(QObject* watched, QEvent* event) {
     Layout();
     return false;
   }
-  if (watched == window_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
-    return KeyEvent(event);
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    // Seen once for each control the key passes on its way up; what is handled is consumed at the
+    // first, and what is not changes nothing when seen again.
+    if (widget && widget->window() == window_) return KeyEvent(event);
+    return false;
+  }
   if (event->type() == QEvent::MouseButtonRelease) {
     for (int c = 0; c < CategoryCount; ++c)
       if (watched == CategoryPanels[c]) {
@@ -484,8 +492,10 @@ bool TMainWindowSkin::eventFilter(QObject* watched, QEvent* event) {
           return true;
         }
   }
-  if (widget && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
-                 event->type() == QEvent::MouseButtonRelease))
+  const bool ownMouseSource =
+      widget && std::find(mouseSources_.begin(), mouseSources_.end(), widget) != mouseSources_.end();
+  if (ownMouseSource && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                         event->type() == QEvent::MouseButtonRelease))
     return MouseEvent(widget, event);
   return QObject::eventFilter(watched, event);
 }

@@ -11,7 +11,8 @@
 //   Skin->ApplySkin();
 //   Skin->ShowPage(PageStart);
 //
-// It follows the window's resizes and key presses by itself (an event filter on the window).
+// It follows the window's resizes, its mouse and every key typed in it by itself (one event
+// filter on the application).
 #include <QLabel>
 #include <QObject>
 #include <array>
@@ -123,6 +124,8 @@ private:
   bool acceleratorsShown_ = false;
   std::string hotKeyLetters_ = "S";
   std::string hotKeyPages_ = " ";
+  // The window and the skin's own controls whose mouse moves and resizes the window.
+  std::vector<QWidget*> mouseSources_;
   int drag_ = ZoneNone;  // the zone pressed, while moving or resizing
   QPoint pressCursor_;
   TWindowRect pressRect_;

@@ -5,7 +5,6 @@
 #include "transactions/smssender.h"
 #include "ui/main/formquorvel.h"
 #include "ui/main/glimbutton2.h"
-#include "ui/main/mainwindowskin.h"
 #include "ui/main/navigation.h"
 #include "ui/main/resellerci.h"
 #include "ui/messaging/frsendsms.h"
@@ -13,31 +12,34 @@
 
 namespace {
 
-void CreatePages(TFormQuorvel& window) {
-  auto* sms = new TFrameSendSMS(&window);
+QWidget* CreatePage(int page, QWidget* window) {
+  if (page != PageSendSMS) return nullptr;
+  auto* sms = new TFrameSendSMS(window);
   FrameSendSMS = sms;
   QObject::connect(sms, &QObject::destroyed, [] { FrameSendSMS = nullptr; });
-  sms->ApplyColorScheme(*window.ResellerCI);
-  window.Skin->RegisterPage(PageSendSMS, sms);
-  window.PageHooks[PageSendSMS].Show = [] {
-    if (FrameSendSMS) FrameSendSMS->RefreshFreeSMS();
-  };
-  window.PageHooks[PageSendSMS].Send = [] {
-    if (FrameSendSMS) FrameSendSMS->BtnSendSMSClick();
-  };
   if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[0] = &sms->ReceiverControl();
   if (DataModuleCust)
     DataModuleCust->OnFreeSmsAllowanceChanged = [] {
       if (FrameSendSMS) FrameSendSMS->UpdateFreeSMSOption();
     };
   if (SMSSender) InstallSmsSenderWindows(SMSSender->Services);
+  return sms;
 }
 
 }  // namespace
 
 void InstallMessagingPages() {
   TStartupDialogs& seams = StartupDialogs();
-  seams.CreatePages = CreatePages;
+  seams.CreatePage = CreatePage;
+  seams.SkinPage = [](int page, QWidget*, const TResellerCI& ci) {
+    if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->ApplyColorScheme(ci);
+  };
+  seams.PageShown = [](int page) {
+    if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->RefreshFreeSMS();
+  };
+  seams.SendOnPage = [](int page) {
+    if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->BtnSendSMSClick();
+  };
   seams.LoadSmsOptions = [] {
     if (FrameSendSMS) FrameSendSMS->LoadOptionsFromCustomer();
   };
@@ -50,7 +52,7 @@ void InstallMessagingPages() {
   seams.RefreshPages = [] {
     if (FrameSendSMS) FrameSendSMS->RefreshCustomerState();
   };
-  seams.QueueCountChanged = [](int count) {
-    if (FrameSendSMS) FrameSendSMS->BtnSendQueue->setEnabled(count > 0);
+  seams.EnableQueueButtons = [](bool enabled) {
+    if (FrameSendSMS) FrameSendSMS->BtnSendQueue->setEnabled(enabled);
   };
 }

@@ -13,12 +13,16 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
+#include "data/datamoduleemail.h"
 #include "data/datamodulereminder.h"
 #include "data/datamodulesms.h"
 #include "foundation/appparam.h"
@@ -46,8 +50,12 @@
 #include "ui/account/formnewuserormember.h"
 #include "ui/account/formuserlogin.h"
 #include "ui/account/formuserselection.h"
+#include "ui/main/formimages2.h"
+#include "ui/main/formwelcome.h"
 #include "ui/main/glimtrayicon.h"
 #include "ui/main/mainwindowskin.h"
+#include "ui/main/resellerci.h"
+#include "ui/main/skinwidgets.h"
 
 namespace {
 
@@ -122,6 +130,8 @@ protected:
     std::filesystem::create_directories(environment.InstanceDirectory);
     environment.CreateTrayShell = [this] { return std::make_unique<FakeTrayShell>(tray); };
     environment.CreateModem = [] { return std::make_unique<TModem>(nullptr); };
+    // The start guide has its own tests below; the others start without it.
+    Ini().WriteBool("ui", "bShowWelcomeWindow", false);
   }
 
   void TearDown() override {
@@ -516,6 +526,7 @@ TEST_F(MainWindowServiceTest, MemberLogsOnFromAFreshInstallationAndGetsAddressBo
   environment.ProgramFileName = dir / "second/quorvel";
   TIniFile secondIni(dir / "second/Quorvel.ini");
   UseService(secondIni);
+  secondIni.WriteBool("ui", "bShowWelcomeWindow", false);
   peer.ClearRequests();
   TestDialogs().Expect(IDOK, "Sie haben sich erfolgreich angemeldet.");
   TModalHooks::Expect("TFormNewUserOrMember", [](TForm& f) {
@@ -597,45 +608,21 @@ TEST_F(MainWindowTest, ExceptionHookIgnoresSocketMessagesAndReportsOthers) {
 
 // ---- Hiding, exit and session end ------------------------------------------------------------
 
-TEST_F(MainWindowTest, PagesJoinTheNavigationAndTheStatusBarShowsCreditsAndQueue) {
+TEST_F(MainWindowTest, CtrlEnterSendsOnTheCurrentPageAndShowingRefreshesThePages) {
   WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
-  QWidget* smsPage = nullptr;
-  int shown = 0, sent = 0, refreshed = 0;
-  std::vector<int> queueCounts;
-  StartupDialogs().CreatePages = [&](TFormQuorvel& window) {
-    smsPage = new QWidget(&window);
-    window.Skin->RegisterPage(2, smsPage);
-    window.PageHooks[2].Show = [&] { ++shown; };
-    window.PageHooks[2].Send = [&] { ++sent; };
+  std::vector<int> sent;
+  int refreshed = 0;
+  StartupDialogs().CreatePage = [&](int page, QWidget* window) -> QWidget* {
+    return page == PageSendSMS ? new QWidget(window) : nullptr;
   };
+  StartupDialogs().SendOnPage = [&](int page) { sent.push_back(page); };
   StartupDialogs().RefreshPages = [&] { ++refreshed; };
-  StartupDialogs().QueueCountChanged = [&](int count) { queueCounts.push_back(count); };
   TFormQuorvel& form = Start();
-  ASSERT_NE(smsPage, nullptr);
-
-  form.ShowPage(2);
-  EXPECT_EQ(form.CurrentPage, 2);
-  EXPECT_TRUE(smsPage->isVisibleTo(&form));
-  EXPECT_FALSE(form.StartBrowser->Widget()->isVisibleTo(&form));
-  EXPECT_EQ(shown, 1);
+  form.ShowPage(PageSendSMS);
   form.show();
-  EXPECT_EQ(refreshed, 1);
+  EXPECT_GE(refreshed, 1);
   QTest::keyClick(&form, Qt::Key_Return, Qt::ControlModifier);
-  EXPECT_EQ(sent, 1);
-
-  TClientDataSet& customer = DataModuleCust->CDSCustomer;
-  customer.Edit();
-  customer.FieldByName("CREDITS")->SetAsInteger(1234);
-  customer.Post();
-  DataModuleSMS->CDSSMSQueue.Append();
-  DataModuleSMS->CDSSMSQueue.FieldByName("QUEUE_ID")->SetAsInteger(1);
-  DataModuleSMS->CDSSMSQueue.Post();
-  queueCounts.clear();
-  form.UpdateCreditsDisplay();
-  form.UpdateQueueDisplay();
-  EXPECT_EQ(form.Skin->StatusBar.CreditsValue->text().toStdString(), "123.4 Credits");
-  EXPECT_EQ(form.Skin->StatusBar.QueueValue->text().toStdString(), "1");
-  EXPECT_EQ(queueCounts, (std::vector<int>{1, 1}));
+  EXPECT_EQ(sent, std::vector<int>{PageSendSMS});
 }
 
 TEST_F(MainWindowTest, CloseAndEscapeOnlyHideAndRememberThePosition) {
@@ -671,10 +658,11 @@ TEST_F(MainWindowTest, ExitFromTheTrayFreesEverythingInOrder) {
   std::vector<std::string> freed;
   ObjectFreedHook() = [&](const std::string& name) { freed.push_back(name); };
   program.reset();
-  EXPECT_EQ(freed, (std::vector<std::string>{"CommunicationScreen", "DataModuleAddresses", "DataModuleReminder",
-                                             "DataModuleContent", "DataModuleSMS", "DataModuleCust", "AppParam",
-                                             "SMSSender", "DataCollectionReseller", "DataCollectionEncryption",
-                                             "DataCollection", "MsgBox", "ModemInstance"}));
+  EXPECT_EQ(freed, (std::vector<std::string>{"CommunicationScreen", "FormImages2", "DataModuleEMail",
+                                             "DataModuleAddresses", "DataModuleReminder", "DataModuleContent",
+                                             "DataModuleSMS", "DataModuleCust", "ResellerCI", "AppParam", "SMSSender",
+                                             "DataCollectionReseller", "DataCollectionEncryption", "DataCollection",
+                                             "MsgBox", "ModemInstance"}));
   EXPECT_EQ(DataModuleCust, nullptr);
   EXPECT_EQ(CommunicationScreen, nullptr);
   EXPECT_EQ(FormQuorvel, nullptr);
@@ -875,6 +863,174 @@ TEST_F(MainWindowTest, SettingsDialogIsNotOpenedTwice) {
   form.MenuItemSettings->trigger();
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(form.MenuItemLogOffUser->isEnabled());
+}
+
+// ---- The skinned window --------------------------------------------------------------------------
+
+void ClickPanel(QWidget* panel) {
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(panel, &release);
+}
+
+TEST_F(MainWindowTest, SkinnedWindowSwitchesPagesWithTheirHooksAndShowsTheBalance) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  std::vector<std::string> log;
+  std::map<int, QWidget*> frames;
+  StartupDialogs().CreatePage = [&](int page, QWidget* window) -> QWidget* {
+    if (page != PageSendSMS && page != PageOrganizer) return nullptr;
+    log.push_back("create" + std::to_string(page));
+    return frames[page] = new QWidget(window);
+  };
+  StartupDialogs().SkinPage = [&](int page, QWidget* frame, const TResellerCI& ci) {
+    EXPECT_EQ(frame, frames[page]);
+    EXPECT_EQ(ci.PRG_NAME_ON_LABELS, "Quorvel");
+    log.push_back("skin" + std::to_string(page));
+  };
+  StartupDialogs().LeavePage = [&](int page) { log.push_back("leave" + std::to_string(page)); };
+  StartupDialogs().PageShown = [&](int page) { log.push_back("show" + std::to_string(page)); };
+  int settings = 0;
+  StartupDialogs().Settings = [&] { return ++settings, mrOk; };
+  TFormQuorvel& form = Start({"popup"});
+  ASSERT_NE(form.Skin, nullptr);
+  // The first switch leaves the start page too (the current page starts as 0).
+  EXPECT_EQ(log, (std::vector<std::string>{"create2", "create8", "skin2", "skin8", "leave0", "show0"}));
+  log.clear();
+
+  // The designed face: title bar over the whole width, the navigation below the head images,
+  // the start page in the page area and the balance of the profile in the status bar.
+  EXPECT_EQ(form.Skin->ITitleBar->width(), 640);
+  EXPECT_EQ(form.Skin->TitleCaptions[3]->text().toStdString(), form.ResellerCI->TITLE_BAR_CAPTION);
+  EXPECT_EQ(form.Skin->PNavigation->geometry(), QRect(2, 70, 636, 37));
+  EXPECT_EQ(form.Skin->Page(PageStart), form.StartBrowser->Widget());
+  EXPECT_TRUE(form.StartBrowser->Widget()->isVisible());
+  EXPECT_EQ(form.Skin->StatusBar.CreditsValue->text().toStdString(), TMainWindowSkin::CreditsText(0));
+  EXPECT_EQ(form.Skin->StatusBar.QueueValue->text(), "0");
+  EXPECT_FALSE(FormImages2->Image(0).isNull());
+  ASSERT_EQ(form.TrayIconImageList.size(), 2u);
+
+  ClickPanel(form.Skin->CategoryPanels[CatCommunication]);
+  EXPECT_EQ(form.CurrentPage, PageSendSMS);
+  EXPECT_TRUE(frames[PageSendSMS]->isVisible());
+  EXPECT_FALSE(form.StartBrowser->Widget()->isVisible());
+  ClickPanel(form.Skin->ItemPanels[CatCommunication][1]);  // the logo page does not exist yet
+  EXPECT_EQ(form.CurrentPage, PageSendLogo);
+  EXPECT_FALSE(frames[PageSendSMS]->isVisible());
+  form.ShowPage(PageOrganizer);
+  EXPECT_TRUE(frames[PageOrganizer]->isVisible());
+  ClickPanel(form.Skin->CategoryPanels[CatConfiguration]);
+  EXPECT_EQ(settings, 1);
+  EXPECT_EQ(form.CurrentPage, PageOrganizer);
+  form.MenuItemHelp->trigger();
+  EXPECT_EQ(form.CurrentPage, PageHelp);
+  EXPECT_TRUE(form.HelpBrowser->Widget()->isVisible());
+  EXPECT_EQ(form.HelpBrowser->LocationUrl(), form.ResellerCI->MINI_BROWSER_URL_HELP);
+  // Help opens the window on the start page first.
+  EXPECT_EQ(log, (std::vector<std::string>{"leave0", "show2", "leave2", "show3", "leave3", "show8", "leave8", "show0",
+                                           "leave0", "show14"}));
+
+  DataModuleCust->CDSCustomer.Edit();
+  DataModuleCust->CDSCustomer.FieldByName("CREDITS")->SetAsInteger(125);
+  DataModuleCust->CDSCustomer.Post();
+  form.UpdateCreditsDisplay();
+  EXPECT_EQ(form.Skin->StatusBar.CreditsValue->text().toStdString(), TMainWindowSkin::CreditsText(125));
+
+  // A stored message: the queue field counts it and the queue buttons come on.
+  std::vector<bool> queueButtons;
+  StartupDialogs().EnableQueueButtons = [&](bool enabled) { queueButtons.push_back(enabled); };
+  DataModuleSMS->CDSSMSQueue.Append();
+  DataModuleSMS->CDSSMSQueue.FieldByName("QUEUE_ID")->SetAsInteger(1);
+  DataModuleSMS->CDSSMSQueue.Post();
+  DataModuleSMS->OnQueueChanged();
+  EXPECT_EQ(form.Skin->StatusBar.QueueValue->text(), "1");
+  EXPECT_EQ(queueButtons, std::vector<bool>{true});
+
+  // The settings dialog's switch of the news ticker: a strip under the pages, its page in the
+  // temporary directory.
+  form.ShowNewsTicker();
+  EXPECT_EQ(form.height(), 479);
+  EXPECT_TRUE(std::filesystem::exists(DataCollection->TempDir + "/newsticker.html"));
+  form.HideNewsTicker();
+  EXPECT_EQ(form.height(), 460);
+
+  // The close image hides like every close.
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(form.Skin->ITitleBarBtnClose, &release);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(form.Closed());
+}
+
+TEST_F(MainWindowTest, PartnerEditionGoesWithoutTheEMailFeatures) {
+  {
+    TRegistry registry;
+    registry.RootKey = HKEY_LOCAL_MACHINE;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Quorvel", true));
+    registry.WriteInteger("iResellerId", 341);
+  }
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  std::vector<int> asked;
+  StartupDialogs().CreatePage = [&](int page, QWidget*) -> QWidget* { return asked.push_back(page), nullptr; };
+  TFormQuorvel& form = Start();
+  EXPECT_EQ(DataModuleEMail, nullptr);
+  EXPECT_FALSE(form.MenuItemEmailInfoWindow->isVisible());
+  EXPECT_FALSE(form.MenuItemGetWelcomeCredits->isVisible());
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), PageEMailChecker), 0);
+  EXPECT_EQ(form.Skin->ItemPanels[CatCommunication].size(), 5u);
+  EXPECT_EQ(form.Skin->CategoryPanels[CatStart]->width(), 131);
+}
+
+TEST_F(MainWindowTest, DamagedBrandingTableKeepsTheBuiltInLook) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  {
+    std::ofstream damaged(dir / "db/reseller_ci_1.07.cds", std::ios::binary);
+    damaged << "not a table";
+  }
+  TFormQuorvel& form = Start();
+  EXPECT_FALSE(form.Terminating);
+  EXPECT_TRUE(tray.shown);
+  TResellerCI defaults;
+  EXPECT_EQ(form.ResellerCI->TITLE_BAR_CAPTION, defaults.TITLE_BAR_CAPTION);
+  EXPECT_EQ(form.UrlHome, defaults.URL_HOME);
+  EXPECT_EQ(form.StartBrowser->LocationUrl(), defaults.MINI_BROWSER_URL_HOME);
+}
+
+TEST_F(MainWindowTest, StartGuideRunsWhileTheSettingsAskForIt) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  Ini().WriteBool("ui", "bShowWelcomeWindow", true);
+  bool guided = false;
+  TModalHooks::Expect("TFormWelcome", [&](TForm& f) {
+    auto& guide = static_cast<TFormWelcome&>(f);
+    guided = true;
+    EXPECT_EQ(guide.windowTitle(), "Willkommen beim Quorvel - Kurzanleitung");
+    EXPECT_EQ(FormQuorvel->windowTitle(), "Loading...");  // before the start timer
+    EXPECT_EQ(guide.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+    guide.CBShow->setChecked(false);
+    guide.BtnCloseGlimClick();
+    return mrCancel;
+  });
+  Start();
+  EXPECT_TRUE(guided);
+  program.reset();
+  ClearQuitRequest();
+  // Unticked: the next start goes without it (an unexpected guide would fail the test).
+  TFormQuorvel& again = Start();
+  EXPECT_FALSE(again.Terminating);
+  EXPECT_FALSE(TIniFile(dir / "Quorvel.ini").ReadBool("ui", "bShowWelcomeWindow", true));
+}
+
+// With QV_SCREENSHOT_DIR set, the running main window with the built-in branding is saved there
+// (docs/mainwindow-skin.png, shown in the README).
+TEST_F(MainWindowTest, Screenshot) {
+  const char* folder = std::getenv("QV_SCREENSHOT_DIR");
+  if (!folder) GTEST_SKIP();
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start({"popup"});
+  DataModuleCust->CDSCustomer.Edit();
+  DataModuleCust->CDSCustomer.FieldByName("CREDITS")->SetAsInteger(125);
+  DataModuleCust->CDSCustomer.Post();
+  form.UpdateCreditsDisplay();
+  form.grab().save(QString("%1/mainwindow-skin.png").arg(folder));
 }
 
 }  // namespace

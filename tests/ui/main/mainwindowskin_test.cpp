@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <fstream>
 #include <sstream>
@@ -97,6 +98,7 @@ TEST_F(MainWindowSkinTest, NewsTickerGrowsTheWindowAndWritesItsPage) {
   skin->ShowNewsTicker(dir.Path(), false);
   EXPECT_EQ(window.height(), 479);
   EXPECT_EQ(skin->NormalHeight, 479);
+  EXPECT_EQ(window.minimumHeight(), 479);
   std::ifstream file(dir / "newsticker.html", std::ios::binary);
   std::stringstream bytes;
   bytes << file.rdbuf();
@@ -105,6 +107,7 @@ TEST_F(MainWindowSkinTest, NewsTickerGrowsTheWindowAndWritesItsPage) {
   skin->HideNewsTicker();
   EXPECT_EQ(window.height(), 460);
   EXPECT_EQ(skin->NormalHeight, 460);
+  EXPECT_EQ(window.minimumHeight(), 460);
 }
 
 TEST_F(MainWindowSkinTest, HotKeys) {
@@ -123,6 +126,13 @@ TEST_F(MainWindowSkinTest, HotKeys) {
   EXPECT_EQ(skin->CategoryPanels[CatStart]->text(), "Startseite");
   Key(&window, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   EXPECT_EQ(log, "send2 close ");
+  // The window previews the keys typed into a page's controls, and only its own.
+  auto* edit = new QLineEdit(skin->Page(PageSendSMS));
+  Key(edit, QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(log, "send2 close send8 ");
+  QWidget elsewhere;
+  Key(&elsewhere, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  EXPECT_EQ(log, "send2 close send8 ");
 }
 
 TEST_F(MainWindowSkinTest, StatusBarFields) {
@@ -132,16 +142,6 @@ TEST_F(MainWindowSkinTest, StatusBarFields) {
   skin->SetQueueCount(3);
   EXPECT_EQ(skin->StatusBar.QueueValue->text(), "3");
   EXPECT_EQ(skin->StatusBar.QueueRightBorder->x(), 602);
-}
-
-// With QV_SCREENSHOT_DIR set, the window's face with the built-in branding is saved there.
-TEST_F(MainWindowSkinTest, Screenshot) {
-  const char* folder = std::getenv("QV_SCREENSHOT_DIR");
-  if (!folder) GTEST_SKIP();
-  skin->SetCreditsText(TMainWindowSkin::CreditsText(125));
-  skin->SetQueueCount(2);
-  skin->ShowPage(PageSendSMS);
-  window.grab().save(QString("%1/mainwindow-skin.png").arg(folder));
 }
 
 }  // namespace
