@@ -67,6 +67,7 @@ int AddCustomer(TPeerStore& store, const TCSDataString& request, TCSDataString& 
   account.confCode = store.NextConfCode.empty() ? MadeConfCode(account.customerId) : store.NextConfCode;
   account.personal["register_date"] = "2026-12-12 10:00:00";
   store.AddAccount(account);
+  if (store.OnCodeMailed) store.OnCodeMailed(account.email, account.confCode);
   answer.AddParam(TCSParam("customer_id", account.customerId));
   answer.AddParam(TCSParam("free_count", 2));
   answer.AddParam(TCSParam("free_period", 4));
@@ -160,7 +161,11 @@ int ConfirmRegistration(TPeerStore& store, const TCSDataString& request, TCSData
   return TPeerStore::ResultOk;
 }
 
-int SendConfCode(TPeerStore&, const TCSDataString&, TCSDataString&) { return TPeerStore::ResultOk; }
+int SendConfCode(TPeerStore& store, const TCSDataString& request, TCSDataString&) {
+  const TPeerAccount* account = store.FindByEmail(request.GetParam("email_address").AsString());
+  if (account && store.OnCodeMailed) store.OnCodeMailed(account->email, account->confCode);
+  return TPeerStore::ResultOk;
+}
 
 int SendPassword(TPeerStore& store, const TCSDataString& request, TCSDataString&) {
   return store.FindByEmail(request.GetParam("email_address").AsString()) ? TPeerStore::ResultOk

@@ -84,6 +84,8 @@ public:
   // Sign-up: a new account gets this confirmation code (empty: one made from its number) and
   // the next free customer number.
   std::string NextConfCode;
+  // What the service would mail: the registration code of a sign-up, and again on request.
+  std::function<void(const std::string& email, const std::string& code)> OnCodeMailed;
   std::string NextCellPhoneCode = "4711";
   int NextCustomerId = 5001;
   // The city check's postal codes.

@@ -1,7 +1,8 @@
 // quorvel-peer: the local service peer as a program, for running the client against it.
 //   quorvel-peer [--port N] [--address A]... [--account EMAIL:PASSWORD:CUSTOMER_ID[:CONF_CODE]]...
 //                [--sign-up-code CODE]
-// --sign-up-code: the registration code every sign-up gets (by default one made from its number).
+// --sign-up-code: the registration code every sign-up gets (by default one made from its number);
+// the code of each sign-up is printed, since the mail the service would send reaches nobody here.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,11 @@ int main(int argc, char** argv) {
   TServicePeer peer(options);
   for (const auto& a : accounts) peer.Store().AddAccount(a);
   peer.Store().NextConfCode = signUpCode;
+  // Nobody receives the service's mail here: the registration code is shown where the peer runs.
+  peer.Store().OnCodeMailed = [](const std::string& email, const std::string& code) {
+    std::printf("quorvel-peer: registration code for %s: %s\n", email.c_str(), code.c_str());
+    std::fflush(stdout);
+  };
   try {
     peer.Start();
   } catch (const std::exception& e) {

@@ -18,7 +18,13 @@ TEST_F(ComTaskUploadCustomerTest, SignUpSendsThePersonalDataOnlyInsideCustdata) 
   c.FieldByName("BIRTHDATE")->SetAsDateTime(EncodeDate(1980, 2, 29));
   c.Post();
   peer.Store().NextConfCode = "NEU11-NEU22-NEU33-NEU44-NEU55";
+  std::vector<std::string> mailed;
+  peer.Store().OnCodeMailed = [&](const std::string& email, const std::string& code) {
+    mailed.push_back(email + " " + code);
+  };
   ASSERT_EQ(Run(50411), 0);
+  // The peer shows the code the service would mail.
+  EXPECT_EQ(mailed, std::vector<std::string>{"neu@example.de NEU11-NEU22-NEU33-NEU44-NEU55"});
 
   const auto params = LastParams();
   EXPECT_EQ(Names(params), (std::vector<std::string>{"custdata", "my_version"}));

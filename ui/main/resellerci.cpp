@@ -100,7 +100,7 @@ void TResellerCI::SetDefaults() {
   URL_HOME = std::string(WebHost) + "/";
   MINI_BROWSER_URL_HOME = std::string(WebHost) + "/quorvel/client-sites/kv/home.jsp";
   MINI_BROWSER_URL_HELP = std::string(WebHost) + "/quorvel/client-sites/all/help.jsp?resellerId=0";
-  DEFAULT_SENDER_ID = "quorvel.invalid";
+  DEFAULT_SENDER_ID = "Quorvel";  // a sender text may hold 11 characters
   TITLE_BAR_BG_TEMPLATE = DefaultPicture("TITLE_BAR_BG_TEMPLATE");
   TITLE_BAR_MINIMIZE_BUTTON = DefaultPicture("TITLE_BAR_MINIMIZE_BUTTON");
   TITLE_BAR_CLOSE_BUTTON = DefaultPicture("TITLE_BAR_CLOSE_BUTTON");

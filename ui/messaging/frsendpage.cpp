@@ -50,6 +50,9 @@ TFrameSendPage::TFrameSendPage(QWidget* parent) : QWidget(parent) {
   RBLater = new QRadioButton(ToQString("sp\xE4ter:"), this);
   DtpSendDate = new QDateEdit(this);
   DtpSendTime = new QTimeEdit(this);
+  // The program's one regional setting, whatever the desktop's language.
+  DtpSendDate->setDisplayFormat("dd.MM.yyyy");
+  DtpSendTime->setDisplayFormat("HH:mm:ss");
   CBQueue = new QCheckBox(ToQString("Offline schreiben"), this);
   TPickerField(DtpSendDate).SetDateTime(Now());
   TPickerField(DtpSendTime).SetDateTime(Now());

@@ -145,6 +145,9 @@ TGlimButton2* MakeButton(QWidget* parent, const std::string& caption, std::funct
 TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   ESMSReceiver = MakeReceiverField();
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
+  // The page area is small (the window keeps its designed size): rows sit close together.
+  layout->setContentsMargins(8, 6, 8, 6);
+  layout->setSpacing(4);
   // The receiver field goes into the receiver row below; the shared controls end the page.
   layout->removeWidget(ESMSReceiver);
 
@@ -222,6 +225,8 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   textRow->addWidget(MMessage, 1);
   PSMSStatus = new TShape(this);
   auto* status = new QGridLayout(PSMSStatus);
+  status->setContentsMargins(6, 2, 6, 2);
+  status->setVerticalSpacing(0);
   status->addWidget(BtnNameTag, 0, 0);
   status->addWidget(INameTagInfo, 0, 1);
   status->addWidget(BtnTextElements, 1, 0);
@@ -274,7 +279,8 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   });
   connect(RBMySelf, &QRadioButton::clicked, this, [this] { RBOtherSenderClick(); });
   connect(RBOtherSender, &QRadioButton::clicked, this, [this] { RBOtherSenderClick(); });
-  connect(EOtherSender, &QLineEdit::textChanged, this, [this] { SafeDispatch([this] { EOtherSenderChange(); }); });
+  // The rule guards what the user types; the default and stored sender texts are set as they are.
+  connect(EOtherSender, &QLineEdit::textEdited, this, [this] { SafeDispatch([this] { EOtherSenderChange(); }); });
   connect(CBFree, &QCheckBox::clicked, this, [this] { SafeDispatch([this] { CBFreeClick(); }); });
   connect(CBQueue, &QCheckBox::clicked, this, [this] { CBQueueClick(); });
   connect(CBFormatSMS, &QCheckBox::clicked, this, [this] { SafeDispatch([this] { MMessageChange(); }); });
@@ -406,7 +412,6 @@ void TFrameSendSMS::UpdateSenderPanel() {
     status = LoadStr(cell.empty() ? kNumberMissing : kNumberNotConfirmed);
     NoNumber = cell.empty() ? 1 : 0;
     RBMySelf->setEnabled(false);
-    RBMySelf->setFixedWidth(215);
     RBOtherSender->setChecked(true);
     EOtherSender->setReadOnly(true);
     EOtherSender->setText(ToQString(DefaultSenderText));
@@ -415,7 +420,6 @@ void TFrameSendSMS::UpdateSenderPanel() {
   } else {
     status = cell;
     RBMySelf->setEnabled(true);
-    RBMySelf->setFixedWidth(293);
     EOtherSender->setReadOnly(false);
     LMyPhoneNumberEmpty->hide();
     LWhyCantIEnterASender->hide();

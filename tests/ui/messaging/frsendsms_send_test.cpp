@@ -271,7 +271,8 @@ TEST_F(SmsPageTest, SenderPanelFollowsTheCellNumber) {
       {"+491711111111", false, "Meine Nummer:  Nicht best\xE4tigt", true, "noch nicht best\xE4tigt"},
       {"+491711111111", true, "Meine Nummer:  +491711111111", false, nullptr},
   };
-  page->DefaultSenderText = "Quorvel";
+  // A default longer than a typed text may be never raises the typing rule's message.
+  page->DefaultSenderText = "sender.example";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.myself);
     TClientDataSet& customer = DataModuleCust->CDSCustomer;
@@ -287,7 +288,7 @@ TEST_F(SmsPageTest, SenderPanelFollowsTheCellNumber) {
     EXPECT_EQ(page->LMyPhoneNumberEmpty->isVisibleTo(page.get()), c.linksShown);
     if (!c.confirmed) {
       EXPECT_TRUE(page->RBOtherSender->isChecked());
-      EXPECT_EQ(page->GetSenderText(), "Quorvel");
+      EXPECT_EQ(page->GetSenderText(), "sender.example");
       EXPECT_EQ(FontColor(page->EOtherSender), 0x808080u);
       TestDialogs().Expect(IDOK, c.helpText);
       page->LMyPhoneNumberEmptyClick();
