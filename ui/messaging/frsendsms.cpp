@@ -32,6 +32,7 @@
 #include "platform/qtext.h"
 #include "transactions/smssender.h"
 #include "ui/main/formquorvel.h"
+#include "ui/main/formimages2.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/resellerci.h"
 #include "ui/main/skinwidgets.h"
@@ -136,6 +137,8 @@ TGlimButton2* MakeButton(QWidget* parent, const std::string& caption, std::funct
   auto* button = new TGlimButton2(parent);
   button->SetCaption(caption);
   button->setMinimumSize(90, 22);
+  // The page's buttons draw with the small button pictures of the picture holder.
+  if (FormImages2) FormImages2->SetButtonImages(button, 21);
   button->OnGlimClick = [click = std::move(click)](TGlimButton2*) { click(); };
   return button;
 }

@@ -17,6 +17,8 @@
 #include "tests/support/testdialogs.h"
 #include "data/datamodulesms.h"
 #include "ui/main/resellerci.h"
+#include "ui/main/formimages2.h"
+#include "ui/main/glimbutton2.h"
 #include "ui/main/skinwidgets.h"
 #include "ui/main/sortedlistview.h"
 #include "ui/messaging/formsmspreview.h"
@@ -142,6 +144,22 @@ TEST_F(FrameSendSMSTest, PreviewNeedsReceivers) {
 }  // namespace
 
 namespace {
+
+TEST_F(FrameSendSMSTest, ButtonsDrawWithTheSmallPicturesOfTheHolder) {
+  TFormImages2 holder;
+  FormImages2 = &holder;
+  TFrameSendSMS skinned;
+  FormImages2 = nullptr;
+  TResellerCI ci;
+  holder.ApplySkin(ci);
+  skinned.ApplyColorScheme(ci);
+  for (TGlimButton2* b : {skinned.BtnSMSTo, skinned.BtnNameTag, skinned.BtnTextElements, skinned.BtnSendSMS,
+                          skinned.BtnReset, skinned.BtnPreview, skinned.BtnSendQueue}) {
+    SCOPED_TRACE(b->Caption());
+    EXPECT_EQ(b->ImagePointer(glDefault, gpRight), &holder.Image(TFormImages2::FirstIndexOfHeight(21) + gpRight));
+    EXPECT_GT(b->PieceRect(glDefault, gpRight).width(), 0);  // pictures, not the bare outline
+  }
+}
 
 TEST_F(FrameSendSMSTest, BrandingColoursThePage) {
   TResellerCI ci;
