@@ -457,6 +457,18 @@ void TFormNewUserOrMember::ConfirmHomePhoneCode() {
     ShowPage("page21");
 }
 
+// Splits a cell number typed on the optional-data page. The profile being signed up is not logged
+// on yet, so the home country is the one it just chose, not that of whoever else is logged on
+// (at the first start nobody is, and a national number such as 0170/5555555 would not split).
+bool TFormNewUserOrMember::SplitCellPhone(std::string& countryCode, std::string& subscriber) const {
+  const std::string number = Text(ECellPhone);
+  const std::string home = DataModuleCust->CDSCustomer.FieldByName("HOME_PHONE_CODE")->AsString();
+  if (home.empty()) return SplitPhoneNumberDefault(number, countryCode, subscriber);
+  std::string idd, ndd;
+  DataModuleCust->GetCountryPrefixes(home, idd, ndd);
+  return SplitPhoneNumber(number, home, idd, countryCode, subscriber, ndd);
+}
+
 void TFormNewUserOrMember::SaveOptionalData() {
   TDateTime birthday = 0;
   const std::string day = Text(EBirthdayDay), month = Text(EBirthdayMonth), year = Text(EBirthdayYear);
@@ -466,7 +478,7 @@ void TFormNewUserOrMember::SaveOptionalData() {
       return MsgBox->Error(MsgInvalidBirthday);
   }
   std::string countryCode, subscriber;
-  if (!Text(ECellPhone).empty() && !SplitPhoneNumberDefault(Text(ECellPhone), countryCode, subscriber))
+  if (!Text(ECellPhone).empty() && !SplitCellPhone(countryCode, subscriber))
     return MsgBox->Error(MsgInvalidCellPhone);
 
   TClientDataSet& customer = DataModuleCust->CDSCustomer;
@@ -520,7 +532,7 @@ void TFormNewUserOrMember::LClick2Click() {
 
 void TFormNewUserOrMember::ECellPhoneExit() {
   std::string countryCode, subscriber;
-  if (SplitPhoneNumberDefault(Text(ECellPhone), countryCode, subscriber))
+  if (SplitCellPhone(countryCode, subscriber))
     ECellPhone->setText(ToQString("+" + countryCode + subscriber));
 }
 

@@ -89,5 +89,6 @@ private:
   void FormCreate();
   void FillHomePhoneCodes();
   void StoreDefaultUser(const std::string& email);
+  bool SplitCellPhone(std::string& countryCode, std::string& subscriber) const;
   int cancelResult_ = mrCancel;
 };

@@ -81,6 +81,14 @@ QImage TrayPicture(bool exit) {
   return image;
 }
 
+// The font made smaller, step by step down to 6 pixels, until the text fits the width: the
+// miniature pictures keep their designed sizes whatever font stands in for Verdana.
+QFont FittedFont(QFont font, const QString& text, int width) {
+  while (font.pixelSize() > 6 && QFontMetrics(font).horizontalAdvance(text) + 2 > width)
+    font.setPixelSize(font.pixelSize() - 1);
+  return font;
+}
+
 // A settings page in miniature: a tab row, one tab marked.
 QImage ConfPicture(int tab) {
   QImage image(200, 90, QImage::Format_ARGB32);
@@ -92,12 +100,12 @@ QImage ConfPicture(int tab) {
   static const char* const tabs[] = {"Benutzer", "Verbindung", "Proxy", "Optionen"};
   QFont f("Verdana");
   f.setPixelSize(9);
-  p.setFont(f);
   for (int i = 0; i < 4; ++i) {
     QRect r(2 + i * 49, i == tab ? 0 : 3, 48, i == tab ? 17 : 14);
     p.setBrush(i == tab ? QColor(0xF3, 0xB3, 0x4B) : QColor(0xE1, 0xE1, 0xE1));
     p.drawRect(r);
     p.setPen(Qt::black);
+    p.setFont(FittedFont(f, tabs[i], r.width()));
     p.drawText(r, Qt::AlignCenter, tabs[i]);
     p.setPen(QColor(0x80, 0x80, 0x80));
   }
@@ -105,14 +113,27 @@ QImage ConfPicture(int tab) {
   return image;
 }
 
+// One font size for a row of captions: the largest, from pixelSize down, at which all of them fit.
+template <typename Labels>
+void FitRow(const Labels& labels, int pixelSize) {
+  for (QLabel* label : labels) {
+    QFont f = label->font();
+    f.setPixelSize(pixelSize);
+    pixelSize = FittedFont(f, label->text(), label->width()).pixelSize();
+  }
+  for (QLabel* label : labels) {
+    QFont f = label->font();
+    f.setPixelSize(pixelSize);
+    label->setFont(f);
+  }
+}
+
 QLabel* Tab(QWidget* parent, const char* caption, int x, int w, int y = 20) {
   auto* label = new QLabel(QString::fromLatin1(caption), parent);
   label->setGeometry(x, y, w, 16);
   label->setAlignment(Qt::AlignCenter);
   label->setAutoFillBackground(true);
-  QFont f("Verdana");
-  f.setPixelSize(9);
-  label->setFont(f);
+  label->setFont(QFont("Verdana"));
   return label;
 }
 
@@ -215,24 +236,22 @@ TFormWelcome::TFormWelcome(QWidget* parent) : TForm("TFormWelcome", parent) {
   for (int i = 0; i < 4; ++i) IConf[i] = Picture(this, ConfPicture(i), 200, 164);
 
   // The miniature navigation bar: categories above, the sub-tabs of one category below.
+  // The up arrows stand at fixed places (see WelcomePageLayout); each sub-tab is centred under
+  // the arrow that points at it.
   PNavigation = new QWidget(this);
-  PNavigation->setGeometry(134, 160, 336, 37);
+  PNavigation->setGeometry(182, 160, 275, 37);
   PNavigation->setAutoFillBackground(true);
   const char* categories[] = {"Startseite", "Kommunikation", "Organisation", "Konfiguration", "Hilfe"};
   QWidget** categoryPanels[] = {&PStart, &PCommunication, &POrganisation, &PConfiguration, &PHelp};
-  for (int i = 0; i < 5; ++i) {
-    QLabel* panel = Tab(PNavigation, categories[i], i * 67, i == 4 ? 336 - 268 : 66, 1);
-    QFont f = panel->font();
-    f.setBold(true);
-    f.setPixelSize(8);
-    panel->setFont(f);
-    *categoryPanels[i] = panel;
-  }
+  for (int i = 0; i < 5; ++i) *categoryPanels[i] = Tab(PNavigation, categories[i], i * 55, 54 + (i == 4), 1);
+  FitCategoryRow();
   const char* communication[] = {"SMS", "Logo", "Bildmitteilung", "Klingelton"};
-  int cx[] = {0, 62, 124, 230}, cw[] = {61, 61, 105, 106};
-  for (int i = 0; i < 4; ++i) CommunicationTabs[i] = Tab(PNavigation, communication[i], cx[i], cw[i]);
+  for (int i = 0; i < 4; ++i) CommunicationTabs[i] = Tab(PNavigation, communication[i], i * 69, 68 + (i == 3));
   const char* organisation[] = {"Organizer", "Adressbuch", "Reminder", "Credits", "Mein Konto"};
-  for (int i = 0; i < 5; ++i) OrganisationTabs[i] = Tab(PNavigation, organisation[i], i * 67, i == 4 ? 68 : 66);
+  const int ox[] = {0, 56, 111, 165, 218}, ow[] = {55, 54, 53, 52, 57};
+  for (int i = 0; i < 5; ++i) OrganisationTabs[i] = Tab(PNavigation, organisation[i], ox[i], ow[i]);
+  FitRow(CommunicationTabs, 9);
+  FitRow(OrganisationTabs, 9);
 
   IArrowUp = Picture(this, Arrow(), 209, 199);
   IArrowUp2 = Picture(this, IArrowUp->Picture, 346, 199);
@@ -299,9 +318,17 @@ void TFormWelcome::ApplySkin(const TResellerCI& ci) {
   LStart->setFont(f);
   if (resellerId_ == SettingsCaptionReseller) {
     static_cast<QLabel*>(PConfiguration)->setText(ToQString(LoadStr(MsgSettings)));
+    FitCategoryRow();
     LConfiguration->setText(ToQString("   " + LoadStr(MsgSettings)));
     LStart->setText(" " + LStart->text());
   }
+}
+
+void TFormWelcome::FitCategoryRow() {
+  std::array<QLabel*, 5> row;
+  QWidget* panels[] = {PStart, PCommunication, POrganisation, PConfiguration, PHelp};
+  for (int i = 0; i < 5; ++i) row[i] = static_cast<QLabel*>(panels[i]);
+  FitRow(row, 9);
 }
 
 void TFormWelcome::ShowPage(int page) {

@@ -64,6 +64,7 @@ protected:
 
 private:
   void FormClose();
+  void FitCategoryRow();
 
   int page_ = FirstWelcomePage;
   const TResellerCI* ci_ = nullptr;

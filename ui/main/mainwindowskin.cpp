@@ -399,7 +399,12 @@ bool TMainWindowSkin::MouseEvent(QWidget* source, QEvent* event) {
   int W = window_->width(), H = window_->height();
   QPoint global = mouse->globalPosition().toPoint();
   if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-    if (source == ITitleBarBtnMin || source == ITitleBarBtnClose) return false;
+    // The title-bar images take the press themselves: left to the window behind them, it would
+    // start a drag there and the release would never reach the image.
+    if (source == ITitleBarBtnMin || source == ITitleBarBtnClose) {
+      drag_ = ZoneNone;
+      return true;
+    }
     drag_ = MouseZone(at.x(), at.y(), W, H);
     if (drag_ == ZoneNone) return false;
     pressCursor_ = global;
@@ -422,12 +427,16 @@ bool TMainWindowSkin::MouseEvent(QWidget* source, QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+    // Like a button: released away from the image, the click is dropped.
+    const bool onImage = source->rect().contains(mouse->position().toPoint());
     if (source == ITitleBarBtnMin && drag_ == ZoneNone) {
+      if (!onImage) return true;
       if (OnMinimize) SafeDispatch(OnMinimize);
       else window_->showMinimized();
       return true;
     }
     if (source == ITitleBarBtnClose && drag_ == ZoneNone) {
+      if (!onImage) return true;
       if (OnClose) SafeDispatch(OnClose);
       return true;
     }

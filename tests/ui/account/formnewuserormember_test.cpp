@@ -217,6 +217,33 @@ TEST_F(NewUserOrMemberTest, FirstUserSignsUpConfirmsTheAddressAndCompletesTheOpt
   EXPECT_EQ(TIniFile(AppParam->IniFileName).ReadString("user", "sDefaultUser", ""), "Neu@Example.de");
 }
 
+// At the first start nobody is logged on: a national cell number is read with the home country
+// the new user has just chosen, as the error text's own example "0170/5555555" promises.
+TEST_F(NewUserOrMemberTest, FirstUserTypesANationalCellNumberOfTheChosenHomeCountry) {
+  DataModuleCust->CurrentHomePhoneCode.clear();
+  DataModuleCust->CurrentIddPrefix.clear();
+  DataModuleCust->CurrentNddPrefix.clear();
+  TestDialogs().Expect(IDOK, "Sie sind nun als User bei uns registriert.");
+  const int result = RunDialog(true, [&](TFormNewUserOrMember& d) {
+    FillSignUp(d, "erst@example.de", "abcd", "abcd", "Erna", "Erst");
+    d.BtnOK->click();
+    ASSERT_EQ(d.ActivePage(), "page20");
+    const int germany = d.CBHomePhoneCode->findText("+49 ", Qt::MatchStartsWith);
+    ASSERT_GE(germany, 0);
+    d.CBHomePhoneCode->setCurrentIndex(germany);
+    d.BtnOK->click();
+    ASSERT_EQ(d.ActivePage(), "page21");
+    d.ECellPhone->setText("0170/5555555");
+    d.ECellPhoneExit();
+    EXPECT_EQ(d.ECellPhone->text().toStdString(), "+491705555555");
+    d.ECellPhone->setText("0170 5555555");
+    d.BtnOK->click();
+  });
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(TestDialogs().Pending(), 0u);
+  EXPECT_EQ(Account(5001).personal.at("cell_phone"), "0170 5555555");
+}
+
 TEST_F(NewUserOrMemberTest, CancelAsksAFirstUserAndKeepsAnAccountOnceItExists) {
   const int result = RunDialog(true, [&](TFormNewUserOrMember& d) {
     TestDialogs().Expect(IDNO, "Sie m\xFCssen sich anmelden");

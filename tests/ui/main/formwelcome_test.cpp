@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
+#include <map>
+#include <vector>
 
 #include "foundation/appparam.h"
 #include "foundation/messagetable.h"
@@ -105,6 +108,40 @@ TEST_F(FormWelcomeTest, SettingsResellerSaysEinstellungen) {
   form.LLeftClick(32008);
   EXPECT_EQ(form.LHeadline->text(), "Einstellungen");
   EXPECT_EQ(form.LText->text().toStdString(), ci.ReplaceProgramName(LoadStr(32018)));
+}
+
+// On every page of the miniature navigation bar each up arrow points at the sub-tab the page
+// talks about, and no caption of the bar is cut, whichever font stands in for Verdana.
+TEST_F(FormWelcomeTest, ArrowsPointAtTheTabsThePagesTalkAbout) {
+  TFormWelcome form;
+  form.ApplySkin(ci);
+  form.show();
+  const std::map<int, std::vector<std::string>> pointedAt = {
+      {32002, {"SMS"}},        {32003, {"Logo", "Bildmitteilung", "Klingelton"}},
+      {32004, {"Organizer"}},  {32005, {"Adressbuch", "Reminder"}},
+      {32006, {"Credits"}},    {32007, {"Mein Konto"}}};
+  for (const auto& [page, captions] : pointedAt) {
+    form.ShowPage(page);
+    std::vector<std::string> seen;
+    for (TImage* arrow : {form.IArrowUp, form.IArrowUp2, form.IArrowUp3}) {
+      if (!arrow->isVisible()) continue;
+      const int centre = arrow->x() + arrow->width() / 2;
+      for (QObject* child : form.PNavigation->children()) {
+        auto* tab = qobject_cast<QLabel*>(child);
+        if (!tab || !tab->isVisible() || tab->y() == 1) continue;  // the categories sit in the top row
+        const int left = form.PNavigation->x() + tab->x();
+        if (centre >= left + 4 && centre < left + tab->width() - 4) seen.push_back(tab->text().toStdString());
+      }
+    }
+    EXPECT_EQ(seen, captions) << page;
+  }
+  form.ShowPage(32003);
+  for (QObject* child : form.PNavigation->children()) {
+    auto* label = qobject_cast<QLabel*>(child);
+    if (!label) continue;
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+    EXPECT_GE(label->font().pixelSize(), 6) << label->text().toStdString();
+  }
 }
 
 TEST(FormImages2Test, NamesAndPictures) {

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +77,24 @@ TEST_F(MainWindowSkinTest, CategoriesSubTabsAndSettings) {
   EXPECT_EQ(log, "settings ");
   EXPECT_EQ(skin->CurrentPage(), PageReminder);
   EXPECT_EQ(skin->ShapeSelectedCategory->geometry(), marker);
+}
+
+// Clicked through the window system, as a person clicks: the press lands on the image itself,
+// not on the window behind it, so the release closes or minimises instead of ending a drag.
+TEST_F(MainWindowSkinTest, TitleBarImagesAnswerARealClick) {
+  skin->OnMinimize = [this] { log += "minimise "; };
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QPoint start = window.pos();
+  QTest::mouseClick(skin->ITitleBarBtnMin, Qt::LeftButton, {}, QPoint(7, 7));
+  QTest::mouseClick(skin->ITitleBarBtnClose, Qt::LeftButton, {}, QPoint(7, 7));
+  EXPECT_EQ(log, "minimise close ");
+  // Pressed on the close image but released beside it: nothing, and the window stays put.
+  QTest::mousePress(skin->ITitleBarBtnClose, Qt::LeftButton, {}, QPoint(7, 7));
+  QTest::mouseMove(skin->ITitleBarBtnClose, QPoint(-30, 7));
+  QTest::mouseRelease(skin->ITitleBarBtnClose, Qt::LeftButton, {}, QPoint(-30, 7));
+  EXPECT_EQ(log, "minimise close ");
+  EXPECT_EQ(window.pos(), start);
 }
 
 TEST_F(MainWindowSkinTest, DraggingTheLeftEdgeStopsAtTheNormalWidth) {
