@@ -155,6 +155,9 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
     auto* box = new TShape(this);
     auto* label = new QLabel(ToQString(caption), box);
     auto* inner = new QHBoxLayout(box);
+    // Slim margins: the box keeps its designed width and "wann senden:" still fits whole.
+    const QMargins margins = inner->contentsMargins();
+    inner->setContentsMargins(6, margins.top(), 6, margins.bottom());
     inner->addWidget(label);
     box->setFixedWidth(100);
     LeftBoxes[index] = box;
@@ -174,13 +177,23 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   senders->addButton(RBMySelf);
   senders->addButton(RBOtherSender);
   RBMySelf->setChecked(true);
+  // Each choice is one row of its own: the free text follows "Text:" directly, so the long
+  // "Warum kann ich hier nichts eingeben?" keeps its room beside it instead of sharing a column
+  // with the own number's status.
+  EOtherSender->setFixedWidth(EOtherSender->fontMetrics().horizontalAdvance(QString(kSenderDigits, '0')) + 12);
+  auto* myselfRow = new QHBoxLayout;
+  myselfRow->addWidget(RBMySelf);
+  myselfRow->addWidget(LMyPhoneNumberEmpty);
+  myselfRow->addStretch();
+  auto* otherRow = new QHBoxLayout;
+  otherRow->addWidget(RBOtherSender);
+  otherRow->addWidget(EOtherSender);
+  otherRow->addWidget(LWhyCantIEnterASender);
+  otherRow->addStretch();
   auto* senderBox = new QGridLayout;
   senderBox->addWidget(LeftBox(0, "Absender:"), 0, 0, 2, 1);
-  senderBox->addWidget(RBMySelf, 0, 1);
-  senderBox->addWidget(LMyPhoneNumberEmpty, 0, 2);
-  senderBox->addWidget(RBOtherSender, 1, 1);
-  senderBox->addWidget(EOtherSender, 1, 2);
-  senderBox->addWidget(LWhyCantIEnterASender, 1, 3);
+  senderBox->addLayout(myselfRow, 0, 1);
+  senderBox->addLayout(otherRow, 1, 1);
 
   // Receivers and text.
   BtnSMSTo = MakeButton(this, "An", [this] { BtnSMSToClick(); });
@@ -194,6 +207,8 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   BtnTextElements = MakeButton(this, "Vorgaben", [this] { BtnTextElementsClick(); });
   LSMSCount = new QLabel(ToQString("0"), this);
   LLeft = new QLabel(QString::number(kSMSPartLength), this);
+  // Room for four digits: the status box keeps its width while the numbers change.
+  for (QLabel* number : {LSMSCount, LLeft}) number->setMinimumWidth(number->fontMetrics().horizontalAdvance("0000"));
 
   // Options.
   CBFormatSMS = new QCheckBox(ToQString("SMS formatieren"), this);
