@@ -322,8 +322,9 @@ void TFrameSendSMS::MMessageChange() {
   const QString sendable = ToQString(FromQString(typed));
   if (sendable != typed) {
     // Characters code page 1252 cannot hold become "?" as they are typed, so that the counter and
-    // the editor show what will be sent. Same length: the caret stays where it was.
-    const int position = MMessage->textCursor().position();
+    // the editor show what will be sent. A character beyond the basic plane is two units in the
+    // editor but one "?": the caret goes after what its text before it became.
+    const int position = static_cast<int>(FromQString(typed.left(MMessage->textCursor().position())).size());
     const QSignalBlocker block(MMessage);
     MMessage->setPlainText(sendable);
     QTextCursor cursor = MMessage->textCursor();

@@ -89,6 +89,15 @@ TEST_F(FrameSendSMSTest, TypedCharactersOutside1252BecomeQuestionMarks) {
   EXPECT_EQ(page.MMessage->textCursor().position(), 3);
   EXPECT_EQ(page.MessageText(), "a?b");
   EXPECT_EQ(Count(), std::make_pair(std::string("1"), std::string("157")));
+
+  // A character beyond the basic plane (two units in the editor) typed inside the text: the caret
+  // stays right after its "?", where the next key goes.
+  QTextCursor cursor = page.MMessage->textCursor();
+  cursor.setPosition(1);
+  page.MMessage->setTextCursor(cursor);
+  page.MMessage->insertPlainText(QString::fromUtf8("\U0001F600"));
+  EXPECT_EQ(FromQString(page.MMessage->toPlainText()), "a??b");
+  EXPECT_EQ(page.MMessage->textCursor().position(), 2);
 }
 
 }  // namespace
