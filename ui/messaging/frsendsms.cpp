@@ -376,9 +376,11 @@ bool TFrameSendSMS::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (ctrl && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-        // Ctrl+Enter sends; the key must not reach the text as a line break.
+        // Ctrl+Enter sends; the key must not reach the text as a line break. A box the send shows
+        // takes the key's release, so the text is made writable again here as well.
         MMessage->setReadOnly(true);
         SafeDispatch([this] { BtnSendSMSClick(); });
+        MMessage->setReadOnly(false);
         return true;
       }
     } else if (event->type() == QEvent::KeyRelease) {
