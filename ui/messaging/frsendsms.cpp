@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QTextCursor>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -256,6 +257,8 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
     status->addWidget(box, row, 0);
     status->addWidget(image, row++, 1);
   }
+  // In a window larger than designed the rows stay together at the top.
+  status->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), row, 0);
   textRow->addWidget(PSMSStatus);
 
   // When, and the buttons.

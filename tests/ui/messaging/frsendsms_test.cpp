@@ -237,6 +237,22 @@ TEST_F(FrameSendSMSTest, ControlsFitTheDesignedPageArea) {
   }
 }
 
+// In a larger window the text grows; the status box's rows, once at their natural height, stay
+// together at its top.
+TEST_F(FrameSendSMSTest, ALargerWindowGrowsTheTextNotTheStatusRows) {
+  page.resize(760, 420);
+  page.show();
+  QApplication::processEvents();
+  const QRect nameTag = page.BtnNameTag->geometry(), formatBox = page.CBFormatSMS->geometry();
+  const QSize text = page.MMessage->size();
+  page.resize(1000, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(page.BtnNameTag->geometry(), nameTag);
+  EXPECT_EQ(page.CBFormatSMS->geometry(), formatBox);
+  EXPECT_GT(page.MMessage->width(), text.width());
+  EXPECT_GT(page.MMessage->height(), text.height());
+}
+
 // The status box keeps its place while the counter's numbers change width, so the text beside it
 // does not jump as the user types.
 TEST_F(FrameSendSMSTest, StatusBoxKeepsItsPlaceWhileCounting) {
