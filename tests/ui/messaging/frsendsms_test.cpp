@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +175,10 @@ TEST_F(FrameSendSMSTest, BrandingColoursThePage) {
   EXPECT_EQ(page.PSMSStatus->BrushColor, 0x654321u);
   page.RBMySelf->click();
   EXPECT_EQ(FontColor(page.EOtherSender), 0x808080u);
+  // The send time pickers, disabled until "später:" is chosen, keep the grey of disabled text.
+  ASSERT_FALSE(page.DtpSendDate->isEnabled());
+  EXPECT_NE(page.DtpSendDate->palette().color(QPalette::Disabled, QPalette::Text), QColor(0, 255, 0));
+  EXPECT_EQ(page.DtpSendDate->palette().color(QPalette::Active, QPalette::Text), QColor(0, 255, 0));
 }
 
 }  // namespace
