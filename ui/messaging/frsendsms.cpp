@@ -546,7 +546,9 @@ void TFrameSendSMS::EnterFreeMode() {
 }
 
 void TFrameSendSMS::LeaveFreeMode() {
-  RBMySelf->setEnabled(true);
+  // The own number is offered again only under the sender panel's rule (a confirmed number),
+  // which is also what left the free text writable.
+  RBMySelf->setEnabled(!SavedSenderReadOnly);
   RBOtherSender->setEnabled(true);
   EOtherSender->setEnabled(true);
   {

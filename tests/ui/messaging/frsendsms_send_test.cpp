@@ -305,6 +305,12 @@ TEST_F(SmsPageTest, SenderPanelFollowsTheCellNumber) {
     } else {
       EXPECT_EQ(page->GetSenderText(), "+491711111111");
     }
+    // Free mode, in and out, gives the choices back under the same rule: without a confirmed
+    // number the own number stays out of reach.
+    page->CBFree->click();
+    page->CBFree->click();
+    EXPECT_EQ(page->RBMySelf->isEnabled(), c.confirmed);
+    EXPECT_EQ(page->RBMySelf->isChecked(), c.confirmed);
   }
 }
 
