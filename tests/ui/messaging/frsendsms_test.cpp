@@ -224,6 +224,8 @@ TEST_F(FrameSendSMSTest, ControlsFitTheDesignedPageArea) {
     page.LLeft->setText("160");
     QApplication::processEvents();
     page.layout()->activate();
+    // A page that needs more room would be squeezed in the window, its rows covering each other.
+    EXPECT_EQ(page.size(), QSize(636, 334)) << "the page needs more room than the window gives it";
 
     const QRect inside = page.rect().marginsRemoved(page.layout()->contentsMargins());
     const auto controls = VisibleControls(&page);
