@@ -305,6 +305,12 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   connect(MMessage, &QPlainTextEdit::textChanged, this, [this] { SafeDispatch([this] { MMessageChange(); }); });
   MMessage->installEventFilter(this);
   EOtherSender->installEventFilter(this);
+  // Tab goes down the page. The receiver field is made first, and would otherwise lead back up
+  // to the sender instead of on to the text.
+  const std::initializer_list<QWidget*> tabOrder{RBMySelf,    RBOtherSender, EOtherSender, ESMSReceiver, MMessage,
+                                                 CBFormatSMS, CBFree,        CBQueue,      CBFlash,      RBNow,
+                                                 RBLater,     DtpSendDate,   DtpSendTime};
+  for (auto w = tabOrder.begin(); w + 1 != tabOrder.end(); ++w) setTabOrder(*w, *(w + 1));
 
   UpdateSendButton();
   RBOtherSenderClick();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextCursor>
 #include <memory>
 
@@ -242,6 +243,18 @@ TEST_F(FrameSendSMSTest, ControlsFitTheDesignedPageArea) {
         EXPECT_FALSE(controls[i].second.intersects(controls[j].second))
             << Describe(controls[i].first) << " covers " << Describe(controls[j].first);
   }
+}
+
+// Receivers first, then Tab, then the text: what is typed lands in the text.
+TEST_F(FrameSendSMSTest, TabLeadsFromTheReceiversToTheText) {
+  page.show();
+  QApplication::setActiveWindow(&page);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+  page.ESMSReceiver->setFocus();
+  QTest::keyClicks(page.ESMSReceiver, "01701234567");
+  QTest::keyClick(page.ESMSReceiver, Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), "Hallo");
+  EXPECT_EQ(page.MessageText(), "Hallo");
 }
 
 // In a larger window the text grows; the status box's rows, once at their natural height, stay
