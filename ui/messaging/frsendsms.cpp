@@ -204,6 +204,8 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   receiverRow->addWidget(ESMSReceiver);
   MMessage = new QPlainTextEdit(this);
   MMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Tab moves on through the page, as in any memo that takes no tabs; it is no character of an SMS.
+  MMessage->setTabChangesFocus(true);
   BtnNameTag = MakeButton(this, "Platzhalter", [this] { BtnNameTagClick(); });
   BtnTextElements = MakeButton(this, "Vorgaben", [this] { BtnTextElementsClick(); });
   LSMSCount = new QLabel(ToQString("0"), this);

@@ -245,8 +245,9 @@ TEST_F(FrameSendSMSTest, ControlsFitTheDesignedPageArea) {
   }
 }
 
-// Receivers first, then Tab, then the text: what is typed lands in the text.
-TEST_F(FrameSendSMSTest, TabLeadsFromTheReceiversToTheText) {
+// Receivers first, then Tab, then the text: what is typed lands in the text. Tab in the text
+// goes on to the options and adds nothing to it.
+TEST_F(FrameSendSMSTest, TabLeadsFromTheReceiversToTheTextAndOn) {
   page.show();
   QApplication::setActiveWindow(&page);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
@@ -255,6 +256,9 @@ TEST_F(FrameSendSMSTest, TabLeadsFromTheReceiversToTheText) {
   QTest::keyClick(page.ESMSReceiver, Qt::Key_Tab);
   QTest::keyClicks(QApplication::focusWidget(), "Hallo");
   EXPECT_EQ(page.MessageText(), "Hallo");
+  QTest::keyClick(page.MMessage, Qt::Key_Tab);
+  EXPECT_EQ(page.MessageText(), "Hallo");
+  EXPECT_EQ(QApplication::focusWidget(), page.CBFormatSMS);
 }
 
 // In a larger window the text grows; the status box's rows, once at their natural height, stay
