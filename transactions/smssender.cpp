@@ -176,11 +176,12 @@ bool TSMSSender::HandleReceivers(bool showSuccess, int successId) {
     Call(Services.FillBirthdays);
   }
 
-  if (bannerDue) Call(Services.ShowBanner);
+  // A free SMS whose banner never arrived still gets its confirmation.
+  const bool bannerShown = bannerDue && Services.ShowBanner && Services.ShowBanner();
 
   bool sent = false;
   if (errors.empty()) {
-    if (!bannerDue && showSuccess) ShowSuccessMessage(successId);
+    if (!bannerShown && showSuccess) ShowSuccessMessage(successId);
     sent = true;
   } else if (errors.size() == 1) {
     MsgBox->ErrorText(SingleSendErrorText(errors[0].Name, errors[0].Reason));

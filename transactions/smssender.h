@@ -56,8 +56,9 @@ struct TSMSSenderServices {
   std::function<void(const std::vector<TSendError>& errors)> ShowSendErrors;
   // The success window with the text, shown modally.
   std::function<void(const std::string& text)> ShowSuccessWindow;
-  // The sponsor banner of the SMS data module's BannerToShow, shown modally.
-  std::function<void()> ShowBanner;
+  // The sponsor banner of the SMS data module's BannerToShow, shown modally; false when the
+  // module holds no such banner and nothing was shown.
+  std::function<bool()> ShowBanner;
   // The contact dialog in new-contact mode; its modal result (1 = confirmed, fields filled).
   std::function<int(TNewContact& contact)> EditNewContact;
   // ---- Pages and the main window ---------------------------------------------------------------

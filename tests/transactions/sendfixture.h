@@ -57,7 +57,12 @@ protected:
     TSMSSenderServices& s = sender->Services;
     s.ShowSendErrors = [this](const std::vector<TSendError>& errors) { shownErrors.push_back(errors); };
     s.ShowSuccessWindow = [this](const std::string& text) { successTexts.push_back(text); };
-    s.ShowBanner = [this] { ++bannersShown; };
+    // Like the banner window: shown only when the module holds the banner the service named.
+    s.ShowBanner = [this] {
+      if (!sms->CDSBanner.Locate("BANNER_ID", Variant(sms->BannerToShow))) return false;
+      ++bannersShown;
+      return true;
+    };
     s.UpdateCreditsDisplay = [this] { ++creditDisplays; };
     s.ShowNewVersionDialog = [this](int mode) { versionOffers.push_back(mode); };
     s.FillAddressBook = [this] { ++addressBookFills; };

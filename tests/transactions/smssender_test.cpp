@@ -120,6 +120,17 @@ TEST_F(SMSSenderTest, FreeSmsThatReachedSomeoneShowsTheBannerAndNoSuccessMessage
   EXPECT_EQ(bannersShown, 1);
 }
 
+// The service offers no banner (or one the module never received): the free SMS is confirmed
+// like any other, not passed over in silence.
+TEST_F(SMSSenderTest, FreeSmsWithoutABannerShowsTheSuccessMessage) {
+  AddContact("Anna", "+491712222222");
+  SetReceivers({{"Anna", "+491712222222"}});
+  SetMessage("sms", "gratis", true);
+  EXPECT_TRUE(sender->SendSms(true, false));
+  EXPECT_EQ(bannersShown, 0);
+  EXPECT_EQ(successTexts.size(), 1u);
+}
+
 TEST_F(SMSSenderTest, TwoFailuresGiveTheListEachWithItsOwnReason) {
   WithPeerSms([](TPeerSmsService& s) {
     s.refusedNumbers["+491714444444"] = {8, "Gesperrt"};

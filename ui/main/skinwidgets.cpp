@@ -68,10 +68,11 @@ std::uint32_t PanelColor(const QWidget* panel) { return ColorNumber(panel->palet
 
 void SetFontColor(QWidget* control, std::uint32_t color) {
   if (!control) return;
+  // Enabled controls only: a disabled one keeps the style's grey text, so that it looks disabled.
   QPalette p = control->palette();
-  p.setColor(QPalette::WindowText, SkinColor(color));
-  p.setColor(QPalette::Text, SkinColor(color));
-  p.setColor(QPalette::ButtonText, SkinColor(color));
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      p.setColor(group, role, SkinColor(color));
   control->setPalette(p);
 }
 

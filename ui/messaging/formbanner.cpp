@@ -48,11 +48,12 @@ bool TFormBanner::LocateBanner() {
   return DataModuleSMS->CDSBanner.Locate("BANNER_ID", Variant(DataModuleSMS->BannerToShow));
 }
 
-void TFormBanner::ShowBanner() {
+bool TFormBanner::ShowBanner() {
   // A banner the service named but never sent: nothing to show (and nothing to wait for).
-  if (!LocateBanner()) return;
+  if (!LocateBanner()) return false;
   TFormBanner banner;
   banner.ShowModal();
+  return true;
 }
 
 std::string TFormBanner::BannerFile() { return DataCollection->DataDir + "/temp_banner.bmp"; }

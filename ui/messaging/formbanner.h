@@ -19,8 +19,8 @@ public:
   // Makes the banner of the SMS data module's BannerToShow the current banner row; false when
   // there is none (the window is then not shown).
   static bool LocateBanner();
-  // Shows the banner of BannerToShow modally, when there is one.
-  static void ShowBanner();
+  // Shows the banner of BannerToShow modally, when there is one; false when there is none.
+  static bool ShowBanner();
 
   QLabel* LSponsor;
   QLabel* IBanner;

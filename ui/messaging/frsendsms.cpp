@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QTextCursor>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -158,6 +159,9 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
     auto* box = new TShape(this);
     auto* label = new QLabel(ToQString(caption), box);
     auto* inner = new QHBoxLayout(box);
+    // Slim margins: the box keeps its designed width and "wann senden:" still fits whole.
+    const QMargins margins = inner->contentsMargins();
+    inner->setContentsMargins(6, margins.top(), 6, margins.bottom());
     inner->addWidget(label);
     box->setFixedWidth(100);
     LeftBoxes[index] = box;
@@ -177,13 +181,23 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   senders->addButton(RBMySelf);
   senders->addButton(RBOtherSender);
   RBMySelf->setChecked(true);
+  // Each choice is one row of its own: the free text follows "Text:" directly, so the long
+  // "Warum kann ich hier nichts eingeben?" keeps its room beside it instead of sharing a column
+  // with the own number's status.
+  EOtherSender->setFixedWidth(EOtherSender->fontMetrics().horizontalAdvance(QString(kSenderDigits, '0')) + 12);
+  auto* myselfRow = new QHBoxLayout;
+  myselfRow->addWidget(RBMySelf);
+  myselfRow->addWidget(LMyPhoneNumberEmpty);
+  myselfRow->addStretch();
+  auto* otherRow = new QHBoxLayout;
+  otherRow->addWidget(RBOtherSender);
+  otherRow->addWidget(EOtherSender);
+  otherRow->addWidget(LWhyCantIEnterASender);
+  otherRow->addStretch();
   auto* senderBox = new QGridLayout;
   senderBox->addWidget(LeftBox(0, "Absender:"), 0, 0, 2, 1);
-  senderBox->addWidget(RBMySelf, 0, 1);
-  senderBox->addWidget(LMyPhoneNumberEmpty, 0, 2);
-  senderBox->addWidget(RBOtherSender, 1, 1);
-  senderBox->addWidget(EOtherSender, 1, 2);
-  senderBox->addWidget(LWhyCantIEnterASender, 1, 3);
+  senderBox->addLayout(myselfRow, 0, 1);
+  senderBox->addLayout(otherRow, 1, 1);
 
   // Receivers and text.
   BtnSMSTo = MakeButton(this, "An", [this] { BtnSMSToClick(); });
@@ -193,10 +207,14 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   receiverRow->addWidget(ESMSReceiver);
   MMessage = new QPlainTextEdit(this);
   MMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Tab moves on through the page, as in any memo that takes no tabs; it is no character of an SMS.
+  MMessage->setTabChangesFocus(true);
   BtnNameTag = MakeButton(this, "Platzhalter", [this] { BtnNameTagClick(); });
   BtnTextElements = MakeButton(this, "Vorgaben", [this] { BtnTextElementsClick(); });
   LSMSCount = new QLabel(ToQString("0"), this);
   LLeft = new QLabel(QString::number(kSMSPartLength), this);
+  // Room for four digits: the status box keeps its width while the numbers change.
+  for (QLabel* number : {LSMSCount, LLeft}) number->setMinimumWidth(number->fontMetrics().horizontalAdvance("0000"));
 
   // Options.
   CBFormatSMS = new QCheckBox(ToQString("SMS formatieren"), this);
@@ -244,6 +262,8 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
     status->addWidget(box, row, 0);
     status->addWidget(image, row++, 1);
   }
+  // In a window larger than designed the rows stay together at the top.
+  status->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), row, 0);
   textRow->addWidget(PSMSStatus);
 
   // When, and the buttons.
@@ -290,6 +310,12 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   connect(MMessage, &QPlainTextEdit::textChanged, this, [this] { SafeDispatch([this] { MMessageChange(); }); });
   MMessage->installEventFilter(this);
   EOtherSender->installEventFilter(this);
+  // Tab goes down the page. The receiver field is made first, and would otherwise lead back up
+  // to the sender instead of on to the text.
+  const std::initializer_list<QWidget*> tabOrder{RBMySelf,    RBOtherSender, EOtherSender, ESMSReceiver, MMessage,
+                                                 CBFormatSMS, CBFree,        CBQueue,      CBFlash,      RBNow,
+                                                 RBLater,     DtpSendDate,   DtpSendTime};
+  for (auto w = tabOrder.begin(); w + 1 != tabOrder.end(); ++w) setTabOrder(*w, *(w + 1));
 
   UpdateSendButton();
   RBOtherSenderClick();
@@ -310,8 +336,9 @@ void TFrameSendSMS::MMessageChange() {
   const QString sendable = ToQString(FromQString(typed));
   if (sendable != typed) {
     // Characters code page 1252 cannot hold become "?" as they are typed, so that the counter and
-    // the editor show what will be sent. Same length: the caret stays where it was.
-    const int position = MMessage->textCursor().position();
+    // the editor show what will be sent. A character beyond the basic plane is two units in the
+    // editor but one "?": the caret goes after what its text before it became.
+    const int position = static_cast<int>(FromQString(typed.left(MMessage->textCursor().position())).size());
     const QSignalBlocker block(MMessage);
     MMessage->setPlainText(sendable);
     QTextCursor cursor = MMessage->textCursor();
@@ -363,9 +390,11 @@ bool TFrameSendSMS::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (ctrl && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-        // Ctrl+Enter sends; the key must not reach the text as a line break.
+        // Ctrl+Enter sends; the key must not reach the text as a line break. A box the send shows
+        // takes the key's release, so the text is made writable again here as well.
         MMessage->setReadOnly(true);
         SafeDispatch([this] { BtnSendSMSClick(); });
+        MMessage->setReadOnly(false);
         return true;
       }
     } else if (event->type() == QEvent::KeyRelease) {
@@ -528,7 +557,9 @@ void TFrameSendSMS::EnterFreeMode() {
 }
 
 void TFrameSendSMS::LeaveFreeMode() {
-  RBMySelf->setEnabled(true);
+  // The own number is offered again only under the sender panel's rule (a confirmed number),
+  // which is also what left the free text writable.
+  RBMySelf->setEnabled(!SavedSenderReadOnly);
   RBOtherSender->setEnabled(true);
   EOtherSender->setEnabled(true);
   {

@@ -112,7 +112,7 @@ void PutStoredMessageIntoPage(const TStoredMessage& m) {
 void InstallSmsSenderWindows(TSMSSenderServices& services) {
   services.ShowSendErrors = ShowSendErrors;
   services.ShowSuccessWindow = ShowSuccessWindow;
-  services.ShowBanner = [] { TFormBanner::ShowBanner(); };
+  services.ShowBanner = [] { return TFormBanner::ShowBanner(); };
   services.EditNewContact = EditNewContact;
   services.PutIntoSendPage = PutStoredMessageIntoPage;
   services.UpdateSenderPanel = [] {

@@ -82,6 +82,16 @@ TEST_F(SmsPageTest, TypedTextIsSentNowWithCtrlEnterAndThePageClears) {
   EXPECT_TRUE(DataModuleCust->CDSCustomer.FieldByName("UI_SENDER_ID_CELL")->AsBoolean());
 }
 
+// The box of a refused Ctrl+Enter takes the key release: the text must not stay read-only, or
+// the next key typed into it would be lost.
+TEST_F(SmsPageTest, RefusedCtrlEnterLeavesTheTextWritable) {
+  TestDialogs().Expect(IDOK, "Nachricht eingeben");
+  QTest::keyPress(page->MMessage, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_FALSE(page->MMessage->isReadOnly());
+  QTest::keyClicks(page->MMessage, "Hallo");
+  EXPECT_EQ(Text(), "Hallo");
+}
+
 TEST_F(SmsPageTest, StoredForLaterThenSentFromTheQueue) {
   TFrameSendLogo logoPage;
   FrameSendLogo = &logoPage;
@@ -295,6 +305,12 @@ TEST_F(SmsPageTest, SenderPanelFollowsTheCellNumber) {
     } else {
       EXPECT_EQ(page->GetSenderText(), "+491711111111");
     }
+    // Free mode, in and out, gives the choices back under the same rule: without a confirmed
+    // number the own number stays out of reach.
+    page->CBFree->click();
+    page->CBFree->click();
+    EXPECT_EQ(page->RBMySelf->isEnabled(), c.confirmed);
+    EXPECT_EQ(page->RBMySelf->isChecked(), c.confirmed);
   }
 }
 

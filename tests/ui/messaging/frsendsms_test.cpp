@@ -1,11 +1,16 @@
 // The SMS page's counter as the user types.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextCursor>
 #include <memory>
 
@@ -16,6 +21,7 @@
 #include "tests/support/tempdir.h"
 #include "tests/support/testdialogs.h"
 #include "data/datamodulesms.h"
+#include "ui/main/glimbutton2.h"
 #include "ui/main/resellerci.h"
 #include "ui/main/formimages2.h"
 #include "ui/main/glimbutton2.h"
@@ -87,6 +93,15 @@ TEST_F(FrameSendSMSTest, TypedCharactersOutside1252BecomeQuestionMarks) {
   EXPECT_EQ(page.MMessage->textCursor().position(), 3);
   EXPECT_EQ(page.MessageText(), "a?b");
   EXPECT_EQ(Count(), std::make_pair(std::string("1"), std::string("157")));
+
+  // A character beyond the basic plane (two units in the editor) typed inside the text: the caret
+  // stays right after its "?", where the next key goes.
+  QTextCursor cursor = page.MMessage->textCursor();
+  cursor.setPosition(1);
+  page.MMessage->setTextCursor(cursor);
+  page.MMessage->insertPlainText(QString::fromUtf8("\U0001F600"));
+  EXPECT_EQ(FromQString(page.MMessage->toPlainText()), "a??b");
+  EXPECT_EQ(page.MMessage->textCursor().position(), 2);
 }
 
 }  // namespace
@@ -179,6 +194,124 @@ TEST_F(FrameSendSMSTest, BrandingColoursThePage) {
   EXPECT_EQ(page.PSMSStatus->BrushColor, 0x654321u);
   page.RBMySelf->click();
   EXPECT_EQ(FontColor(page.EOtherSender), 0x808080u);
+  // The send time pickers, disabled until "später:" is chosen, keep the grey of disabled text.
+  ASSERT_FALSE(page.DtpSendDate->isEnabled());
+  EXPECT_NE(page.DtpSendDate->palette().color(QPalette::Disabled, QPalette::Text), QColor(0, 255, 0));
+  EXPECT_EQ(page.DtpSendDate->palette().color(QPalette::Active, QPalette::Text), QColor(0, 255, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The controls a user reads or clicks, with their rectangles in page coordinates. A control
+// inside another one (the line edit of a date picker) is left to its owner.
+std::vector<std::pair<QWidget*, QRect>> VisibleControls(QWidget* page) {
+  const auto isControl = [](const QWidget* w) {
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const TGlimButton2*>(w);
+  };
+  std::vector<std::pair<QWidget*, QRect>> controls;
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(page) || !isControl(w)) continue;
+    bool inner = false;
+    for (QWidget* p = w->parentWidget(); p && p != page && !inner; p = p->parentWidget()) inner = isControl(p);
+    if (!inner) controls.emplace_back(w, QRect(w->mapTo(page, QPoint(0, 0)), w->size()));
+  }
+  return controls;
+}
+
+std::string Describe(const QWidget* w) {
+  if (const auto* label = qobject_cast<const QLabel*>(w)) return FromQString(label->text());
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return FromQString(button->text());
+  return w->metaObject()->className();
+}
+
+// In the page area of the main window at its designed size (640 x 460), in both sender states, every
+// caption is shown whole and no two controls cover each other.
+TEST_F(FrameSendSMSTest, ControlsFitTheDesignedPageArea) {
+  page.DefaultSenderText = "Quorvel";
+  page.resize(636, 334);
+  page.show();
+  for (const bool noNumber : {true, false}) {
+    SCOPED_TRACE(noNumber ? "without a cell number" : "with a confirmed number");
+    page.LMyPhoneNumberEmpty->setVisible(noNumber);
+    page.LWhyCantIEnterASender->setVisible(noNumber);
+    page.RBMySelf->setText(ToQString(std::string("Meine Nummer:  ") + (noNumber ? "Nicht angegeben" : "+4917012345678")));
+    page.LSMSCount->setText("12");
+    page.LLeft->setText("160");
+    QApplication::processEvents();
+    page.layout()->activate();
+    // A page that needs more room would be squeezed in the window, its rows covering each other.
+    EXPECT_EQ(page.size(), QSize(636, 334)) << "the page needs more room than the window gives it";
+
+    const QRect inside = page.rect().marginsRemoved(page.layout()->contentsMargins());
+    const auto controls = VisibleControls(&page);
+    for (const auto& [w, rect] : controls) {
+      SCOPED_TRACE(Describe(w));
+      EXPECT_TRUE(inside.contains(rect));
+      if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
+        EXPECT_GE(w->width(), w->sizeHint().width());
+        EXPECT_GE(w->height(), w->minimumSizeHint().height());
+      }
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i)
+      for (std::size_t j = i + 1; j < controls.size(); ++j)
+        EXPECT_FALSE(controls[i].second.intersects(controls[j].second))
+            << Describe(controls[i].first) << " covers " << Describe(controls[j].first);
+  }
+}
+
+// Receivers first, then Tab, then the text: what is typed lands in the text. Tab in the text
+// goes on to the options and adds nothing to it.
+TEST_F(FrameSendSMSTest, TabLeadsFromTheReceiversToTheTextAndOn) {
+  page.show();
+  QApplication::setActiveWindow(&page);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+  page.ESMSReceiver->setFocus();
+  QTest::keyClicks(page.ESMSReceiver, "01701234567");
+  QTest::keyClick(page.ESMSReceiver, Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), "Hallo");
+  EXPECT_EQ(page.MessageText(), "Hallo");
+  QTest::keyClick(page.MMessage, Qt::Key_Tab);
+  EXPECT_EQ(page.MessageText(), "Hallo");
+  EXPECT_EQ(QApplication::focusWidget(), page.CBFormatSMS);
+}
+
+// In a larger window the text grows; the status box's rows, once at their natural height, stay
+// together at its top.
+TEST_F(FrameSendSMSTest, ALargerWindowGrowsTheTextNotTheStatusRows) {
+  page.resize(760, 420);
+  page.show();
+  QApplication::processEvents();
+  const QRect nameTag = page.BtnNameTag->geometry(), formatBox = page.CBFormatSMS->geometry();
+  const QSize text = page.MMessage->size();
+  page.resize(1000, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(page.BtnNameTag->geometry(), nameTag);
+  EXPECT_EQ(page.CBFormatSMS->geometry(), formatBox);
+  EXPECT_GT(page.MMessage->width(), text.width());
+  EXPECT_GT(page.MMessage->height(), text.height());
+}
+
+// The status box keeps its place while the counter's numbers change width, so the text beside it
+// does not jump as the user types.
+TEST_F(FrameSendSMSTest, StatusBoxKeepsItsPlaceWhileCounting) {
+  page.resize(636, 334);
+  page.show();
+  page.CBFormatSMS->setChecked(false);
+  const auto place = [&] {
+    QApplication::processEvents();
+    page.layout()->activate();
+    return page.PSMSStatus->geometry();
+  };
+  const QRect empty = place();
+  TestDialogs().Expect(IDOK);
+  for (const std::size_t length : {5u, 150u, 160u, 1700u}) {
+    Type(std::string(length, 'a'));
+    EXPECT_EQ(place(), empty) << length << " characters";
+  }
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(SendWindowsTest, BannerWaitsItsTimeBeforeItMayClose) {
       w.BtnClose->click();
       return mrNone;
     });
-    TFormBanner::ShowBanner();
+    EXPECT_TRUE(TFormBanner::ShowBanner());
     EXPECT_EQ(ReadTestFile(TFormBanner::BannerFile()), picture);
   }
   // Shown now: kept for another two weeks, in the file too.
@@ -144,7 +144,7 @@ TEST_F(SendWindowsTest, BannerWaitsItsTimeBeforeItMayClose) {
   EXPECT_EQ(again.CDSBanner.FieldByName("LAST_CALL")->AsDateTime(), Noon);
   // A banner the module does not hold shows nothing.
   sms->BannerToShow = 99;
-  TFormBanner::ShowBanner();
+  EXPECT_FALSE(TFormBanner::ShowBanner());
 }
 
 TEST_F(SendWindowsTest, StoredMessagesGoBackIntoTheirPages) {
