@@ -78,7 +78,9 @@ TEST_F(FormContactPropertiesTest, ChecksNameAndBirthdayInOrder) {
     if (c.message) TestDialogs().Expect(IDOK, LoadStr(c.message));
     const int result = Ok(d, c.name, c.day, c.month, c.year, c.unknownYear);
     EXPECT_EQ(result, c.message ? mrNone : mrOk) << c.name << " " << c.day << "." << c.month << "." << c.year;
-    if (!c.message) EXPECT_EQ(d.Birthday, c.birthday) << c.day << "." << c.month << "." << c.year;
+    if (!c.message) {
+      EXPECT_EQ(d.Birthday, c.birthday) << c.day << "." << c.month << "." << c.year;
+    }
   }
 }
 

@@ -43,7 +43,9 @@ TEST(WelcomePageTable, EveryPage) {
     EXPECT_EQ(w.TextId, r.text) << r.page;
     EXPECT_EQ(w.Navigation, r.navigation) << r.page;
     EXPECT_EQ(w.Arrow, r.arrow) << r.page;
-    if (r.arrow) EXPECT_EQ(w.ArrowLeft, r.arrowLeft) << r.page;
+    if (r.arrow) {
+      EXPECT_EQ(w.ArrowLeft, r.arrowLeft) << r.page;
+    }
     EXPECT_EQ(w.ConfPicture, r.conf) << r.page;
     EXPECT_EQ(w.BackEnabled, r.back) << r.page;
     EXPECT_EQ(w.NextEnabled, r.next) << r.page;
