@@ -89,6 +89,15 @@ void Freed(const std::string& name) {
   if (ObjectFreedHook()) ObjectFreedHook()(name);
 }
 
+// Frees one of the program's globals, if it exists, and names it.
+template <class T>
+void FreeGlobal(T*& global, const char* name) {
+  if (!global) return;
+  delete global;
+  global = nullptr;
+  Freed(name);
+}
+
 // The program's picture until the branding brings its own (and where its picture is empty): a
 // blue tile, orange for new mail.
 QIcon ProgramPicture(bool newMail) {
@@ -852,31 +861,11 @@ void TFormQuorvel::FormDestroy() {
     ResellerCI.reset();
     Freed("ResellerCI");
   }
-  if (AppParam) {
-    delete AppParam;
-    AppParam = nullptr;
-    Freed("AppParam");
-  }
-  if (SMSSender) {
-    delete SMSSender;
-    SMSSender = nullptr;
-    Freed("SMSSender");
-  }
-  if (DataCollectionReseller) {
-    delete DataCollectionReseller;
-    DataCollectionReseller = nullptr;
-    Freed("DataCollectionReseller");
-  }
-  if (DataCollectionEncryption) {
-    delete DataCollectionEncryption;
-    DataCollectionEncryption = nullptr;
-    Freed("DataCollectionEncryption");
-  }
-  if (DataCollection) {
-    delete DataCollection;
-    DataCollection = nullptr;
-    Freed("DataCollection");
-  }
+  FreeGlobal(AppParam, "AppParam");
+  FreeGlobal(SMSSender, "SMSSender");
+  FreeGlobal(DataCollectionReseller, "DataCollectionReseller");
+  FreeGlobal(DataCollectionEncryption, "DataCollectionEncryption");
+  FreeGlobal(DataCollection, "DataCollection");
   delete MsgBox;
   MsgBox = nullptr;
   Freed("MsgBox");
