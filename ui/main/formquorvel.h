@@ -185,6 +185,8 @@ public:
   void ShowNewsTicker();
   void HideNewsTicker();
   void EnableUserMenuItems(bool enabled);
+  // The log-off item names the profile by its address (50101).
+  void SetLogOffCaption(const std::string& email);
   void UpdateMenuChecks();
   void SetTrayIconVisible(bool visible);
   // The exit item: the icon goes, the window closes for real and the message loop ends.
@@ -230,7 +232,6 @@ private:
   void CreateTrayMenu();
   void CreateFrames();
   void ApplySkin();
-  void SetLogOffCaption(const std::string& email);
   bool WelcomeCreditsRedeemed() const;
 
   TApplicationComponents& components_;
