@@ -12,10 +12,13 @@
 #include "platform/numberformat.h"
 #include "platform/qtext.h"
 #include "transactions/communicationscreen.h"
+#include "ui/main/skincolor.h"
 
 namespace {
 
 constexpr int ResultAccountNotConfirmed = 5;
+constexpr std::uint32_t DialogBackgroundColor = 15068657;
+constexpr std::uint32_t WindowColor = 0xFFFFFF;
 
 class TBirthdayKeys : public QObject {
 public:
@@ -97,4 +100,12 @@ int RunAccountStep(int statusId) {
 void CancelCustomerEdit() {
   TClientDataSet& customer = DataModuleCust->CDSCustomer;
   if (customer.State() == dsEdit || customer.State() == dsInsert) customer.Cancel();
+}
+
+void EnableNameEdit(QLineEdit* edit, bool enabled) {
+  edit->setEnabled(enabled);
+  QPalette palette = edit->palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    palette.setColor(group, QPalette::Base, SkinColor(enabled ? WindowColor : DialogBackgroundColor));
+  edit->setPalette(palette);
 }

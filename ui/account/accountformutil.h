@@ -39,3 +39,6 @@ bool ReadBirthday(const QLineEdit* day, const QLineEdit* month, const QLineEdit*
 int RunAccountStep(int statusId);
 // The customer record's edit or insert, when one is open, cancelled.
 void CancelCustomerEdit();
+// A name edit of the address and payment dialogs enabled with the window colour, or disabled
+// with the dialogs' background colour.
+void EnableNameEdit(QLineEdit* edit, bool enabled);

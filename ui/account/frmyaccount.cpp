@@ -10,6 +10,7 @@
 #include "platform/qtext.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formconfirmcellphone.h"
+#include "ui/account/formyaaddressbook.h"
 #include "ui/account/formyachangeemail.h"
 #include "ui/account/formyachangename.h"
 #include "ui/main/formimages2.h"
@@ -212,7 +213,12 @@ void TFrameMyAccount::BtnChangeEmailClick() {
   EnableUserMenuItems(true);
 }
 
-void TFrameMyAccount::BtnChangeAddressesClick() {}
+void TFrameMyAccount::BtnChangeAddressesClick() {
+  EnableUserMenuItems(false);
+  TFormYAAddressBook dialog;
+  dialog.ShowModal();
+  EnableUserMenuItems(true);
+}
 
 void TFrameMyAccount::BtnChangePaymentInfoClick() {}
 
