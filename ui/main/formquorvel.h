@@ -232,6 +232,9 @@ private:
   void CreateTrayMenu();
   void CreateFrames();
   void ApplySkin();
+  // Logs the profile on: the customer module and its listeners, the SMS page's options, the
+  // balance and the profile's tray items.
+  void ActivateProfile(const std::string& email);
   bool WelcomeCreditsRedeemed() const;
 
   TApplicationComponents& components_;
