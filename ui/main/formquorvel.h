@@ -92,6 +92,9 @@ struct TStartupDialogs {
   std::function<void(int page)> SendOnPage;
   // The send pages' and the organizer's queue buttons: enabled while the queue holds a message.
   std::function<void(bool enabled)> EnableQueueButtons;
+  // The reminder page's birthday list, refilled after every change of the address book: the
+  // address book page calls it, and so does the SMS sender after it added a contact.
+  std::function<void()> FillBirthdays;
 };
 
 TStartupDialogs& StartupDialogs();
