@@ -68,29 +68,39 @@ QWidget* CreatePage(int page, QWidget* window) {
 }  // namespace
 
 void InstallMessagingPages() {
+  // Other installers may have filled the seams before: a page that is not one of these goes on
+  // to them.
   TStartupDialogs& seams = StartupDialogs();
-  seams.CreatePage = CreatePage;
-  seams.SkinPage = [](int page, QWidget*, const TResellerCI& ci) {
-    if (page == PageHome && FrameHome) FrameHome->ApplySkin(ci);
-    if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->ApplyColorScheme(ci);
-    if (page == PageSendScreenSaver && FrameSendScreenSaver) FrameSendScreenSaver->ApplyResellerCI(ci);
-    if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->ApplyColorScheme(ci);
+  seams.CreatePage = [next = seams.CreatePage](int page, QWidget* window) -> QWidget* {
+    if (QWidget* frame = CreatePage(page, window)) return frame;
+    return next ? next(page, window) : nullptr;
   };
-  seams.PageShown = [](int page) {
+  seams.SkinPage = [next = seams.SkinPage](int page, QWidget* frame, const TResellerCI& ci) {
+    if (page == PageHome && FrameHome) FrameHome->ApplySkin(ci);
+    else if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->ApplyColorScheme(ci);
+    else if (page == PageSendScreenSaver && FrameSendScreenSaver) FrameSendScreenSaver->ApplyResellerCI(ci);
+    else if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->ApplyColorScheme(ci);
+    else if (next) next(page, frame, ci);
+  };
+  seams.PageShown = [next = seams.PageShown](int page) {
     if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->RefreshFreeSMS();
     if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->SelectRingtone();
+    if (next) next(page);
   };
-  seams.LeavePage = [](int page) {
+  seams.LeavePage = [next = seams.LeavePage](int page) {
     if (page == PageStart && FrameHome) FrameHome->StopPlaying();
     if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->StopPlayback();
+    if (next) next(page);
   };
-  seams.RefreshHome = [] {
+  seams.RefreshHome = [next = seams.RefreshHome] {
     if (FrameHome) FrameHome->Refresh();
+    if (next) next();
   };
-  seams.SendOnPage = [](int page) {
+  seams.SendOnPage = [next = seams.SendOnPage](int page) {
     if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->BtnSendSMSClick();
-    if (page == PageSendScreenSaver && FrameSendScreenSaver) FrameSendScreenSaver->BtnSendClick();
-    if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->BtnSendRingtoneClick();
+    else if (page == PageSendScreenSaver && FrameSendScreenSaver) FrameSendScreenSaver->BtnSendClick();
+    else if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->BtnSendRingtoneClick();
+    else if (next) next(page);
   };
   seams.LoadSmsOptions = [] {
     if (FrameSendSMS) FrameSendSMS->LoadOptionsFromCustomer();
@@ -101,12 +111,14 @@ void InstallMessagingPages() {
   seams.UpdateSenderPanel = [] {
     if (FrameSendSMS) FrameSendSMS->UpdateSenderPanel();
   };
-  seams.RefreshPages = [] {
+  seams.RefreshPages = [next = seams.RefreshPages] {
     if (FrameSendSMS) FrameSendSMS->RefreshCustomerState();
+    if (next) next();
   };
-  seams.EnableQueueButtons = [](bool enabled) {
+  seams.EnableQueueButtons = [next = seams.EnableQueueButtons](bool enabled) {
     if (FrameSendSMS) FrameSendSMS->BtnSendQueue->setEnabled(enabled);
     if (FrameSendScreenSaver) FrameSendScreenSaver->BtnSendQueue->setEnabled(enabled);
     if (FrameSendRingtone) FrameSendRingtone->BtnSendQueue->setEnabled(enabled);
+    if (next) next(enabled);
   };
 }
