@@ -2,17 +2,34 @@
 
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
+#include "data/datamodulesms.h"
 #include "transactions/smssender.h"
 #include "ui/main/formquorvel.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/navigation.h"
 #include "ui/main/resellerci.h"
+#include "ui/messaging/frorganizer.h"
 #include "ui/messaging/frsendsms.h"
 #include "ui/messaging/smssenderwindows.h"
 
 namespace {
 
+QWidget* CreateOrganizer(QWidget* window) {
+  auto* organizer = new TFrameOrganizer(window);
+  FrameOrganizer = organizer;
+  QObject::connect(organizer, &QObject::destroyed, [] {
+    FrameOrganizer = nullptr;
+    if (DataModuleSMS) DataModuleSMS->OnRefreshFolder = nullptr;
+  });
+  if (DataModuleSMS)
+    DataModuleSMS->OnRefreshFolder = [](int kind) {
+      if (FrameOrganizer) FrameOrganizer->RefreshFolderIfShown(kind);
+    };
+  return organizer;
+}
+
 QWidget* CreatePage(int page, QWidget* window) {
+  if (page == PageOrganizer) return CreateOrganizer(window);
   if (page != PageSendSMS) return nullptr;
   auto* sms = new TFrameSendSMS(window);
   FrameSendSMS = sms;
@@ -33,9 +50,14 @@ void InstallMessagingPages() {
   seams.CreatePage = CreatePage;
   seams.SkinPage = [](int page, QWidget*, const TResellerCI& ci) {
     if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->ApplyColorScheme(ci);
+    if (page == PageOrganizer && FrameOrganizer) FrameOrganizer->ApplyColorScheme(ci);
   };
   seams.PageShown = [](int page) {
     if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->RefreshFreeSMS();
+    if (page == PageOrganizer && FrameOrganizer) FrameOrganizer->FirstShow();
+  };
+  seams.LeavePage = [](int page) {
+    if (page == PageOrganizer && FrameOrganizer) FrameOrganizer->SaveLastSelectedNode();
   };
   seams.SendOnPage = [](int page) {
     if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->BtnSendSMSClick();
@@ -54,5 +76,6 @@ void InstallMessagingPages() {
   };
   seams.EnableQueueButtons = [](bool enabled) {
     if (FrameSendSMS) FrameSendSMS->BtnSendQueue->setEnabled(enabled);
+    if (FrameOrganizer) FrameOrganizer->BtnSendQueue->SetEnabled(enabled);
   };
 }
