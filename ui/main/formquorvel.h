@@ -231,6 +231,9 @@ private:
   void CreateFrames();
   void ApplySkin();
   void SetLogOffCaption(const std::string& email);
+  // Logs the profile on: the customer module and its listeners, the SMS page's options, the
+  // balance and the profile's tray items.
+  void ActivateProfile(const std::string& email);
   bool WelcomeCreditsRedeemed() const;
 
   TApplicationComponents& components_;
