@@ -560,12 +560,9 @@ void TFrameOrganizer::BuildTree() {
     for (tree.First(); !tree.Eof(); tree.Next()) addRow(path->AsString());
   }
   if (email) {
-    // The mail folder table holds every profile's rows.
     TClientDataSet& tree = DataModuleEMail->CDSTree;
     TField* path = tree.FieldByName("TREE");
-    TField* customer = tree.FieldByName("CUSTOMER_ID");
-    for (tree.First(); !tree.Eof(); tree.Next())
-      if (customer->AsInteger() == DataModuleEMail->CurrentCustomerId) addRow(path->AsString());
+    for (tree.First(); !tree.Eof(); tree.Next()) addRow(path->AsString());
   }
 
   const auto history = HistoryPathsWithMessages();
@@ -775,9 +772,7 @@ void TFrameOrganizer::RewriteFolderPaths(int kind, const std::string& oldPath, c
   TClientDataSet* folders = mail ? &DataModuleEMail->CDSTree : DataModuleSMS ? &DataModuleSMS->CDSTree : nullptr;
   if (folders) {
     TField* tree = folders->FieldByName("TREE");
-    TField* customer = folders->FieldByName("CUSTOMER_ID");
-    for (folders->First(); !folders->Eof(); folders->Next())
-      if (!mail || customer->AsInteger() == DataModuleEMail->CurrentCustomerId) rewrite(*folders, tree);
+    for (folders->First(); !folders->Eof(); folders->Next()) rewrite(*folders, tree);
   }
   if (mail)
     DataModuleEMail->SaveEMailData();
@@ -812,9 +807,8 @@ void TFrameOrganizer::DeleteFolderContents(int kind, const std::string& path) {
   TClientDataSet* folders = mail ? &DataModuleEMail->CDSTree : DataModuleSMS ? &DataModuleSMS->CDSTree : nullptr;
   if (folders) {
     TField* tree = folders->FieldByName("TREE");
-    TField* customer = folders->FieldByName("CUSTOMER_ID");
     for (folders->First(); !folders->Eof();) {
-      if ((!mail || customer->AsInteger() == DataModuleEMail->CurrentCustomerId) && HasPathPrefix(tree->AsString(), path))
+      if (HasPathPrefix(tree->AsString(), path))
         folders->Delete();
       else
         folders->Next();

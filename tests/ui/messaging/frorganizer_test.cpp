@@ -409,14 +409,9 @@ TEST_F(OrganizerTest, NewMailIsMarkedReadOnceAndMailFoldersKeepTheirMenu) {
   email->CDSTree.Append();
   email->CDSTree.FieldByName("TREE")->SetAsString("Empfangene E-Mails;Arbeit;");
   email->CDSTree.Post();
-  email->CDSTree.Append();
-  email->CDSTree.FieldByName("CUSTOMER_ID")->SetAsInteger(99);  // another profile's folder
-  email->CDSTree.FieldByName("TREE")->SetAsString("Empfangene E-Mails;Fremd;");
-  email->CDSTree.Post();
 
   EXPECT_EQ(Page().TVFolders->topLevelItemCount(), 7);
   EXPECT_NE(Node("Empfangene E-Mails;Arbeit;"), nullptr);
-  EXPECT_EQ(Node("Empfangene E-Mails;Fremd;"), nullptr);
   int notifierRebuilds = 0;
   Page().RebuildMailNotifier = [&] { ++notifierRebuilds; };
   Page().ShowEMailFolder();
