@@ -261,6 +261,9 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   SMSSender->Services.UpdateCreditsDisplay = [this] { UpdateCreditsDisplay(); };
   SMSSender->Services.ShowNewVersionDialog = &TFormNewVersion::ShowNewVersionDialog;
   SMSSender->Services.ConfirmAccount = [] { return DataModuleCust && DataModuleCust->ConfirmAccount(); };
+  SMSSender->Services.FillBirthdays = [] {
+    if (StartupDialogs().FillBirthdays) StartupDialogs().FillBirthdays();
+  };
   DataModuleSMS->OnQueueChanged = [this] { UpdateQueueDisplay(); };
 
   AppParam = new TAppParam(environment.ProgramFileName);

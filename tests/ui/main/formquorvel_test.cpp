@@ -354,6 +354,7 @@ TEST_F(MainWindowServiceTest, MemberLogsOnFromAFreshInstallationAndGetsAddressBo
   AddSampleContact(*DataModuleAddresses);
   ASSERT_EQ(CommunicationScreen->Execute(50442, false), mrOk);
   AddSampleReminder(*DataModuleReminder);
+  peer.Store().WithLock([](TPeerStore& s) { s.FindByEmail("max@example.de")->confirmed = true; });
   ASSERT_EQ(CommunicationScreen->Execute(50461, false), mrOk);
   program.reset();
 
