@@ -7,13 +7,20 @@
 #include "ui/main/glimbutton2.h"
 #include "ui/main/navigation.h"
 #include "ui/main/resellerci.h"
+#include "ui/messaging/frreminder.h"
 #include "ui/messaging/frsendsms.h"
 #include "ui/messaging/smssenderwindows.h"
 
 namespace {
 
-QWidget* CreatePage(int page, QWidget* window) {
-  if (page != PageSendSMS) return nullptr;
+QWidget* CreateReminderPage(QWidget* window) {
+  auto* reminder = new TFrameReminder(window);
+  FrameReminder = reminder;
+  QObject::connect(reminder, &QObject::destroyed, [] { FrameReminder = nullptr; });
+  return reminder;
+}
+
+QWidget* CreateSmsPage(QWidget* window) {
   auto* sms = new TFrameSendSMS(window);
   FrameSendSMS = sms;
   QObject::connect(sms, &QObject::destroyed, [] { FrameSendSMS = nullptr; });
@@ -26,6 +33,12 @@ QWidget* CreatePage(int page, QWidget* window) {
   return sms;
 }
 
+QWidget* CreatePage(int page, QWidget* window) {
+  if (page == PageSendSMS) return CreateSmsPage(window);
+  if (page == PageReminder) return CreateReminderPage(window);
+  return nullptr;
+}
+
 }  // namespace
 
 void InstallMessagingPages() {
@@ -33,6 +46,7 @@ void InstallMessagingPages() {
   seams.CreatePage = CreatePage;
   seams.SkinPage = [](int page, QWidget*, const TResellerCI& ci) {
     if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->ApplyColorScheme(ci);
+    if (page == PageReminder && FrameReminder) FrameReminder->ApplyColorScheme(ci);
   };
   seams.PageShown = [](int page) {
     if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->RefreshFreeSMS();
@@ -51,6 +65,13 @@ void InstallMessagingPages() {
   };
   seams.RefreshPages = [] {
     if (FrameSendSMS) FrameSendSMS->RefreshCustomerState();
+    if (FrameReminder) FrameReminder->RefreshAll();
+  };
+  seams.UpdateReminderOptions = [] {
+    if (FrameReminder) FrameReminder->RefreshSmsOptions();
+  };
+  seams.FillBirthdays = [] {
+    if (FrameReminder) FrameReminder->FillBirthdays();
   };
   seams.EnableQueueButtons = [](bool enabled) {
     if (FrameSendSMS) FrameSendSMS->BtnSendQueue->setEnabled(enabled);
