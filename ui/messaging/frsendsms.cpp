@@ -17,6 +17,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
@@ -68,6 +69,8 @@ constexpr int kFreeLeft = 51807;
 constexpr int kFreeCaption = 51808;
 constexpr int kStoreCaption = 51901;
 constexpr int kSendCaption = 51902;
+// No count shown yet for the logged-on profile: the next count, whatever it is, is shown.
+constexpr int kNoFreeCountShown = std::numeric_limits<int>::min();
 
 // The free sender text: 16 digits, or 11 characters once it holds anything else.
 constexpr int kSenderDigits = 16;
@@ -637,6 +640,15 @@ void TFrameSendSMS::SaveOptionsToCustomer() {
 void TFrameSendSMS::LoadOptionsFromCustomer() {
   TClientDataSet* c = Customer();
   if (!c) return;
+  // A newly logged-on profile starts on a clear page: the previous one's draft goes, and so does
+  // its free mode, whose saved choices would otherwise be written into this profile's record at
+  // its next send. The draft goes first, so that leaving free mode does not bring it back.
+  BtnResetClick();
+  if (CBFree->isChecked()) {
+    CBFree->setChecked(false);
+    CBFreeClick();
+  }
+  ShownFreeCount = kNoFreeCountShown;
   (c->FieldByName("UI_SENDER_ID_CELL")->AsBoolean() ? RBMySelf : RBOtherSender)->setChecked(true);
   EOtherSender->setText(ToQString(c->FieldByName("UI_SENDER_ID_TEXT")->AsString()));
   CBFormatSMS->setChecked(c->FieldByName("UI_FORMAT_SMS")->AsBoolean());
