@@ -2,12 +2,15 @@
 
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
+#include "data/datamodulesms.h"
 #include "transactions/smssender.h"
 #include "ui/main/formquorvel.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/navigation.h"
 #include "ui/main/resellerci.h"
 #include "ui/messaging/frhome.h"
+#include "ui/messaging/frorganizer.h"
+#include "ui/messaging/frreminder.h"
 #include "ui/messaging/frsendringtone.h"
 #include "ui/messaging/frsendscreensaver.h"
 #include "ui/messaging/frsendsms.h"
@@ -30,6 +33,19 @@ void ShowMainPage(int page) {
   if (FormQuorvel) FormQuorvel->ShowPage(page);
 }
 
+QWidget* CreateOrganizer(QWidget* window) {
+  auto* organizer = Keep(new TFrameOrganizer(window), FrameOrganizer);
+  organizer->ShowPage = ShowMainPage;
+  QObject::connect(organizer, &QObject::destroyed, [] {
+    if (DataModuleSMS) DataModuleSMS->OnRefreshFolder = nullptr;
+  });
+  if (DataModuleSMS)
+    DataModuleSMS->OnRefreshFolder = [](int kind) {
+      if (FrameOrganizer) FrameOrganizer->RefreshFolderIfShown(kind);
+    };
+  return organizer;
+}
+
 QWidget* CreateSmsPage(QWidget* window) {
   auto* sms = Keep(new TFrameSendSMS(window), FrameSendSMS);
   if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[0] = &sms->ReceiverControl();
@@ -50,11 +66,15 @@ QWidget* CreatePage(int page, QWidget* window) {
     }
     case PageSendSMS:
       return CreateSmsPage(window);
+    case PageReminder:
+      return Keep(new TFrameReminder(window), FrameReminder);
     case PageSendScreenSaver: {
       auto* screensaver = Keep(new TFrameSendScreenSaver(window), FrameSendScreenSaver);
       if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[kScreenSaverField] = &screensaver->ReceiverControl();
       return screensaver;
     }
+    case PageOrganizer:
+      return CreateOrganizer(window);
     case PageSendRingtone: {
       auto* ringtone = Keep(new TFrameSendRingtone(window), FrameSendRingtone);
       if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[kRingtoneField] = &ringtone->ReceiverControl();
@@ -80,16 +100,20 @@ void InstallMessagingPages() {
     else if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->ApplyColorScheme(ci);
     else if (page == PageSendScreenSaver && FrameSendScreenSaver) FrameSendScreenSaver->ApplyResellerCI(ci);
     else if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->ApplyColorScheme(ci);
+    else if (page == PageOrganizer && FrameOrganizer) FrameOrganizer->ApplyColorScheme(ci);
+    else if (page == PageReminder && FrameReminder) FrameReminder->ApplyColorScheme(ci);
     else if (next) next(page, frame, ci);
   };
   seams.PageShown = [next = seams.PageShown](int page) {
     if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->RefreshFreeSMS();
     if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->SelectRingtone();
+    if (page == PageOrganizer && FrameOrganizer) FrameOrganizer->FirstShow();
     if (next) next(page);
   };
   seams.LeavePage = [next = seams.LeavePage](int page) {
     if (page == PageStart && FrameHome) FrameHome->StopPlaying();
     if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->StopPlayback();
+    if (page == PageOrganizer && FrameOrganizer) FrameOrganizer->SaveLastSelectedNode();
     if (next) next(page);
   };
   seams.RefreshHome = [next = seams.RefreshHome] {
@@ -113,10 +137,20 @@ void InstallMessagingPages() {
   };
   seams.RefreshPages = [next = seams.RefreshPages] {
     if (FrameSendSMS) FrameSendSMS->RefreshCustomerState();
+    if (FrameReminder) FrameReminder->RefreshAll();
+    if (next) next();
+  };
+  seams.UpdateReminderOptions = [next = seams.UpdateReminderOptions] {
+    if (FrameReminder) FrameReminder->RefreshSmsOptions();
+    if (next) next();
+  };
+  seams.FillBirthdays = [next = seams.FillBirthdays] {
+    if (FrameReminder) FrameReminder->FillBirthdays();
     if (next) next();
   };
   seams.EnableQueueButtons = [next = seams.EnableQueueButtons](bool enabled) {
     if (FrameSendSMS) FrameSendSMS->BtnSendQueue->setEnabled(enabled);
+    if (FrameOrganizer) FrameOrganizer->BtnSendQueue->SetEnabled(enabled);
     if (FrameSendScreenSaver) FrameSendScreenSaver->BtnSendQueue->setEnabled(enabled);
     if (FrameSendRingtone) FrameSendRingtone->BtnSendQueue->setEnabled(enabled);
     if (next) next(enabled);
