@@ -46,6 +46,9 @@ constexpr Entry kMessages[] = {
     {10832, "Sie haben einen ung\xFCltigen Best\xE4tigungscode eingegeben."},
     {10901, "Beim Verbinden mit dem Server ist ein unbekannter Fehler aufgetreten.  Starten Sie den Quorvel "
             "erneut.\n\nFalls dieser Fehler erneut auftritt, benachrichtigen Sie bitte den Kundenservice."},
+    {10902, "Die Verbindung zum Server brach ab, nachdem Ihr Auftrag vollst\xE4ndig \xFC" "bertragen war.  Ob er "
+            "ausgef\xFChrt wurde, ist nicht bekannt.\n\nBitte pr\xFC" "fen Sie in der SMS-History und an Ihrem Kontostand, "
+            "ob der Auftrag ausgef\xFChrt wurde, bevor Sie ihn noch einmal senden."},
     {11001, "SMS konnte nicht gesendet werden.  Sie haben nicht gen\xFCgend Credits.  Wechseln Sie auf die Seite \"Credits\" um Ihr Konto aufzuladen."},
     {11003, "Sie m\xFCssen eine Nachricht eingeben."},
     {11009, "Sie habe nicht gen\xFCgend kostenlose SMS zur Verf\xFCgung, um diese SMS zu versenden."},

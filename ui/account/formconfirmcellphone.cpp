@@ -27,7 +27,6 @@ constexpr int ResultNotEnoughCredits = 86;
 
 constexpr int MsgNotEnoughCredits = 10800;
 constexpr int MsgWrongCode = 10832;
-constexpr int MsgUnknownServerError = 10901;
 constexpr int MsgInvalidCellPhone = 11113;
 constexpr int MsgCellPhoneConfirmed = 31004;
 constexpr int MsgCodeSent = 31101;
@@ -106,7 +105,8 @@ int TFormConfirmCellPhone::RunStep(int statusId) {
 }
 
 void TFormConfirmCellPhone::BtnSendCodeClick() {
-  switch (RunStep(StatusSendCellPhoneCode)) {
+  const int result = RunStep(StatusSendCellPhoneCode);
+  switch (result) {
     case -1:
       return;
     case 0:
@@ -120,13 +120,14 @@ void TFormConfirmCellPhone::BtnSendCodeClick() {
       MsgBox->Error(MsgNotEnoughCredits);
       return;
     default:
-      MsgBox->Error(MsgUnknownServerError);
+      MsgBox->Error(UnexpectedResultMessage(result));
   }
 }
 
 void TFormConfirmCellPhone::BtnConfirmClick() {
   DataModuleCust->CellPhoneConfCode = FromQString(EConfCode->text());
-  switch (RunStep(StatusCheckCellPhoneCode)) {
+  const int result = RunStep(StatusCheckCellPhoneCode);
+  switch (result) {
     case -1:
       return;
     case 0: {
@@ -146,7 +147,7 @@ void TFormConfirmCellPhone::BtnConfirmClick() {
       MsgBox->Error(MsgWrongCode);
       return;
     default:
-      MsgBox->Error(MsgUnknownServerError);
+      MsgBox->Error(UnexpectedResultMessage(result));
   }
 }
 
