@@ -21,7 +21,7 @@
 // not known.
 constexpr int ResultOutcomeUnknown = 2003;
 // The message telling the user so, and where to look.
-constexpr int MsgOutcomeUnknown = 10902;
+constexpr int MsgOutcomeUnknown = 10909;
 // The message for a result the caller has no message of its own for: the unknown outcome, else
 // the unknown error (10901).
 int UnexpectedResultMessage(int resultCode);

@@ -20,7 +20,6 @@ constexpr int CodeLength = 10;
 constexpr int StatusSendCellPhoneCode = 50437;
 constexpr int StatusCheckCellPhoneCode = 50438;
 
-constexpr int ResultAccountNotConfirmed = 5;
 constexpr int ResultInvalidCellPhone = 72;
 constexpr int ResultWrongCode = 73;
 constexpr int ResultNotEnoughCredits = 86;
@@ -95,17 +94,8 @@ void TFormConfirmCellPhone::FormShow() {
 
 void TFormConfirmCellPhone::BtnSkipClick() { ShowPage("page2"); }
 
-int TFormConfirmCellPhone::RunStep(int statusId) {
-  for (;;) {
-    if (CommunicationScreen->Execute(statusId, false) != mrOk) return -1;
-    const int result = CommunicationScreen->ResultCode;
-    if (result != ResultAccountNotConfirmed) return result;
-    if (!DataModuleCust->ConfirmAccount()) return -1;
-  }
-}
-
 void TFormConfirmCellPhone::BtnSendCodeClick() {
-  const int result = RunStep(StatusSendCellPhoneCode);
+  const int result = RunAccountStep(StatusSendCellPhoneCode);
   switch (result) {
     case -1:
       return;
@@ -126,7 +116,7 @@ void TFormConfirmCellPhone::BtnSendCodeClick() {
 
 void TFormConfirmCellPhone::BtnConfirmClick() {
   DataModuleCust->CellPhoneConfCode = FromQString(EConfCode->text());
-  const int result = RunStep(StatusCheckCellPhoneCode);
+  const int result = RunAccountStep(StatusCheckCellPhoneCode);
   switch (result) {
     case -1:
       return;
