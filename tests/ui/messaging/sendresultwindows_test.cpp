@@ -247,7 +247,7 @@ TEST_F(SendWindowsTest, StoredMessagesGoBackIntoTheirPages) {
   m.OptionName = "Lied";
   PutStoredMessageIntoPage(m);
   EXPECT_EQ(ringPage.SelectedRingtoneId, 7);
-  EXPECT_EQ(FromQString(ringPage.LSelectedRingtone->text()), "Lied (7)");
+  EXPECT_EQ(FromQString(ringPage.LSelectedRingTone->text()), "Lied");
 
   FrameSendSMS = nullptr;
   FrameSendLogo = nullptr;
