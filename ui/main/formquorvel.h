@@ -92,6 +92,9 @@ struct TStartupDialogs {
   std::function<void(int page)> SendOnPage;
   // The send pages' and the organizer's queue buttons: enabled while the queue holds a message.
   std::function<void(bool enabled)> EnableQueueButtons;
+  // The reminder page's birthday list, refilled after every change of the address book: the
+  // address book page calls it, and so does the SMS sender after it added a contact.
+  std::function<void()> FillBirthdays;
 };
 
 TStartupDialogs& StartupDialogs();
@@ -185,6 +188,8 @@ public:
   void ShowNewsTicker();
   void HideNewsTicker();
   void EnableUserMenuItems(bool enabled);
+  // The log-off item names the profile by its address (50101).
+  void SetLogOffCaption(const std::string& email);
   void UpdateMenuChecks();
   void SetTrayIconVisible(bool visible);
   // The exit item: the icon goes, the window closes for real and the message loop ends.
@@ -230,7 +235,9 @@ private:
   void CreateTrayMenu();
   void CreateFrames();
   void ApplySkin();
-  void SetLogOffCaption(const std::string& email);
+  // Logs the profile on: the customer module and its listeners, the SMS page's options, the
+  // balance and the profile's tray items.
+  void ActivateProfile(const std::string& email);
   bool WelcomeCreditsRedeemed() const;
 
   TApplicationComponents& components_;
