@@ -13,6 +13,7 @@
 #include "ui/account/formyaaddressbook.h"
 #include "ui/account/formyachangeemail.h"
 #include "ui/account/formyachangename.h"
+#include "ui/account/formyapaymentinfomanager.h"
 #include "ui/main/formimages2.h"
 #include "ui/main/formquorvel.h"
 #include "ui/main/glimbutton2.h"
@@ -220,7 +221,12 @@ void TFrameMyAccount::BtnChangeAddressesClick() {
   EnableUserMenuItems(true);
 }
 
-void TFrameMyAccount::BtnChangePaymentInfoClick() {}
+void TFrameMyAccount::BtnChangePaymentInfoClick() {
+  EnableUserMenuItems(false);
+  TFormYAPaymentInfoManager dialog;
+  dialog.ShowModal();
+  EnableUserMenuItems(true);
+}
 
 void TFrameMyAccount::BtnLoadAccountDataClick() {
   EnableUserMenuItems(false);

@@ -3,12 +3,14 @@
 // communication screen from the local service peer, whose catalogue a test fills; a player that
 // records what it was asked to do stands in for the desktop's.
 #include <QBuffer>
+#include <QLabel>
 #include <QImage>
 #include <QTreeWidget>
 #include <string>
 #include <vector>
 
 #include "platform/mediaplayer.h"
+#include "protocol/csparam.h"
 #include "platform/qtext.h"
 #include "tests/transactions/sendfixture.h"
 #include "tools/peercontentcommands.h"
@@ -108,4 +110,25 @@ protected:
       if (FromQString(view.topLevelItem(i)->text(0)) == caption) return view.topLevelItem(i);
     return nullptr;
   }
+};
+
+// A send page's fixture: the catalogue filled and a contact to send to.
+class SendContentPageTest : public ContentFixture {
+protected:
+  void SetUp() override {
+    ContentFixture::SetUp();
+    FillCatalogue();
+    AddContact("Anna", "+491712222222");
+  }
+  // The value of a parameter of the last SEND_SMS.
+  std::string SendParam(const std::string& name) const {
+    for (const auto& [n, v] : LastSendParams())
+      if (n == name) {
+        TCSParam p(n);
+        p.Value = v;
+        return p.AsString();
+      }
+    return "<none>";
+  }
+  static std::string Text(const QLabel* label) { return FromQString(label->text()); }
 };
