@@ -8,6 +8,7 @@
 #include "ui/main/navigation.h"
 #include "ui/main/resellerci.h"
 #include "ui/messaging/frhome.h"
+#include "ui/messaging/frreminder.h"
 #include "ui/messaging/frsendringtone.h"
 #include "ui/messaging/frsendscreensaver.h"
 #include "ui/messaging/frsendsms.h"
@@ -50,6 +51,8 @@ QWidget* CreatePage(int page, QWidget* window) {
     }
     case PageSendSMS:
       return CreateSmsPage(window);
+    case PageReminder:
+      return Keep(new TFrameReminder(window), FrameReminder);
     case PageSendScreenSaver: {
       auto* screensaver = Keep(new TFrameSendScreenSaver(window), FrameSendScreenSaver);
       if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[kScreenSaverField] = &screensaver->ReceiverControl();
@@ -80,6 +83,7 @@ void InstallMessagingPages() {
     else if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->ApplyColorScheme(ci);
     else if (page == PageSendScreenSaver && FrameSendScreenSaver) FrameSendScreenSaver->ApplyResellerCI(ci);
     else if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->ApplyColorScheme(ci);
+    else if (page == PageReminder && FrameReminder) FrameReminder->ApplyColorScheme(ci);
     else if (next) next(page, frame, ci);
   };
   seams.PageShown = [next = seams.PageShown](int page) {
@@ -113,6 +117,15 @@ void InstallMessagingPages() {
   };
   seams.RefreshPages = [next = seams.RefreshPages] {
     if (FrameSendSMS) FrameSendSMS->RefreshCustomerState();
+    if (FrameReminder) FrameReminder->RefreshAll();
+    if (next) next();
+  };
+  seams.UpdateReminderOptions = [next = seams.UpdateReminderOptions] {
+    if (FrameReminder) FrameReminder->RefreshSmsOptions();
+    if (next) next();
+  };
+  seams.FillBirthdays = [next = seams.FillBirthdays] {
+    if (FrameReminder) FrameReminder->FillBirthdays();
     if (next) next();
   };
   seams.EnableQueueButtons = [next = seams.EnableQueueButtons](bool enabled) {
