@@ -500,21 +500,7 @@ TEST_F(ReminderPageStartTest, RemindersOfAMemberLogOnGetIdsAndChangeTheirOwnRow)
   ASSERT_EQ(CommunicationScreen->Execute(50461, false), mrOk);
   program.reset();
 
-  std::filesystem::create_directories(dir / "second");
-  environment.ProgramFileName = dir / "second/quorvel";
-  TIniFile secondIni(dir / "second/Quorvel.ini");
-  UseService(secondIni);
-  secondIni.WriteBool("ui", "bShowWelcomeWindow", false);
-  TestDialogs().Expect(IDOK, "Sie haben sich erfolgreich angemeldet.");
-  TModalHooks::Expect("TFormNewUserOrMember", [](TForm& f) {
-    auto& d = static_cast<TFormNewUserOrMember&>(f);
-    d.RBExistingUser->click();
-    d.EEmailAddress->setText("max@example.de");
-    d.EPassword->setText("geheim");
-    d.BtnOK->click();
-    return mrNone;
-  });
-  Start();
+  StartSecondInstallationAsMember();
   ASSERT_NE(FrameReminder, nullptr);
   TSortedListView& view = *FrameReminder->LVRemindList;
   ASSERT_EQ(view.topLevelItemCount(), 2);
