@@ -190,12 +190,34 @@ int HotKeyPage(char key, const std::string& letters, const std::string& pages) {
   return static_cast<unsigned char>(pages[at]);
 }
 
+namespace {
+
+// The script address comes from the branding table, so a quote or angle bracket in it must not end
+// the attribute and inject markup into the page the ticker browser loads.
+std::string HtmlEscaped(const std::string& value) {
+  std::string out;
+  out.reserve(value.size());
+  for (char c : value) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string NewsTickerHtml(std::uint32_t background, const std::string& scriptUrl) {
   return "<html>\n"
-         "\t<body bgcolor=\"" + ColorToHtml(background) +
+         "\t<body bgcolor=\"" + HtmlEscaped(ColorToHtml(background)) +
          "\" marginwidth=0 marginheight=0 leftmargin=0 rightmargin=0 topmargin=0 bottommargin=0>\n"
          "\t\t<div align=\"center\">\n"
-         "\t\t\t<script language=\"JavaScript\" src=\"" + scriptUrl + "\"></script>\n"
+         "\t\t\t<script language=\"JavaScript\" src=\"" + HtmlEscaped(scriptUrl) + "\"></script>\n"
          "\t\t</div>\n"
          "\t</body>\n"
          "</html>";

@@ -156,4 +156,12 @@ TEST(NewsTicker, FileBytes) {
             "</html>");
 }
 
+TEST(NewsTicker, TheScriptAddressIsEscaped) {
+  const std::string html = NewsTickerHtml(0, "x.js?a=1&b=2\"></script><script>alert('x')</script><!--");
+  EXPECT_NE(html.find("src=\"x.js?a=1&amp;b=2&quot;&gt;&lt;/script&gt;&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"
+                      "&lt;!--\"></script>"),
+            std::string::npos);
+  EXPECT_EQ(html.find("<script>"), std::string::npos);
+}
+
 }  // namespace
