@@ -39,7 +39,7 @@ constexpr int kSendCaption = 51910;
 // The preview's size.
 constexpr int kPreviewHeight = 28;
 // Room the telephone picture takes at the page's right.
-constexpr int kPhoneRoom = 170;
+constexpr int kPhoneRoom = 150;
 
 }  // namespace
 
@@ -49,9 +49,6 @@ TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   layout->setContentsMargins(8, 6, 8, 6);
   layout->setSpacing(4);
-  layout->removeWidget(EReceiver);
-  for (QWidget* w : std::initializer_list<QWidget*>{RBNow, RBLater, DtpSendDate, DtpSendTime, CBQueue})
-    layout->removeWidget(w);
 
   BtnSelect = MakePageButton(this, "Bildschirmschoner ausw\xE4hlen", [this] { SafeDispatch([this] { BtnSelectLogoClick(); }); });
   BtnSelect->setMinimumWidth(190);
@@ -61,29 +58,23 @@ TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
   LeftBoxes[0] = MakeLeftBox(this, "Bildschirmschoner\nausw\xE4hlen:", LeftLabels[0]);
   chooseRow->addWidget(LeftBoxes[0]);
   chooseRow->addWidget(BtnSelect);
+  LSelectedScreenSaver->setWordWrap(true);
+  LSelectedScreenSaver->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   chooseRow->addWidget(LSelectedScreenSaver, 1);
 
   BtnTo = MakePageButton(this, "An", [this] { BtnToClick(); });
-  auto* receiverRow = new QHBoxLayout;
-  LeftBoxes[1] = MakeLeftBox(this, "Empf\xE4nger:", LeftLabels[1]);
-  receiverRow->addWidget(LeftBoxes[1]);
-  receiverRow->addWidget(BtnTo);
-  receiverRow->addWidget(EReceiver);
+  QHBoxLayout* receiverRow = MakeReceiverRow(BtnTo, LeftBoxes[1], LeftLabels[1]);
 
   ISendLater = MakeHelpImage(this, kSendLaterHelp);
   IQueueInfo = MakeHelpImage(this, kQueueHelp);
-  auto* whenRow = new QHBoxLayout;
-  LeftBoxes[2] = MakeLeftBox(this, "Versandzeit:", LeftLabels[2]);
-  whenRow->addWidget(LeftBoxes[2]);
-  for (QWidget* w : std::initializer_list<QWidget*>{RBNow, RBLater, DtpSendDate, DtpSendTime, ISendLater})
-    whenRow->addWidget(w);
-  whenRow->addStretch();
+  QHBoxLayout* whenRow = MakeWhenRow("Versandzeit:", ISendLater, LeftBoxes[2], LeftLabels[2]);
+  layout->removeWidget(CBQueue);
   auto* queueRow = new QHBoxLayout;
   queueRow->addSpacing(LeftBoxes[2]->width() + layout->spacing());
   queueRow->addWidget(CBQueue);
   queueRow->addWidget(IQueueInfo);
   queueRow->addStretch();
-  for (TShape* box : LeftBoxes) box->setFixedWidth(120);
+  for (TShape* box : LeftBoxes) box->setFixedWidth(130);
 
   // The rows keep clear of the telephone picture at the right.
   auto* rows = new QVBoxLayout;
@@ -99,13 +90,18 @@ TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
   LFlashMissing = new QLabel(ToQString("       Flash fehlt!       Bitte installieren!"), this);
   LFlashMissing->setWordWrap(true);
   LFlashMissing->setAlignment(Qt::AlignCenter);
+  // White on black, where the preview would play.
+  LFlashMissing->setAutoFillBackground(true);
+  SetPanelColor(LFlashMissing, 0x000000);
   SetFontColor(LFlashMissing, 0xFFFFFF);
+  SetNoteFont(LFlashMissing);
   LFlashMissing->setVisible(!FlashPlayer);
 
   LNote1 = new QLabel(this);
   LNote2 = new QLabel(ToQString("Bitte beachten Sie, dass Bildschirmschoner per WAP-Bookmark versendet und nur auf folgenden Nokia-Handys"), this);
   LNote3 = new QLabel(ToQString("installiert werden k\xF6nnen:  3330, 3410, 5210, 5510"), this);
   LNote1->hide();
+  for (QLabel* note : {LNote1, LNote2, LNote3}) SetNoteFont(note);
 
   BtnSend = MakePageButton(this, LoadStr(kSendCaption), [this] { BtnSendClick(); });
   BtnSend->setMinimumWidth(170);
@@ -127,12 +123,6 @@ TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
   for (QLabel* note : {LNote1, LNote2, LNote3}) layout->addWidget(note);
   layout->addWidget(PButtons);
 
-  ReceiverControl().SetOnChange([](void* sender) {
-    if (DataModuleAddresses) DataModuleAddresses->ReceiverFieldChange(sender);
-  });
-  connect(EReceiver, &QLineEdit::editingFinished, this, [this] {
-    if (DataModuleAddresses) SafeDispatch([this] { DataModuleAddresses->ResolveReceiverText(ReceiverControl()); });
-  });
   UpdateSendButton();
 }
 
@@ -184,22 +174,12 @@ void TFrameSendScreenSaver::BtnResetClick() {
   SelectedScreenSaverId = -1;
   SelectedScreenSaverName.clear();
   ShowSelectedScreenSaver();
-  ReceiverControl().SetText("");
-  if (DataModuleAddresses) DataModuleAddresses->ResolveReceiverText(ReceiverControl());
-  RBNow->setChecked(true);
-  RBNowLaterClick();
-  EReceiver->setFocus();
+  ClearSendFields();
 }
 
-void TFrameSendScreenSaver::BtnSendQueueClick() {
-  if (!DataModuleSMS || !SMSSender) return;
-  DataModuleSMS->MarkQueueForSending("all");
-  SMSSender->SendQueuedSms();
-}
+void TFrameSendScreenSaver::BtnSendQueueClick() { SendStoredMessages(); }
 
-void TFrameSendScreenSaver::BtnToClick() {
-  if (DataModuleAddresses) DataModuleAddresses->SelectReceivers(ReceiverControl());
-}
+void TFrameSendScreenSaver::BtnToClick() { SelectReceivers(); }
 
 void TFrameSendScreenSaver::resizeEvent(QResizeEvent* event) {
   TFrameSendPage::resizeEvent(event);
@@ -212,7 +192,7 @@ void TFrameSendScreenSaver::PlacePhone() {
   ICellPhone->setGeometry(left, PhoneTop, phone.width(), phone.height());
   // Without a Flash player the notice takes the telephone's width at the preview's height.
   const int top = PhoneTop + LogoY - std::min(kPreviewHeight / 2 - 7, 7);
-  LFlashMissing->setGeometry(left, top, phone.width(), 2 * kPreviewHeight);
+  LFlashMissing->setGeometry(left, top, phone.width(), kPreviewHeight);
   LFlashMissing->raise();
 }
 
@@ -223,6 +203,7 @@ void TFrameSendScreenSaver::ApplyResellerCI(const TResellerCI& ci) {
   }
   SetPanelColor(this, ci.BG_COLOR_MAIN);
   SetFontColor(this, ci.CL_MAIN_TEXT);
+  SetPanelColor(LFlashMissing, 0x000000);
   SetFontColor(LFlashMissing, 0xFFFFFF);
   SetFontColor(LPrice, ci.CL_MAIN_LINK);
   for (QWidget* edit : std::initializer_list<QWidget*>{EReceiver, DtpSendDate, DtpSendTime})
