@@ -18,6 +18,19 @@ bool IsDecimal(const std::string& text) {
 
 }  // namespace
 
+bool ParseUidlLine(const std::string& line, int& number, std::string& uniqueId) {
+  const std::size_t blank = line.find(' ');
+  if (blank == std::string::npos || !IsDecimal(line.substr(0, blank)) || blank + 1 == line.size()) return false;
+  number = std::stoi(line.substr(0, blank));
+  uniqueId = line.substr(blank + 1);
+  return true;
+}
+
+void ScanHeaderLine(const std::string& line, std::string& from, std::string& subject) {
+  if (line.compare(0, 6, "From: ") == 0) from = line.substr(6);
+  else if (line.compare(0, 9, "Subject: ") == 0) subject = line.substr(9);
+}
+
 TEMailCheckerSeams& EMailCheckerSeams() {
   static TEMailCheckerSeams seams;
   return seams;
@@ -104,16 +117,14 @@ void TEMailChecker::CompareNextLine() {
     Arm();
     return;
   }
-  // "1 0000000150b1c2d3": the status line, the final "." and anything else are skipped.
-  const std::string line = lines_[index_++];
-  const std::size_t blank = line.find(' ');
-  if (blank == std::string::npos || !IsDecimal(line.substr(0, blank)) || blank + 1 == line.size()) {
+  int number = 0;
+  std::string id;
+  if (!ParseUidlLine(lines_[index_++], number, id)) {
     Arm();
     return;
   }
-  const int number = std::stoi(line.substr(0, blank));
   // Compared in the form the table keeps: an id longer than the field is stored cut.
-  const std::string uniqueId = TDataModuleEMail::StoredUniqueId(line.substr(blank + 1));
+  const std::string uniqueId = TDataModuleEMail::StoredUniqueId(id);
   if (mails.Locate("MAIL_UNIQUE_ID", Variant(uniqueId), loCaseInsensitive)) {
     Arm();
     return;
@@ -245,8 +256,6 @@ void TEMailChecker::ResponseLine(const std::string& line) {
     lines_.push_back(line);
   } else if (state_ == stCompare) {
     header_ += line + "\r\n";
-    // The last such line wins; folded continuation lines are not joined.
-    if (line.compare(0, 6, "From: ") == 0) from_ = line.substr(6);
-    else if (line.compare(0, 9, "Subject: ") == 0) subject_ = line.substr(9);
+    ScanHeaderLine(line, from_, subject_);
   }
 }

@@ -26,6 +26,13 @@ struct TEMailCheckerSeams {
 TEMailCheckerSeams& EMailCheckerSeams();
 void ResetEMailCheckerSeams();
 
+// One line of a UIDL answer, "1 0000000150b1c2d3": the message number (up to nine digits) and the
+// unique id after the first blank. False for the status line, the final "." and anything else.
+bool ParseUidlLine(const std::string& line, int& number, std::string& uniqueId);
+// One line of a mail's headers: takes the sender or subject when the line gives it; the last such
+// line wins and folded continuation lines are not joined.
+void ScanHeaderLine(const std::string& line, std::string& from, std::string& subject);
+
 class TEMailChecker {
 public:
   using TCheckDone = std::function<void(TEMailChecker* sender, bool newMail)>;
