@@ -1209,18 +1209,14 @@ void TCustomSocksWSocket::HandleMethodReply() {
     DataAvailableError(20001, "TWSocket logic error");
     return;
   }
-  if (rcvCnt_ < 2) return;
-  if (rcvBuf_[0] != 5) {
-    DataAvailableError(20002, "socks version error");
+  const TSocksReplyResult reply = ParseSocksMethodReply(rcvBuf_, rcvCnt_);
+  if (reply.Outcome == TSocksReplyResult::Incomplete) return;
+  if (reply.Outcome == TSocksReplyResult::Failed) {
+    DataAvailableError(reply.Error, reply.Text);
     return;
   }
-  const int method = rcvBuf_[1];
-  if (method != 0 && method != 2) {
-    DataAvailableError(20003, "authentification method not acceptable");
-    return;
-  }
-  ConsumeReply(2);
-  if (method == 0) {
+  ConsumeReply(reply.Length);
+  if (reply.Method == 0) {
     if (socksMethod_ == 2 && OnSocksAuthState) OnSocksAuthState(this, socksAuthNotRequired);
     SocksDoConnect();
   } else {
@@ -1229,22 +1225,50 @@ void TCustomSocksWSocket::HandleMethodReply() {
 }
 
 void TCustomSocksWSocket::HandleAuthReply() {
-  if (rcvCnt_ < 2) return;
-  if (rcvBuf_[0] != 1) {
-    DataAvailableError(20002, "socks version error");
+  const TSocksReplyResult reply = ParseSocksAuthReply(rcvBuf_, rcvCnt_);
+  if (reply.Outcome == TSocksReplyResult::Incomplete) return;
+  if (reply.Outcome == TSocksReplyResult::Failed) {
+    DataAvailableError(reply.Error, reply.Text);
     return;
   }
-  if (rcvBuf_[1] != 0) {
-    DataAvailableError(20015, "socks authentication failed");
-    return;
-  }
-  if (rcvCnt_ > 2) {
-    DataAvailableError(20001, "too much data availaible");
-    return;
-  }
-  ConsumeReply(2);
+  ConsumeReply(reply.Length);
   if (OnSocksAuthState) OnSocksAuthState(this, socksAuthSuccess);
   SocksDoConnect();
+}
+
+namespace {
+
+TSocksReplyResult SocksFailure(int code, std::string text) {
+  TSocksReplyResult result;
+  result.Outcome = TSocksReplyResult::Failed;
+  result.Error = code;
+  result.Text = std::move(text);
+  return result;
+}
+
+}  // namespace
+
+TSocksReplyResult ParseSocksMethodReply(const unsigned char* data, int count) {
+  TSocksReplyResult result;
+  if (count < 2) return result;
+  if (data[0] != 5) return SocksFailure(20002, "socks version error");
+  if (data[1] != 0 && data[1] != 2) return SocksFailure(20003, "authentification method not acceptable");
+  result.Outcome = TSocksReplyResult::Connected;
+  result.Length = 2;
+  result.Method = data[1];
+  return result;
+}
+
+TSocksReplyResult ParseSocksAuthReply(const unsigned char* data, int count) {
+  TSocksReplyResult result;
+  if (count < 2) return result;
+  if (data[0] != 1) return SocksFailure(20002, "socks version error");
+  if (data[1] != 0) return SocksFailure(20015, "socks authentication failed");
+  // The proxy must wait for the connect request before it sends anything more.
+  if (count > 2) return SocksFailure(20001, "too much data availaible");
+  result.Outcome = TSocksReplyResult::Connected;
+  result.Length = 2;
+  return result;
 }
 
 TSocksReplyResult ParseSocksConnectReply(bool level5, const unsigned char* data, int count) {

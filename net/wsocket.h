@@ -376,8 +376,13 @@ struct TSocksReplyResult {
   std::string Text;
   std::string BoundAddr;
   std::string BoundPort;
+  int Method = 0;  // the method reply's choice: 0 none, 2 user code and password
 };
 TSocksReplyResult ParseSocksConnectReply(bool level5, const unsigned char* data, int count);
+// The SOCKS 5 proxy's answer to the offered methods, and to the user code and password; judged as
+// above (Connected: the two bytes of the reply were accepted).
+TSocksReplyResult ParseSocksMethodReply(const unsigned char* data, int count);
+TSocksReplyResult ParseSocksAuthReply(const unsigned char* data, int count);
 class TSocksWSocket : public TWSocket {};
 
 // Process-wide functions.
