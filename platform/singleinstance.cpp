@@ -50,7 +50,7 @@ bool TSingleInstance::Acquire() {
     QLocalSocket socket;
     socket.connectToServer(impl_->socketPath);
     if (socket.waitForConnected(kConnectTimeoutMs)) {
-      socket.write(kActivate);
+      socket.write(ActivateMessage().c_str());
       socket.waitForBytesWritten(kConnectTimeoutMs);
       socket.disconnectFromServer();
     }
@@ -64,8 +64,7 @@ bool TSingleInstance::Acquire() {
   QObject::connect(impl_->server.get(), &QLocalServer::newConnection, impl_->server.get(), [this] {
     while (QLocalSocket* client = impl_->server->nextPendingConnection()) {
       QObject::connect(client, &QLocalSocket::readyRead, client, [this, client] {
-        const QByteArray line = client->readAll();
-        if (line.startsWith("activate")) SafeDispatch([this] {
+        if (IsActivateMessage(client->readAll().toStdString())) SafeDispatch([this] {
             if (OnActivate) OnActivate();
           });
         client->disconnectFromServer();
@@ -79,6 +78,10 @@ bool TSingleInstance::Acquire() {
 }
 
 bool TSingleInstance::Acquired() const { return impl_->acquired; }
+
+std::string TSingleInstance::ActivateMessage() { return kActivate; }
+
+bool TSingleInstance::IsActivateMessage(const std::string& bytes) { return bytes.compare(0, 8, "activate") == 0; }
 
 std::string TSingleInstance::RuntimeDirectory() {
   QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -25,6 +25,10 @@ public:
 
   // The user's runtime directory, without a trailing "/".
   static std::string RuntimeDirectory();
+  // What a later copy writes, and whether bytes read from the socket ask the first copy to come
+  // forward. Anything may connect to the socket; other bytes are ignored.
+  static std::string ActivateMessage();
+  static bool IsActivateMessage(const std::string& bytes);
 
 private:
   std::unique_ptr<class TSingleInstanceImpl> impl_;
