@@ -207,7 +207,13 @@ std::vector<HistoryRow> SqliteLoad() {
 
 void BM_SaveOurs(benchmark::State& state) {
   TClientDataSet& t = Table();
-  for (auto _ : state) t.SaveToFile(OursPath());
+  for (auto _ : state) {
+    // Without the file the save writes it whole (an unchanged file would be left as it is).
+    state.PauseTiming();
+    std::filesystem::remove(OursPath());
+    state.ResumeTiming();
+    t.SaveToFile(OursPath());
+  }
 }
 
 void BM_SaveSqlite(benchmark::State& state) {
