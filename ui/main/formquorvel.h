@@ -15,6 +15,7 @@
 class QAction;
 class QMenu;
 class TDialogReceiverPickers;
+class TFrameAddressBook;
 class TGlimTrayIcon;
 class TMainWindowSkin;
 class TModem;
@@ -75,6 +76,13 @@ struct TStartupDialogs {
   // The pages' customer-dependent state after data changed (SMS, credits, reminder, address
   // book, e-mail checker).
   std::function<void()> RefreshPages;
+  // The reminder page's birthday list, after every change of the address book.
+  std::function<void()> FillBirthdays;
+  // The address imports: from Outlook (contacts, or appointments with calendar set; true when
+  // rows were taken over) and from a text file (the import dialog's modal result). Unset, the
+  // pages' import buttons stay disabled.
+  std::function<bool(bool calendar)> ImportFromOutlook;
+  std::function<int()> ImportAddressFile;
   // The mail notifier: checking right now; switch the checker on or off; open the mail view.
   std::function<bool()> MailCheckRunning;
   std::function<void(bool on)> SetMailCheckerEnabled;
@@ -229,6 +237,8 @@ private:
   void FormClose();
   void CreateTrayMenu();
   void CreateFrames();
+  // The pages of the account layer come from the main window itself.
+  TFrameAddressBook* CreateAddressBookPage();
   void ApplySkin();
   void SetLogOffCaption(const std::string& email);
   bool WelcomeCreditsRedeemed() const;
