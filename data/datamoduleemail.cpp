@@ -123,6 +123,8 @@ void TDataModuleEMail::LinkDetails() {
 void TDataModuleEMail::CustomerSelected(int customerId) {
   CurrentCustomerId = customerId;
   FilterToCustomer(CDSEMailAccounts, customerId);
+  // The folders are the profile's own too: another profile's folder must not count as existing.
+  FilterToCustomer(CDSTree, customerId);
 }
 
 void TDataModuleEMail::CustomerRemoved(int customerId) {

@@ -21,7 +21,7 @@ public:
   TClientDataSet CDSEMailAccounts{"CDSEMailAccounts"};
   // Linked to the accounts by CUSTOMER_ID;ACCOUNT_ID.
   TClientDataSet CDSIncomingMail{"CDSIncomingMail"};
-  // Not filtered.
+  // Filtered "CUSTOMER_ID = %d", as the accounts.
   TClientDataSet CDSTree{"CDSTree"};
   // Linked to the received mail by CUSTOMER_ID;ACCOUNT_ID;MAIL_UNIQUE_ID.
   TClientDataSet CDSAttachments{"CDSAttachments"};

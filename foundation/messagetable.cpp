@@ -69,10 +69,20 @@ constexpr Entry kMessages[] = {
     {11042, "Diese Absendernummer ist nicht diejenige, die Sie best\xE4tigt haben!  Bitte lassen Sie diese Absendernummer zun\xE4" "chst best\xE4tigen, oder verwenden Sie wieder Ihre urspr\xFCngliche Absendernummer."},
     {11043, "Sie d\xFCrfen als freien Absendertext keine Handynummer eingeben.\nHier sind nur Texte erlaubt!"},
     {11103, "Sie m\xFCssen einen Namen eingeben!"},
-    {11106, "Sie k\xF6nnen nicht die Eigenschaften mehrere Eintr\xE4ge gleichzeitig \xE4ndern.  W\xE4hlen Sie bitte nur einen bestimmten Eintrag!"},
+    {11106, "Sie k\xF6nnen nicht die Eigenschaften mehrere Eintr\xE4ge gleichzeitig \xE4ndern.  W\xE4hlen Sie "
+            "bitte nur einen bestimmten Eintrag!"},
     {11108, "Es gibt keine Mitglieder, die Sie hinzuf\xFCgen k\xF6nnten.  Alle m\xF6glichen Mitglieder sind in diesem Verteiler bereits vorhanden."},
     {11109, "Sie m\xFCssen zun\xE4" "chst einen Kontakt ausw\xE4hlen."},
     {11113, "Die eingegebene Handynummer ist ung\xFCltig.  Geben Sie diese bitte korrekt ein (z.B. +49-170-5555555 oder 0170/5555555)."},
+    {11211, "Sie m\xFCssen zun\xE4" "chst ein Event ausw\xE4hlen"},
+    {11212, "Sie haben wenig Kredit auf Ihrem Konto.  Sie werden nicht per SMS \xFC" "ber Ihre Events "
+            "benachrichtigt, sondern nur per E-Mail"},
+    {11214, "Die \xDC" "bertragung wurde abgebrochen.  Ihre Events sind nicht auf dem Server gespeichert, und der "
+            "Reminder erinnert Sie nicht an sie."},
+    {11215, "Die angegebene Zeit abz\xFCglich der Erinnerungszeit ist eine bereits vergangene Zeit.  Geben Sie "
+            "bitte eine neue Zeit ein.\nFalls die Zeit richtig ist, \xFC" "berpr\xFC" "fen Sie bitte Ihre Systemuhr."},
+    {11216, "Das Feld \"Wann erinnern?\" konnte nicht gelesen werden."},
+    {11217, "Sie m\xFCssen eingeben, an was Sie erinnert werden m\xF6" "chten!"},
     {11402, "Sie haben einen ung\xFCltigen Monat eingegeben."},
     {11403, "Sie haben einen ung\xFCltigen Tag eingegeben."},
     {11404, "Dieses Geburtsdatum liegt nach dem heutigen Tag und ist damit ung\xFCltig."},
@@ -85,9 +95,14 @@ constexpr Entry kMessages[] = {
     {11621, "Das angegebene Logo ist leider in unserer Datenbank nicht mehr verf\xFCgbar.  Bitte aktualisieren Sie die Logo-Liste."},
     {11622, "Der angegebene Klingelton ist leider in unserer Datenbank nicht mehr verf\xFCgbar.  Bitte aktualisieren Sie die Klingelton-Liste."},
     {20001, "Sind Sie sicher, dass Sie abbrechen wollen?"},
+    {20002, "Beim Laden der Daten vom Server werden alle \xC4nderungen seit dem letzen Speichern verloren "
+            "gehen.  Wollen Sie die Daten wirklich laden?"},
     {20101, "Sind Sie sicher, dass Sie \"%s\" abmelden m\xF6" "chten?"},
     {20203, "M\xF6" "chten Sie mit einer Online-Verbindung starten?"},
     {20401, "Sie haben einen falschen Registrierungscode eingegeben.  wollen Sie es erneut versuchen?"},
+    {20502, "Im Reminder sind Events eingetragen, deren Zeitpunkt abz\xFCglich der Erinnerungszeit eine bereits "
+            "vergangene Zeit ist. Sollen diese Events gel\xF6scht und die g\xFCltigen Events zum Server "
+            "\xFC" "bertragen werden?"},
     {20601, "M\xF6glicherweise befinden sich in den eingegebenen Gruppen die selben Eintr\xE4ge.  Folgende "
             "Mitglieder sind mehrfach vorhanden:\n\n%s\n\nDiese SMS wird an jedes Mitglied nur einmal gesendet.  "
             "Fortfahren?"},
@@ -119,6 +134,16 @@ constexpr Entry kMessages[] = {
     {30420, "Die SMS wurde(n) erfolgreich gelagert."},
     {30433, "Ihre Nachricht ist l\xE4nger als eine SMS.  Sie wird in mehreren Teilen versendet, und jeder Teil wird als eigene SMS berechnet."},
     {30451, "Adressbuch wurde erfolgreich auf dem Server gespeichert."},
+    {30501, "Liste wurde erfolgreich auf dem Server gespeichert."},
+    {30503, "Die Erinnerungen verschickt unser Server, nicht Ihr PC: So werden Sie auch erinnert, wenn Ihr "
+            "Computer ausgeschaltet ist.  Deshalb m\xFCssen Ihre Events erst auf dem Server gespeichert sein, "
+            "bevor der Reminder starten kann."},
+    {30504, "Einen Geburtstag tragen Sie beim Kontakt im Adressbuch ein: Legen Sie den Kontakt an oder \xE4ndern "
+            "Sie ihn und geben Sie sein Geburtsdatum ein.  Hier erscheinen die Geburtstage aller Kontakte."},
+    {30506, "Achtung: Sie haben alle Reminderoptionen f\xFCr Geburtstage deaktiviert.  Sie werden darauf "
+            "hingewiesen, dass Sie an die Geburtstage nicht erinnert werden k\xF6nnen."},
+    {30507, "Achtung: Sie haben alle Reminderoptionen f\xFCr Events deaktiviert.  Sie werden darauf hingewiesen, "
+            "dass Sie an die Events nicht erinnert werden k\xF6nnen."},
     {30841, "Es steht kein Update zur Verf\xFCgung.\nSie arbeiten bereits mit der neusten Version."},
     {30901, "Sie haben in Ihren Kontodaten keine Handynummer angegeben.  Tragen Sie Ihre Handynummer auf der Seite \"Mein Konto\" ein und best\xE4tigen Sie sie; danach k\xF6nnen Sie Ihre Nummer oder einen freien Text als Absender verwenden."},
     {30902, "Ihre Handynummer ist noch nicht best\xE4tigt.  Best\xE4tigen Sie sie auf der Seite \"Mein Konto\"; danach k\xF6nnen Sie Ihre Nummer oder einen freien Text als Absender verwenden."},

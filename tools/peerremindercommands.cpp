@@ -1,9 +1,13 @@
 // The peer's reminder backup (list and options, given back as last saved) and the
 // recommendation to friends.
 #include "tools/peercommands.h"
+#include "tools/peersmscommands.h"
 #include "tools/peerstore.h"
 
 namespace {
+
+constexpr int kNotConfirmed = 5;
+constexpr int kNoCredits = 86;
 
 const char* const kOptions[] = {"remind_birthdays", "remind_with_sms", "remind_with_email",
                                 "remind_birthday_with_sms", "remind_birthday_with_email"};
@@ -14,8 +18,13 @@ TPeerAccount& LoggedOn(TPeerStore& store, const TCSDataString& request) {
 
 int SaveReminderList(TPeerStore& store, const TCSDataString& request, TCSDataString&) {
   TPeerAccount& account = LoggedOn(store, request);
+  // As with sending: nothing is kept for an account whose address is not confirmed, nor SMS
+  // reminders for one that cannot pay for them.
+  if (!account.confirmed) return kNotConfirmed;
   std::map<std::string, bool> options;
   for (const char* option : kOptions) options[option] = request.GetParam(option).AsBool();
+  const bool bySms = options["remind_with_sms"] || options["remind_birthday_with_sms"];
+  if (bySms && PeerSmsService(store).Account(account.customerId).credits <= 0) return kNoCredits;
   const TCSParam& table = request.GetParam("reminder_list");
   PeerRows(table);  // refuses a table that does not decode
   account.reminderOptions = options;

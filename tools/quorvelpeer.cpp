@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
   TServicePeer peer(options);
   for (const auto& a : accounts) peer.Store().AddAccount(a);
   peer.Store().NextConfCode = signUpCode;
+  // The service never gives two accounts one number. This peer forgets its accounts when it
+  // ends, so a run's numbers start from the time it started: a profile signed up against an
+  // earlier run keeps a number of its own on the computer (each profile's rows are found by it).
+  peer.Store().NextCustomerId = static_cast<int>((std::time(nullptr) - 1'700'000'000) % 200'000'000) * 10 + 1;
   // Nobody receives the service's mail here: the registration code is shown where the peer runs.
   peer.Store().OnCodeMailed = [](const std::string& email, const std::string& code) {
     std::printf("quorvel-peer: registration code for %s: %s\n", email.c_str(), code.c_str());

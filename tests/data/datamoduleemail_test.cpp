@@ -192,6 +192,7 @@ TEST(DataModuleEMail, CustomerCallbacksFilterAndRemoveEveryTable) {
   }
   EXPECT_EQ(2, email.CDSEMailAccounts.RecordCount());
   EXPECT_EQ(2, email.CDSEMailAccounts.FieldByName("CUSTOMER_ID")->AsInteger());
+  EXPECT_EQ(1, email.CDSTree.RecordCount());  // the other profile's folders are not its own
   customers.RemoveCustomer("1@b.de");
   for (TClientDataSet* table :
        {&email.CDSEMailAccounts, &email.CDSIncomingMail, &email.CDSTree, &email.CDSAttachments}) {

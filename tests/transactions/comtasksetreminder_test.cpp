@@ -1,6 +1,7 @@
 #include "transactions/comtasksetreminder.h"
 
 #include "tests/transactions/accountfixture.h"
+#include "tools/peersmscommands.h"
 #include "transactions/comtaskgetreminder.h"
 
 namespace {
@@ -10,6 +11,8 @@ protected:
   void SetUp() override {
     AccountFixture::SetUp();
     LogOnMax();
+    // The service keeps reminders only for a confirmed address.
+    peer.Store().WithLock([](TPeerStore& s) { s.FindByEmail("max@example.de")->confirmed = true; });
   }
 
   void AddReminder(TDateTime date, const std::string& description, double remindWhen) {
@@ -90,6 +93,40 @@ TEST_F(ReminderBackupTest, AnEmptyListIsSentWithItsColumnsAndEmptiesTheLocalOne)
   AddReminder(EncodeDate(2027, 1, 15), "lokal", 1);
   ASSERT_EQ(Run(50462), 0);
   EXPECT_TRUE(List().empty());
+}
+
+// Like sending: nothing is kept for an unconfirmed address (5), nor SMS reminders of an account
+// without credits (86); e-mail reminders need no credits.
+TEST_F(ReminderBackupTest, TheServiceKeepsNothingItCannotRemindOf) {
+  AddReminder(EncodeDate(2027, 1, 15), "Zahnarzt", 1);
+  struct Case {
+    const char* what;
+    bool confirmed;
+    int credits;
+    bool bySms;
+    int result;
+  } cases[] = {
+      {"not confirmed", false, 1000, false, 5},
+      {"no credits, SMS reminders", true, 0, true, 86},
+      {"no credits, e-mail only", true, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    peer.Store().WithLock([&](TPeerStore& s) {
+      s.FindByEmail("max@example.de")->confirmed = c.confirmed;
+      s.FindByEmail("max@example.de")->reminderList.clear();
+      PeerSmsService(s).Account(4711).credits = c.credits;
+    });
+    SetOptions(false);
+    TClientDataSet& customer = cust->CDSCustomer;
+    customer.Edit();
+    customer.FieldByName("REMIND_BIRTHDAY_WITH_SMS")->SetAsBoolean(c.bySms);
+    customer.Post();
+    EXPECT_EQ(Run(50461), c.result);
+    peer.Store().WithLock([&](TPeerStore& s) {
+      EXPECT_EQ(s.FindByEmail("max@example.de")->reminderList.empty(), c.result != 0);
+    });
+  }
 }
 
 TEST_F(ReminderBackupTest, AnAnswerWithoutAnOptionChangesNothing) {

@@ -565,8 +565,14 @@ void TFormQuorvel::LogOnUser(bool afterLogOff) {
   }
 
   DataModuleCust->SaveCustomer();
+  ActivateProfile(email);
+}
+
+void TFormQuorvel::ActivateProfile(const std::string& email) {
+  // The log-on members (id, password, home country) and every module's filter follow the
+  // profile together: a module left on the previous profile's rows would show and send them.
   DataModuleCust->SetCurrentCustomer(email);
-  if (dialogs.LoadSmsOptions) dialogs.LoadSmsOptions();
+  if (StartupDialogs().LoadSmsOptions) StartupDialogs().LoadSmsOptions();
   UpdateCreditsDisplay();
   MenuItemGetWelcomeCredits->setVisible(!DataCollectionReseller->PartnerEdition && !WelcomeCreditsRedeemed());
   SetLogOffCaption(DataModuleCust->CurrentEmail);
@@ -818,11 +824,11 @@ void TFormQuorvel::MenuItemAddNewAccountClick() {
   EnableUserMenuItems(false);
   const int result = StartupDialogs().NewUserOrMember ? StartupDialogs().NewUserOrMember(false) : mrCancel;
   if (result == mrOk) {
-    DataModuleCust->CurrentEmail = DataModuleCust->CDSCustomer.FieldByName("EMAIL_ADDRESS")->AsString();
-    DataModuleCust->SelectCurrentCustomer();
+    // The new profile is logged on as a whole, not only selected: the log-on members would
+    // otherwise stay the previous profile's, and so would what its modules insert.
+    ActivateProfile(DataModuleCust->CDSCustomer.FieldByName("EMAIL_ADDRESS")->AsString());
     OfferWelcomeCredits();
     RefreshFrames();
-    SetLogOffCaption(DataModuleCust->CurrentEmail);
   }
   EnableUserMenuItems(true);
   FormShowSteps();

@@ -76,8 +76,6 @@ struct TStartupDialogs {
   // The pages' customer-dependent state after data changed (SMS, credits, reminder, address
   // book, e-mail checker).
   std::function<void()> RefreshPages;
-  // The reminder page's birthday list, after every change of the address book.
-  std::function<void()> FillBirthdays;
   // The address imports: from Outlook (contacts, or appointments with calendar set; true when
   // rows were taken over) and from a text file (the import dialog's modal result). Unset, the
   // pages' import buttons stay disabled.
@@ -100,6 +98,9 @@ struct TStartupDialogs {
   std::function<void(int page)> SendOnPage;
   // The send pages' and the organizer's queue buttons: enabled while the queue holds a message.
   std::function<void(bool enabled)> EnableQueueButtons;
+  // The reminder page's birthday list, refilled after every change of the address book: the
+  // address book page calls it, and so does the SMS sender after it added a contact.
+  std::function<void()> FillBirthdays;
 };
 
 TStartupDialogs& StartupDialogs();
@@ -241,6 +242,9 @@ private:
   TFrameAddressBook* CreateAddressBookPage();
   void ApplySkin();
   void SetLogOffCaption(const std::string& email);
+  // Logs the profile on: the customer module and its listeners, the SMS page's options, the
+  // balance and the profile's tray items.
+  void ActivateProfile(const std::string& email);
   bool WelcomeCreditsRedeemed() const;
 
   TApplicationComponents& components_;

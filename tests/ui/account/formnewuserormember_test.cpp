@@ -267,6 +267,7 @@ TEST_F(NewUserOrMemberTest, MemberLogsOnFromAFreshProfileDirectoryWithAddressBoo
   AddSampleContact(*addresses);
   ASSERT_EQ(Run(50442), 0);
   AddSampleReminder(*reminder);
+  peer.Store().WithLock([](TPeerStore& s) { s.FindByEmail("max@example.de")->confirmed = true; });
   ASSERT_EQ(Run(50461), 0);
 
   SwitchToFreshDataDirectory("second");
