@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/qtext.h"
 #include "platform/qtmessagebox.h"
+#include "ui/account/accountpages.h"
 #include "ui/main/formquorvel.h"
 #include "ui/messaging/messagingpages.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(ToQString(application.Title));
 
   InstallMessagingPages();
+  InstallAccountPages();
   TStartEnvironment environment;
   for (int i = 0; i < argc; ++i) environment.Arguments.emplace_back(argv[i]);
   std::error_code error;

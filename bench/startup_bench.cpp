@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -36,8 +37,7 @@ constexpr int HistoryRows = 100000;
 std::string gSelf;
 
 // A program directory with its own copy of the program, one profile and the settings naming it.
-std::string MakeProgramDir(const std::string& name, int contacts, int historyRows) {
-  const fs::path dir = fs::temp_directory_path() / ("quorvel_startup_bench_" + name + "_" + std::to_string(::getpid()));
+std::string MakeProgramDirAt(const fs::path& dir, int contacts, int historyRows) {
   fs::remove_all(dir);
   fs::create_directories(dir / "db");
   fs::copy_file(QUORVEL_PROGRAM, dir / "quorvel");
@@ -89,6 +89,11 @@ std::string MakeProgramDir(const std::string& name, int contacts, int historyRow
   return (dir / "quorvel").string();
 }
 
+std::string MakeProgramDir(const std::string& name, int contacts, int historyRows) {
+  return MakeProgramDirAt(fs::temp_directory_path() / ("quorvel_startup_bench_" + name + "_" + std::to_string(::getpid())),
+                          contacts, historyRows);
+}
+
 // Starts the program offscreen and returns the seconds until it wrote the ready line; ends it.
 double TimeToReady(const std::string& program, const std::vector<std::string>& arguments, const std::string& runtimeDir) {
   int pipeFds[2];
@@ -128,15 +133,20 @@ double TimeToReady(const std::string& program, const std::vector<std::string>& a
   return seconds;
 }
 
-std::map<std::string, double> gMeans;
+// Every run's seconds per key; the figures printed are medians.
+std::map<std::string, std::vector<double>> gRuns;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
 
 void Run(benchmark::State& state, const std::string& key, const std::string& program,
          const std::vector<std::string>& arguments) {
   const std::string runtime = (fs::temp_directory_path() / ("quorvel_startup_run_" + std::to_string(::getpid()))).string();
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-  double total = 0;
-  int runs = 0;
   for (auto _ : state) {
     const double seconds = TimeToReady(program, arguments, runtime);
     if (seconds < 0) {
@@ -144,10 +154,8 @@ void Run(benchmark::State& state, const std::string& key, const std::string& pro
       break;
     }
     state.SetIterationTime(seconds);
-    total += seconds;
-    ++runs;
+    gRuns[key].push_back(seconds);
   }
-  if (runs) gMeans[key] = total / runs;
 }
 
 void BM_Startup_ours_empty(benchmark::State& state) {
@@ -160,11 +168,31 @@ void BM_Startup_ours_10k_contacts_100k_history(benchmark::State& state) {
   Run(state, "ours_large", program, {});
 }
 
+// The goal's ratio: the two profiles started in turn, one ratio per pair, so that the
+// machine's drift touches both sides alike.
+void BM_Startup_pairs_large_vs_empty(benchmark::State& state) {
+  static const std::string empty = MakeProgramDir("empty", 0, 0);
+  static const std::string large = MakeProgramDir("large", ContactCount, HistoryRows);
+  const std::string runtime = (fs::temp_directory_path() / ("quorvel_startup_run_" + std::to_string(::getpid()))).string();
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  for (auto _ : state) {
+    const double a = TimeToReady(empty, {}, runtime), b = TimeToReady(large, {}, runtime);
+    if (a < 0 || b < 0) {
+      state.SkipWithError("the program did not get ready");
+      break;
+    }
+    state.SetIterationTime(a + b);
+    gRuns["pair_ratio"].push_back(b / a);
+  }
+}
+
 void BM_Startup_ref_bare_window(benchmark::State& state) { Run(state, "ref", gSelf, {"--bare-window"}); }
 
 BENCHMARK(BM_Startup_ref_bare_window)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_ours_empty)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_ours_10k_contacts_100k_history)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_pairs_large_vs_empty)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // The reference program: one empty window, ready once the loop has shown it.
 int BareWindow(int argc, char** argv) {
@@ -183,17 +211,25 @@ int BareWindow(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow(argc, argv);
+  // The large program directory alone, kept, for profiling its start: --make-profile DIR.
+  if (argc > 2 && std::strcmp(argv[1], "--make-profile") == 0) {
+    std::printf("%s\n", MakeProgramDirAt(argv[2], ContactCount, HistoryRows).c_str());
+    return 0;
+  }
   gSelf = fs::read_symlink("/proc/self/exe").string();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const double ref = gMeans.count("ref") ? gMeans["ref"] : 0;
+  const double ref = Median(gRuns["ref"]);
   if (ref > 0) {
     for (const char* key : {"ours_empty", "ours_large"})
-      if (gMeans.count(key))
+      if (!gRuns[key].empty())
         std::printf("start-up %-11s %8.1f ms, bare Qt window %6.1f ms, ratio ours:reference %.2f\n", key,
-                    gMeans[key] * 1000, ref * 1000, gMeans[key] / ref);
+                    Median(gRuns[key]) * 1000, ref * 1000, Median(gRuns[key]) / ref);
   }
+  if (!gRuns["pair_ratio"].empty())
+    std::printf("start-up 10,000 contacts + 100,000 history rows : empty profile   %.2f (median of %zu pairs; goal at most 1.30)\n",
+                Median(gRuns["pair_ratio"]), gRuns["pair_ratio"].size());
   for (const char* name : {"empty", "large"})
     fs::remove_all(fs::temp_directory_path() / (std::string("quorvel_startup_bench_") + name + "_" + std::to_string(::getpid())));
   return 0;

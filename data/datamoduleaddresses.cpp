@@ -160,11 +160,25 @@ void TDataModuleAddresses::DefineTable() {
 
 void TDataModuleAddresses::CalcFields() {
   TClientDataSet& t = CDSAddressBook;
-  t.FieldByName("NAME_LOW_CASE")->SetAsString(LowerCase1252(t.FieldByName("NAME")->AsString()));
+  TCalcFields& f = calcFields_;
+  // Field objects stay while the layout does; checking them by position costs nothing per row.
+  TField* const cached[4] = {f.Name, f.NameLowCase, f.CellPhone, f.CellPhoneNormalized};
+  bool valid = true;
+  for (int k = 0; k < 4 && valid; ++k)
+    valid = f.Indexes[k] >= 0 && f.Indexes[k] < t.FieldCount() && t.Fields(f.Indexes[k]) == cached[k];
+  if (!valid) {
+    f.Name = t.FieldByName("NAME");
+    f.NameLowCase = t.FieldByName("NAME_LOW_CASE");
+    f.CellPhone = t.FieldByName("CELL_PHONE");
+    f.CellPhoneNormalized = t.FieldByName("CELL_PHONE_NORMALIZED");
+    TField* const found[4] = {f.Name, f.NameLowCase, f.CellPhone, f.CellPhoneNormalized};
+    for (int k = 0; k < 4; ++k) f.Indexes[k] = found[k]->Index();
+  }
+  f.NameLowCase->SetAsString(LowerCase1252(f.Name->AsString()));
   // Parts of a number that does not split are empty, so the field is then empty too.
   std::string code, subscriber;
-  SplitPhoneNumberDefault(t.FieldByName("CELL_PHONE")->AsString(), code, subscriber);
-  t.FieldByName("CELL_PHONE_NORMALIZED")->SetAsString(code + subscriber);
+  SplitPhoneNumberDefault(f.CellPhone->AsString(), code, subscriber);
+  f.CellPhoneNormalized->SetAsString(code + subscriber);
 }
 
 void TDataModuleAddresses::CustomerSelected(int customerId) {

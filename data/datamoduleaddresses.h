@@ -116,6 +116,14 @@ public:
 private:
   void DefineTable();
   void CalcFields();
+  // The fields the calculation reads and writes, looked up once per layout of the table.
+  struct TCalcFields {
+    TField* Name = nullptr;
+    TField* NameLowCase = nullptr;
+    TField* CellPhone = nullptr;
+    TField* CellPhoneNormalized = nullptr;
+    int Indexes[4] = {-1, -1, -1, -1};
+  } calcFields_;
   void CustomerSelected(int customerId);
   void CustomerRemoved(int customerId);
   void ConvertDistributionLists();

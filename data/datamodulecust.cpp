@@ -264,6 +264,9 @@ void TDataModuleCust::RemoveCustomer(const std::string& email) {
 void TDataModuleCust::SaveCustomer() { SaveTableFile(CDSCustomer, CustomerFileName); }
 
 void TDataModuleCust::RevertCustomerChanges() {
+  // An address or payment name still being edited goes first: it belongs to the record.
+  for (TClientDataSet* nested : {&CDSCustAddr, &CDSPaymentInfoNickNames})
+    if (nested->State() == dsEdit || nested->State() == dsInsert) nested->Cancel();
   if (CDSCustomer.State() == dsEdit || CDSCustomer.State() == dsInsert) CDSCustomer.Cancel();
   CDSCustomer.SetSavePoint(0);
 }

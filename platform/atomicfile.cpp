@@ -87,3 +87,28 @@ bool ReadWholeFile(const std::string& path, std::string& contents, bool* missing
   if (!ok) contents.clear();
   return ok;
 }
+
+namespace {
+
+bool StampOf(const struct stat& info, TFileStamp& stamp) {
+  if (!S_ISREG(info.st_mode)) return false;
+  stamp.Device = static_cast<unsigned long long>(info.st_dev);
+  stamp.Inode = static_cast<unsigned long long>(info.st_ino);
+  stamp.Size = static_cast<unsigned long long>(info.st_size);
+  stamp.Modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+  stamp.StatusChanged = static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec;
+  stamp.Mode = static_cast<unsigned>(info.st_mode & 07777);
+  return true;
+}
+
+}  // namespace
+
+bool StampOfFile(const std::string& path, TFileStamp& stamp) {
+  struct stat info{};
+  return ::stat(path.c_str(), &info) == 0 && StampOf(info, stamp);
+}
+
+bool StampOfOpenFile(int fd, TFileStamp& stamp) {
+  struct stat info{};
+  return ::fstat(fd, &info) == 0 && StampOf(info, stamp);
+}

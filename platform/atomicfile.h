@@ -13,3 +13,16 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, uns
 
 // The whole file. False when it cannot be opened or read; a missing file sets missing.
 bool ReadWholeFile(const std::string& path, std::string& contents, bool* missing = nullptr);
+
+// The identity of a file as the system keeps it. Two equal stamps of one path mean the file was
+// neither replaced nor written nor given other permissions in between (the status-change time
+// moves with every such act and cannot be set back).
+struct TFileStamp {
+  unsigned long long Device = 0, Inode = 0, Size = 0;
+  long long Modified = 0, StatusChanged = 0;  // nanoseconds
+  unsigned Mode = 0;                          // permission bits
+  bool operator==(const TFileStamp&) const = default;
+};
+// False when there is no regular file at path (a link is followed) or it cannot be examined.
+bool StampOfFile(const std::string& path, TFileStamp& stamp);
+bool StampOfOpenFile(int fd, TFileStamp& stamp);

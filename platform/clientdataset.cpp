@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -225,32 +226,53 @@ void TClientDataSet::Close() {
   ResetToInactive();
   ownStore_.reset();
   log_.clear();
+  MarkChanged();
   NotifyChildren();
 }
 
-void TClientDataSet::OpenWith(std::unique_ptr<TRowStore> rows) {
+void TClientDataSet::MarkChanged() { ++LogOwner()->generation_; }
+
+void TClientDataSet::OpenWith(std::unique_ptr<TRowStore> rows, bool sameRows) {
+  const bool sortedWasFresh = sameRows && SortedFresh();
   buffer_.reset();
   editRow_ = nullptr;
   calcRow_ = nullptr;
   ownStore_ = std::move(rows);
   log_.clear();
+  MarkChanged();
   state_ = dsBrowse;
   viewValid_ = false;
   cursor_ = -1;
   cursorSerial_ = 0;
   ResolveLink();
+  bool calcChanged = false, indexChanged = false;
   if (OnCalcFields && HasCalcFields(layout_)) {
+    // The calculated values are compared with those the rows held, so that rows that come out
+    // as they were still count as the file's.
+    std::vector<int> calcFields;
+    for (int i = 0; i < layout_.Count(); ++i)
+      if (layout_[i].Kind == fkInternalCalc) calcFields.push_back(i);
+    std::vector<TCell> before(calcFields.size());
     for (auto& row : ownStore_->Rows) {
       calcRow_ = row.get();
+      for (std::size_t k = 0; k < calcFields.size(); ++k) before[k] = row->Cells[calcFields[k]];
       try {
         OnCalcFields(this);
       } catch (...) {
         calcRow_ = nullptr;
         throw;
       }
+      for (std::size_t k = 0; k < calcFields.size(); ++k) {
+        if (before[k] == row->Cells[calcFields[k]]) continue;
+        calcChanged = true;
+        if (std::find(indexFields_.begin(), indexFields_.end(), calcFields[k]) != indexFields_.end())
+          indexChanged = true;
+      }
     }
     calcRow_ = nullptr;
   }
+  calcChanged_ = calcChanged;
+  if (sortedWasFresh && !indexChanged) sortedGeneration_ = generation_;
   EnsureView();
   SetCursor(view_.empty() ? -1 : 0, false);
   bof_ = true;
@@ -267,9 +289,13 @@ std::string TClientDataSet::SaveToBytes() {
   return EncodeTableFile(layout_, *ownStore_);
 }
 
-void TClientDataSet::LoadFromBytes(const std::string& bytes) { LoadFromView(bytes); }
+void TClientDataSet::LoadFromBytes(const std::string& bytes) {
+  bool mapped = false;
+  LoadFromView(bytes, mapped);
+  diskGeneration_ = 0;
+}
 
-void TClientDataSet::LoadFromView(std::string_view bytes) {
+void TClientDataSet::LoadFromView(std::string_view bytes, bool& mapped) {
   if (parent_) throw EDatabaseError(Prefix() + "Eine verschachtelte Datenmenge wird mit ihrer \xFC" "bergeordneten geladen");
   TFieldDefs fileDefs;
   auto rows = std::make_unique<TRowStore>();
@@ -278,6 +304,7 @@ void TClientDataSet::LoadFromView(std::string_view bytes) {
   if (fieldDefs_.Count() > 0) {
     layout = &fieldDefs_;
     if (!fileDefs.SameLayout(fieldDefs_)) {
+      mapped = true;
       for (const TFieldDef& def : fieldDefs_) {
         const int i = fileDefs.IndexOf(def.Name);
         if (i < 0) throw EDBClient(Prefix() + "Feld '" + def.Name + "' fehlt in der Tabellendatei");
@@ -296,11 +323,55 @@ void TClientDataSet::LoadFromView(std::string_view bytes) {
   OpenWith(std::move(rows));
 }
 
+bool TClientDataSet::MatchesDisk(const std::string& path, bool calcToo) const {
+  if (diskGeneration_ != generation_ || diskPath_ != path || (calcToo && !diskCalcEqual_)) return false;
+  TFileStamp stamp;
+  return StampOfFile(path, stamp) && stamp == diskStamp_;
+}
+
+void TClientDataSet::RememberDisk(const std::string& path, const TFileStamp& stamp) {
+  diskPath_ = path;
+  diskStamp_ = stamp;
+  diskGeneration_ = generation_;
+  diskCalcEqual_ = true;
+}
+
+namespace {
+
+// True when the file at path holds exactly these bytes, readable by its owner only.
+bool FileHolds(const std::string& path, std::string_view bytes, TFileStamp& stamp) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool same = StampOfOpenFile(fd, stamp) && stamp.Mode == 0600 && stamp.Size == bytes.size() && !bytes.empty();
+  if (same) {
+    void* map = ::mmap(nullptr, bytes.size(), PROT_READ, MAP_PRIVATE, fd, 0);
+    same = map != MAP_FAILED && std::memcmp(map, bytes.data(), bytes.size()) == 0;
+    if (map != MAP_FAILED) ::munmap(map, bytes.size());
+  }
+  ::close(fd);
+  return same;
+}
+
+}  // namespace
+
 void TClientDataSet::SaveToFile(const std::string& path) {
-  const std::string bytes = SaveToBytes();
+  if (parent_) throw EDatabaseError(Prefix() + "Eine verschachtelte Datenmenge wird mit ihrer \xFC" "bergeordneten gespeichert");
+  CheckActive();
+  CheckBrowseMode();
+  if (MatchesDisk(path, true)) return;
+  const std::string bytes = EncodeTableFile(layout_, *ownStore_);
+  TFileStamp stamp;
+  // A file that already holds these bytes is left as it is: rewriting it would only cost a
+  // flush to disk.
+  if (FileHolds(path, bytes, stamp)) {
+    RememberDisk(path, stamp);
+    return;
+  }
+  diskGeneration_ = 0;
   std::string error;
   if (!WriteFileAtomically(path, bytes, 0600, &error))
     throw EDBClient(Prefix() + "Tabellendatei '" + path + "' kann nicht geschrieben werden: " + error);
+  if (StampOfFile(path, stamp)) RememberDisk(path, stamp);
 }
 
 void TClientDataSet::LoadFromFile(const std::string& path) {
@@ -319,12 +390,32 @@ void TClientDataSet::LoadFromFile(const std::string& path) {
     ::close(fd);
     throw EDBClient(Prefix() + "Tabellendatei '" + path + "' ist leer");
   }
+  TFileStamp stamp;
+  const bool stamped = StampOfOpenFile(fd, stamp);
+  if (stamped && Active() && !parent_ && diskGeneration_ == generation_ && diskPath_ == path && stamp == diskStamp_ &&
+      (fieldDefs_.Count() == 0 || layout_.SameLayout(fieldDefs_))) {
+    // The rows hold the file's values already: open them again as a load would, with new
+    // bookmarks and the calculated fields computed afresh.
+    ::close(fd);
+    for (auto& row : ownStore_->Rows) row->Serial = NextRowSerial();
+    std::shared_ptr<TFilterExpression> filter;
+    std::vector<int> index;
+    ResolveLayoutDependents(layout_, filter, index);
+    filter_ = std::move(filter);
+    indexFields_ = std::move(index);
+    const bool calcEqual = diskCalcEqual_;
+    OpenWith(std::move(ownStore_), true);
+    RememberDisk(path, stamp);
+    diskCalcEqual_ = calcEqual && !calcChanged_;
+    return;
+  }
   const std::size_t size = static_cast<std::size_t>(info.st_size);
   void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);
   if (map == MAP_FAILED) throw EDBClient(Prefix() + "Tabellendatei '" + path + "' kann nicht gelesen werden");
+  bool mapped = false;
   try {
-    LoadFromView(std::string_view(static_cast<const char*>(map), size));
+    LoadFromView(std::string_view(static_cast<const char*>(map), size), mapped);
   } catch (const EDBClient& e) {
     ::munmap(map, size);
     throw EDBClient("Tabellendatei '" + path + "': " + e.Message);
@@ -333,6 +424,11 @@ void TClientDataSet::LoadFromFile(const std::string& path) {
     throw;
   }
   ::munmap(map, size);
+  diskGeneration_ = 0;
+  if (stamped && !mapped) {
+    RememberDisk(path, stamp);
+    diskCalcEqual_ = !calcChanged_;
+  }
 }
 
 void TClientDataSet::SaveToStream(TStream& stream) {
@@ -396,7 +492,19 @@ void TClientDataSet::EnsureView() const {
   if (viewValid_) return;
   view_.clear();
   const TRowStore* store = Store();
-  if (store && state_ != dsInactive) {
+  if (store && state_ != dsInactive && !indexFields_.empty() && !parent_) {
+    if (!SortedFresh()) {
+      sorted_.clear();
+      sorted_.reserve(store->Rows.size());
+      for (const auto& row : store->Rows) sorted_.push_back(row.get());
+      std::sort(sorted_.begin(), sorted_.end(), [this](const TRow* a, const TRow* b) { return RowLess(a, b); });
+      sortedGeneration_ = generation_;
+      sortedIndex_ = indexFields_;
+    }
+    view_.reserve(sorted_.size());
+    for (TRow* row : sorted_)
+      if (RowVisible(*row)) view_.push_back(row);
+  } else if (store && state_ != dsInactive) {
     view_.reserve(store->Rows.size());
     for (const auto& row : store->Rows)
       if (RowVisible(*row)) view_.push_back(row.get());
@@ -635,6 +743,8 @@ void TClientDataSet::Post() {
         std::holds_alternative<std::monostate>(buffer_->Cells[i]))
       throw EDatabaseError(Prefix() + "Feld '" + layout_[i].Name + "' muss einen Wert haben");
   }
+  // A fresh sort order takes the posted row in its place instead of being sorted again.
+  const bool keepSorted = SortedFresh();
   TRow* placed;
   if (state_ == dsInsert) {
     TRowStore* store;
@@ -665,6 +775,17 @@ void TClientDataSet::Post() {
         view_.erase(it);
       }
     }
+    if (keepSorted) {
+      const auto it = std::find(sorted_.begin(), sorted_.end(), placed);
+      if (it != sorted_.end()) sorted_.erase(it);
+    }
+  }
+  MarkChanged();
+  if (keepSorted) {
+    sorted_.insert(std::upper_bound(sorted_.begin(), sorted_.end(), placed,
+                                    [this](const TRow* a, const TRow* b) { return RowLess(a, b); }),
+                   placed);
+    sortedGeneration_ = generation_;
   }
   editRow_ = nullptr;
   state_ = dsBrowse;
@@ -708,6 +829,13 @@ void TClientDataSet::Delete() {
   const int index = static_cast<int>(it - view_.begin());
   if (parent_) parent_->NestedChanging();
   view_.erase(it);
+  const bool keepSorted = SortedFresh();
+  if (keepSorted) {
+    const auto s = std::find(sorted_.begin(), sorted_.end(), row);
+    if (s != sorted_.end()) sorted_.erase(s);
+  }
+  MarkChanged();
+  if (keepSorted) sortedGeneration_ = generation_;
   std::unique_ptr<TRow> owned = RemoveFromStore(*Store(), row);
   if (!parent_) LogDelete(std::move(owned));
   owned.reset();
@@ -733,6 +861,7 @@ void TClientDataSet::EmptyDataSet() {
   if (buffer_) Cancel();
   TRowStore* store = Store();
   if (store && !store->Rows.empty()) {
+    MarkChanged();
     if (parent_) {
       parent_->NestedChanging();
       store->Rows.clear();
@@ -1118,6 +1247,7 @@ void TClientDataSet::UndoEntry(LogEntry& entry) {
 }
 
 void TClientDataSet::AfterUndo(std::uint64_t followSerial) {
+  MarkChanged();
   viewValid_ = false;
   if (followSerial != 0) cursorSerial_ = followSerial;
   EnsureView();

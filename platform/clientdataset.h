@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/atomicfile.h"
 #include "platform/field.h"
 #include "platform/tablerows.h"
 #include "platform/variant.h"
@@ -73,12 +74,16 @@ public:
   // Posts a pending edit, then writes every row (filters and links do not matter) atomically:
   // a temporary file beside the target, flushed to disk, renamed over it; permission 0600. The
   // change log is not written and stays as it is. Raises EDBClient when the file cannot be
-  // written; the old file is then untouched.
+  // written; the old file is then untouched. When the file is the one this table last loaded or
+  // saved, untouched since (same inode, size, times, permission 0600), and no row changed
+  // meanwhile, its bytes are already what the save would write: nothing is written.
   void SaveToFile(const std::string& path);
   // Replaces all rows by the file's and opens the table at its first row; the change log is
   // empty afterwards. A missing, empty, damaged or foreign file raises EDBClient and leaves the
   // table as it was. With designed fields, a designed field missing from the file or of another
-  // kind raises EDBClient; fields only in the file are dropped.
+  // kind raises EDBClient; fields only in the file are dropped. Reloading the file the rows
+  // already equal (see SaveToFile) keeps them instead of decoding it again; the result is the
+  // same (new bookmarks, calculated fields computed afresh, first row current).
   void LoadFromFile(const std::string& path);
   void SaveToStream(TStream& stream);
   void LoadFromStream(TStream& stream);
@@ -214,7 +219,8 @@ private:
   TCell& WriteCell(int fieldIndex);
   std::string Prefix() const;
   void CheckActive() const;
-  void LoadFromView(std::string_view bytes);
+  // mapped: the file's layout was mapped onto the designed one (its values are not all kept).
+  void LoadFromView(std::string_view bytes, bool& mapped);
 
   TRowStore* Store() const;
   TRow* CurrentRow() const;
@@ -223,7 +229,6 @@ private:
   void AdoptLayout(const TFieldDefs& layout);
   void ResolveLayoutDependents(const TFieldDefs& layout, std::shared_ptr<TFilterExpression>& filter,
                                std::vector<int>& index) const;
-  void OpenWith(std::unique_ptr<TRowStore> rows);
   void ResetToInactive();
   void EnsureView() const;
   void SetCursor(int index, bool notify);
@@ -296,4 +301,27 @@ private:
 
   std::vector<std::unique_ptr<LogEntry>> log_;
   int disableCount_ = 0;
+
+  // Counts changes of the stored rows (own store; nested tables count in their top parent's).
+  std::uint64_t generation_ = 1;
+  void MarkChanged();
+
+  // Every row of the own store in index order, valid while generation_ and the index fields are
+  // those it was built for: filter and link switches then only pick from it, never sort again.
+  mutable std::vector<TRow*> sorted_;
+  mutable std::uint64_t sortedGeneration_ = 0;
+  mutable std::vector<int> sortedIndex_;
+  bool SortedFresh() const { return !parent_ && sortedGeneration_ == generation_ && sortedIndex_ == indexFields_; }
+
+  // The file whose stored values the rows hold at generation diskGeneration_ (0: none), and
+  // whether the calculated values equal the file's too (then a save would write its bytes).
+  std::string diskPath_;
+  TFileStamp diskStamp_;
+  std::uint64_t diskGeneration_ = 0;
+  bool diskCalcEqual_ = false;
+  // Set by OpenWith: a calculated value came out other than the row held it.
+  bool calcChanged_ = false;
+  bool MatchesDisk(const std::string& path, bool calcToo) const;
+  void RememberDisk(const std::string& path, const TFileStamp& stamp);
+  void OpenWith(std::unique_ptr<TRowStore> rows, bool sameRows = false);
 };

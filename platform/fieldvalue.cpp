@@ -48,8 +48,11 @@ std::string FieldAccessMessage(const TFieldDef& def, const char* kind) {
 // Letters without accents or case first, then accents, then case: equal texts only compare equal.
 int CompareText(const std::string& a, const std::string& b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  // Equal bytes weigh the same in every pass: each pass starts where the texts first differ.
+  std::size_t same = 0;
+  while (same < n && a[same] == b[same]) ++same;
   for (const auto* table : {&SortTable, &LowerTable}) {
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = same; i < n; ++i) {
       const unsigned char x = (*table)[static_cast<unsigned char>(a[i])];
       const unsigned char y = (*table)[static_cast<unsigned char>(b[i])];
       if (x != y) return x < y ? -1 : 1;

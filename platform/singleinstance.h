@@ -1,8 +1,8 @@
 #pragma once
 // One running copy of the program per user. The first copy holds a lock file in the user's
 // runtime directory ($XDG_RUNTIME_DIR, else the temporary directory) and listens on a local socket
-// beside it; a later copy finds the lock taken, tells the first one through the socket to bring
-// its window up, and ends. A lock left behind by a copy that died is taken over.
+// beside it; a later copy finds the lock taken, tells the first one through the socket that it
+// started (OnActivate), and ends. A lock left behind by a copy that died is taken over.
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +16,7 @@ public:
   TSingleInstance& operator=(const TSingleInstance&) = delete;
 
   // True when this copy is now the only one. False when another copy holds the lock; that copy
-  // has then been asked to show its window (when it still answers).
+  // has then been told (when it still answers).
   bool Acquire();
   bool Acquired() const;
 

@@ -14,6 +14,8 @@ constexpr int kWrongCode = 73;
 constexpr int kAccountExists = 21;
 constexpr int kTooManyComputers = 22;
 constexpr int kCityCandidates = 51;
+constexpr int kAddressNameExists = 31;
+constexpr int kPaymentNameExists = 32;
 
 const std::vector<std::string> kAddressColumns = {"nick_name", "address1",    "address2",    "city",
                                                   "state",     "postal_code", "country_code"};
@@ -128,18 +130,38 @@ void AddRows(std::vector<TPeerRow>& rows, const TCSDataString& request, const ch
   for (const TPeerRow& row : PeerRows(request.GetParam(param))) rows.push_back(row);
 }
 
+// Whether a row of the request's table carries a nick name that one of the rows has.
+bool NickNameTaken(const std::vector<TPeerRow>& rows, const TCSDataString& request, const char* param) {
+  if (!request.HasParam(param)) return false;
+  for (const TPeerRow& added : PeerRows(request.GetParam(param)))
+    for (const TPeerRow& row : rows)
+      if (row.at("nick_name") == added.at("nick_name")) return true;
+  return false;
+}
+
+// Works on a copy: a refused change leaves the account as it was.
 int ChangeCustomer(TPeerStore& store, const TCSDataString& request, TCSDataString&) {
   TPeerAccount& account = LoggedOn(store, request);
+  TPeerAccount changed = account;
   if (request.HasParam("custdata")) {
     const std::vector<TPeerRow> rows = PeerRows(request.GetParam("custdata"));
     if (rows.size() != 1) return TPeerStore::ResultFailed;
-    TakePersonalData(account, rows[0]);
+    if (rows[0].count("email_address")) {
+      const TPeerAccount* owner = store.FindByEmail(Text(rows[0].at("email_address")));
+      if (owner && owner->customerId != account.customerId) return kAccountExists;
+    }
+    TakePersonalData(changed, rows[0]);
+    // A new cell number has to be confirmed again before it may send.
+    if (changed.personal["cell_phone"] != account.personal["cell_phone"]) changed.cellPhoneConfirmed = false;
   }
-  RemoveByNickName(account.addresses, request, "deladdresses");
-  AddRows(account.addresses, request, "newaddresses");
-  RemoveByNickName(account.payments, request, "delpayment");
-  AddRows(account.payments, request, "newpayment");
-  account.billAddressNickName = request.GetParam("bill_address_nick_name").AsString();
+  RemoveByNickName(changed.addresses, request, "deladdresses");
+  if (NickNameTaken(changed.addresses, request, "newaddresses")) return kAddressNameExists;
+  AddRows(changed.addresses, request, "newaddresses");
+  RemoveByNickName(changed.payments, request, "delpayment");
+  if (NickNameTaken(changed.payments, request, "newpayment")) return kPaymentNameExists;
+  AddRows(changed.payments, request, "newpayment");
+  changed.billAddressNickName = request.GetParam("bill_address_nick_name").AsString();
+  account = changed;
   return TPeerStore::ResultOk;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
 #include "data/datamoduleutil.h"
@@ -9,6 +12,7 @@
 #include "foundation/fileutil.h"
 #include "foundation/msgbox.h"
 #include "foundation/phonenumber.h"
+#include "platform/atomicfile.h"
 #include "platform/datetimepicker.h"
 #include "tests/support/testdialogs.h"
 
@@ -124,6 +128,30 @@ TEST_F(DataModuleSMSTest, LoadAllSavesEveryFileButTheBannersAndTakesOverOlderHis
   TClientDataSet saved;
   saved.LoadFromFile(older.Path() + SmsHistoryFileName);
   EXPECT_EQ(saved.RecordCount(), 1);
+}
+
+TEST_F(DataModuleSMSTest, AStartOnFilesOfTheCurrentVersionWritesNothing) {
+  AddContact(1, "Anna", "0171 1234567");
+  addresses->SaveAddressBook();
+  module->CDSSMSHistory.Append();
+  module->CDSSMSHistory.FieldByName("SMS_TEXT")->SetAsString("Hallo");
+  module->CDSSMSHistory.Post();
+  module->SaveSMSData();
+  std::map<std::string, TFileStamp> before;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    ASSERT_TRUE(StampOfFile(entry.path().string(), before[entry.path().string()]));
+
+  TDataModuleAddresses addressesAgain(dir.Path(), nullptr);
+  addressesAgain.LoadAddressBook();
+  addressesAgain.LoadAddressBook();  // as a log-on does
+  TDataModuleSMS again(dir.Path(), nullptr);
+  again.LoadAll();
+  EXPECT_EQ(Column(again.CDSSMSHistory, "SMS_TEXT"), Lines{"Hallo"});
+  EXPECT_EQ(Column(addressesAgain.CDSAddressBook, "CELL_PHONE_NORMALIZED"), Lines{"491711234567"});
+  std::map<std::string, TFileStamp> after;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    ASSERT_TRUE(StampOfFile(entry.path().string(), after[entry.path().string()]));
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(DataModuleSMSTest, StoringTakesTheIdAfterTheLastRecordAndKeepsTheBuffers) {

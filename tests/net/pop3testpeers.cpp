@@ -15,7 +15,10 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tests/net/loopbackserver.h"
 
@@ -148,6 +151,12 @@ TDovecot::~TDovecot() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+  }
+  // A failed test shows what the server said: a refused log-on or an unreadable mailbox is
+  // explained only in its log, which goes with the folder.
+  if (!dir_.empty() && ::testing::Test::HasFailure()) {
+    std::ifstream log(dir_ + "/dovecot.log");
+    if (log) std::cerr << "--- dovecot.log of the failed test ---\n" << log.rdbuf() << "\n--- end of dovecot.log ---\n";
   }
   if (!dir_.empty()) {
     std::error_code ignored;

@@ -1,11 +1,56 @@
 #include "ui/account/accountformutil.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include "data/datamodulecust.h"
 #include "foundation/datacollectionreseller.h"
+#include "platform/numberformat.h"
 #include "platform/qtext.h"
+#include "transactions/communicationscreen.h"
+#include "ui/main/skincolor.h"
+
+namespace {
+
+constexpr int ResultAccountNotConfirmed = 5;
+constexpr std::uint32_t DialogBackgroundColor = 15068657;
+constexpr std::uint32_t WindowColor = 0xFFFFFF;
+
+class TBirthdayKeys : public QObject {
+public:
+  TBirthdayKeys(QLineEdit* day, QLineEdit* month, QLineEdit* year)
+      : QObject(day), day_(day), month_(month), year_(year) {
+    for (QLineEdit* edit : {day, month, year}) edit->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool dot = key->text() == QStringLiteral(".");
+    const bool backspace = key->key() == Qt::Key_Backspace;
+    if (dot && watched == day_) {
+      month_->setFocus();
+      return true;
+    }
+    if (dot && watched == month_) {
+      year_->setFocus();
+      return true;
+    }
+    if (backspace && watched == month_) day_->setFocus();
+    if (backspace && watched == year_) month_->setFocus();
+    return false;
+  }
+
+private:
+  QLineEdit *day_, *month_, *year_;
+};
+
+}  // namespace
 
 QPushButton* NewButton(QWidget* parent, const char* caption) { return new QPushButton(ToQString(caption), parent); }
 
@@ -32,3 +77,35 @@ void ShowPageByName(QStackedWidget* notebook, const std::string& name) {
 }
 
 bool PartnerEdition() { return DataCollectionReseller && DataCollectionReseller->PartnerEdition; }
+
+void InstallBirthdayKeys(QLineEdit* day, QLineEdit* month, QLineEdit* year) { new TBirthdayKeys(day, month, year); }
+
+bool ReadBirthday(const QLineEdit* day, const QLineEdit* month, const QLineEdit* year, TDateTime& birthday) {
+  const std::string d = FromQString(day->text()), m = FromQString(month->text()), y = FromQString(year->text());
+  birthday = 0;
+  if (d.empty() && m.empty() && y.empty()) return true;
+  int dd = 0, mm = 0, yy = 0;
+  return TryStrToInt(d, dd) && TryStrToInt(m, mm) && TryStrToInt(y, yy) && TryEncodeDate(yy, mm, dd, birthday);
+}
+
+int RunAccountStep(int statusId) {
+  for (;;) {
+    if (!CommunicationScreen || CommunicationScreen->Execute(statusId, false) != 1) return -1;
+    const int result = CommunicationScreen->ResultCode;
+    if (result != ResultAccountNotConfirmed) return result;
+    if (!DataModuleCust->ConfirmAccount()) return -1;
+  }
+}
+
+void CancelCustomerEdit() {
+  TClientDataSet& customer = DataModuleCust->CDSCustomer;
+  if (customer.State() == dsEdit || customer.State() == dsInsert) customer.Cancel();
+}
+
+void EnableNameEdit(QLineEdit* edit, bool enabled) {
+  edit->setEnabled(enabled);
+  QPalette palette = edit->palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    palette.setColor(group, QPalette::Base, SkinColor(enabled ? WindowColor : DialogBackgroundColor));
+  edit->setPalette(palette);
+}

@@ -1,10 +1,14 @@
 #pragma once
 // Small pieces the account dialogs share: the button row at a dialog's foot, notebook pages
-// addressed by name, and whether the partner edition runs.
+// addressed by name, whether the partner edition runs, the birthday's three edits and one
+// account step on the service.
 #include <initializer_list>
 #include <string>
 
+#include "platform/datetime.h"
+
 class QBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
@@ -20,3 +24,21 @@ void ShowPageByName(QStackedWidget* notebook, const std::string& name);
 
 // The reseller identity says partner edition (false before it exists).
 bool PartnerEdition();
+
+// "." in the day edit moves to the month, "." in the month edit to the year (the dot itself is
+// not typed: the parts hold digits only); Backspace in the month or year edit steps back to the
+// part before, and still deletes in the edit it leaves.
+void InstallBirthdayKeys(QLineEdit* day, QLineEdit* month, QLineEdit* year);
+// The birthday typed in three parts: all empty is the zero date; otherwise each part must be a
+// number and together a real date. False for anything else.
+bool ReadBirthday(const QLineEdit* day, const QLineEdit* month, const QLineEdit* year, TDateTime& birthday);
+
+// Runs one account step through the communication screen (keep-online false); an account whose
+// e-mail address is not confirmed yet (5) runs the confirmation and the step again. The result,
+// or -1 when the screen did not complete or the confirmation was given up.
+int RunAccountStep(int statusId);
+// The customer record's edit or insert, when one is open, cancelled.
+void CancelCustomerEdit();
+// A name edit of the address and payment dialogs enabled with the window colour, or disabled
+// with the dialogs' background colour.
+void EnableNameEdit(QLineEdit* edit, bool enabled);

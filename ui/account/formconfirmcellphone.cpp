@@ -20,7 +20,6 @@ constexpr int CodeLength = 10;
 constexpr int StatusSendCellPhoneCode = 50437;
 constexpr int StatusCheckCellPhoneCode = 50438;
 
-constexpr int ResultAccountNotConfirmed = 5;
 constexpr int ResultInvalidCellPhone = 72;
 constexpr int ResultWrongCode = 73;
 constexpr int ResultNotEnoughCredits = 86;
@@ -96,17 +95,8 @@ void TFormConfirmCellPhone::FormShow() {
 
 void TFormConfirmCellPhone::BtnSkipClick() { ShowPage("page2"); }
 
-int TFormConfirmCellPhone::RunStep(int statusId) {
-  for (;;) {
-    if (CommunicationScreen->Execute(statusId, false) != mrOk) return -1;
-    const int result = CommunicationScreen->ResultCode;
-    if (result != ResultAccountNotConfirmed) return result;
-    if (!DataModuleCust->ConfirmAccount()) return -1;
-  }
-}
-
 void TFormConfirmCellPhone::BtnSendCodeClick() {
-  switch (RunStep(StatusSendCellPhoneCode)) {
+  switch (RunAccountStep(StatusSendCellPhoneCode)) {
     case -1:
       return;
     case 0:
@@ -126,7 +116,7 @@ void TFormConfirmCellPhone::BtnSendCodeClick() {
 
 void TFormConfirmCellPhone::BtnConfirmClick() {
   DataModuleCust->CellPhoneConfCode = FromQString(EConfCode->text());
-  switch (RunStep(StatusCheckCellPhoneCode)) {
+  switch (RunAccountStep(StatusCheckCellPhoneCode)) {
     case -1:
       return;
     case 0: {

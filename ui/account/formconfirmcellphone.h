@@ -37,9 +37,4 @@ public:
 
   // Shows the dialog; 1 after the number was confirmed.
   static int Run();
-
-private:
-  // Runs one step of the confirmation until it ends; its result, or -1 when it did not
-  // complete or the account confirmation it needed was given up.
-  int RunStep(int statusId);
 };

@@ -252,7 +252,7 @@ TFormNewUserOrMember::TFormNewUserOrMember(QWidget* owner) : TForm("TFormNewUser
   connect(RBExistingUser, &QRadioButton::clicked, this, [this] { RBNewUserClick(); });
   connect(LClick2, &QLabel::linkActivated, this, [this] { LClick2Click(); });
   connect(ECellPhone, &QLineEdit::editingFinished, this, [this] { ECellPhoneExit(); });
-  for (QLineEdit* edit : {EBirthdayDay, EBirthdayMonth, EBirthdayYear}) edit->installEventFilter(this);
+  InstallBirthdayKeys(EBirthdayDay, EBirthdayMonth, EBirthdayYear);
   OnShow = [this] { FormShow(); };
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   OnHide = [this] { FormClose(); };
@@ -471,12 +471,7 @@ bool TFormNewUserOrMember::SplitCellPhone(std::string& countryCode, std::string&
 
 void TFormNewUserOrMember::SaveOptionalData() {
   TDateTime birthday = 0;
-  const std::string day = Text(EBirthdayDay), month = Text(EBirthdayMonth), year = Text(EBirthdayYear);
-  if (!day.empty() || !month.empty() || !year.empty()) {
-    int d = 0, m = 0, y = 0;
-    if (!TryStrToInt(day, d) || !TryStrToInt(month, m) || !TryStrToInt(year, y) || !TryEncodeDate(y, m, d, birthday))
-      return MsgBox->Error(MsgInvalidBirthday);
-  }
+  if (!ReadBirthday(EBirthdayDay, EBirthdayMonth, EBirthdayYear, birthday)) return MsgBox->Error(MsgInvalidBirthday);
   std::string countryCode, subscriber;
   if (!Text(ECellPhone).empty() && !SplitCellPhone(countryCode, subscriber))
     return MsgBox->Error(MsgInvalidCellPhone);
@@ -534,26 +529,6 @@ void TFormNewUserOrMember::ECellPhoneExit() {
   std::string countryCode, subscriber;
   if (SplitCellPhone(countryCode, subscriber))
     ECellPhone->setText(ToQString("+" + countryCode + subscriber));
-}
-
-bool TFormNewUserOrMember::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return TForm::eventFilter(watched, event);
-  const auto* key = static_cast<QKeyEvent*>(event);
-  const bool dot = key->text() == QStringLiteral(".");
-  const bool backspace = key->key() == Qt::Key_Backspace;
-  // "." steps on to the next part of the date and is not typed: the parts hold digits only.
-  if (dot && watched == EBirthdayDay) {
-    EBirthdayMonth->setFocus();
-    return true;
-  }
-  if (dot && watched == EBirthdayMonth) {
-    EBirthdayYear->setFocus();
-    return true;
-  }
-  // Backspace steps back and still deletes in the field it leaves.
-  if (backspace && watched == EBirthdayMonth) EBirthdayDay->setFocus();
-  if (backspace && watched == EBirthdayYear) EBirthdayMonth->setFocus();
-  return TForm::eventFilter(watched, event);
 }
 
 void TFormNewUserOrMember::FormCloseQuery(bool& canClose) {

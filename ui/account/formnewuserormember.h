@@ -81,7 +81,6 @@ public:
   static int Run(bool firstUser);
 
 protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;
   void closeEvent(QCloseEvent* event) override;
 

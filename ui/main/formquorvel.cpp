@@ -212,7 +212,8 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   CommandLineUser = line.User;
 
   // A second copy ends here, before it has loaded or written anything: its settings object would
-  // overwrite the running copy's file when freed. The first copy brings its window up instead.
+  // overwrite the running copy's file when freed. The first copy is not told anything and stays
+  // as it is (no OnActivate): its window must not come up over a start guide or a log-on dialog.
   instance_ = std::make_unique<TSingleInstance>(environment.InstanceDirectory);
   if (!instance_->Acquire()) {
     Trace("another copy is running; ending");
@@ -220,7 +221,6 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
     Terminating = true;
     return;
   }
-  instance_->OnActivate = [this] { MenuItemQuorvelClick(); };
 
   const std::string programDir = [&] {
     const auto slash = environment.ProgramFileName.rfind('/');

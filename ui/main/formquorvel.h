@@ -194,6 +194,8 @@ public:
   void ShowNewsTicker();
   void HideNewsTicker();
   void EnableUserMenuItems(bool enabled);
+  // The log-off item names the profile by its address (50101).
+  void SetLogOffCaption(const std::string& email);
   void UpdateMenuChecks();
   void SetTrayIconVisible(bool visible);
   // The exit item: the icon goes, the window closes for real and the message loop ends.
@@ -241,7 +243,6 @@ private:
   // The pages of the account layer come from the main window itself.
   TFrameAddressBook* CreateAddressBookPage();
   void ApplySkin();
-  void SetLogOffCaption(const std::string& email);
   // Logs the profile on: the customer module and its listeners, the SMS page's options, the
   // balance and the profile's tray items.
   void ActivateProfile(const std::string& email);

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "foundation/appparam.h"
+#include "foundation/datacollectionreseller.h"
 #include "foundation/messagetable.h"
 #include "platform/qtext.h"
 #include "ui/main/formimages2.h"
@@ -286,7 +287,9 @@ TFormWelcome::TFormWelcome(QWidget* parent) : TForm("TFormWelcome", parent) {
 
 void TFormWelcome::ApplySkin(const TResellerCI& ci) {
   ci_ = &ci;
-  resellerId_ = ci.RESELLER_ID;
+  // The edition is the installation's reseller id, as the main window reads it: the branding
+  // record keeps 0 where there is no branding table.
+  resellerId_ = DataCollectionReseller ? DataCollectionReseller->ResellerId : 0;
   ci.ApplyHeadImages(IHeaderLeft, IHeaderMiddle, width(), IHeaderRight);
   SetPanelColor(ShapeLine, ci.CL_NAV_BAR_LINES);
   ci.ApplyButton(BtnClose);

@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "platform/qtext.h"
+#include "ui/main/sortedlistview.h"
 
 TFormSendErrors::TFormSendErrors(QWidget* owner) : TForm("TFormSendErrors", owner) {
   setWindowTitle(ToQString("Sendefehler"));
@@ -19,14 +19,10 @@ TFormSendErrors::TFormSendErrors(QWidget* owner) : TForm("TFormSendErrors", owne
   LInfo->setWordWrap(true);
   layout->addWidget(LInfo);
 
-  LVError = new QTreeWidget(this);
-  LVError->setColumnCount(2);
-  LVError->setHeaderLabels({ToQString("Empf\xE4nger"), ToQString("Reason")});
-  LVError->setRootIsDecorated(false);
-  LVError->setSelectionBehavior(QAbstractItemView::SelectRows);
+  LVError = new TSortedListView(this);
+  LVError->SetColumns({"Empf\xE4nger", "Reason"});
   LVError->setColumnWidth(0, 360);
   LVError->setColumnHidden(1, true);
-  LVError->setSortingEnabled(false);
   layout->addWidget(LVError);
 
   LReason = new QLabel(ToQString("Fehlerbeschreibung:"), this);
@@ -48,12 +44,10 @@ TFormSendErrors::TFormSendErrors(QWidget* owner) : TForm("TFormSendErrors", owne
 }
 
 void TFormSendErrors::AddError(const std::string& name, const std::string& reason) {
-  auto* item = new QTreeWidgetItem(LVError);
-  item->setText(0, ToQString(name));
-  item->setText(1, ToQString(reason));
+  LVError->AddItem({name, reason});
 }
 
-void TFormSendErrors::FormShow() { LVError->sortItems(0, Qt::AscendingOrder); }
+void TFormSendErrors::FormShow() { LVError->SortByColumn(0); }
 
 void TFormSendErrors::LVErrorClick(QTreeWidgetItem* item) {
   if (item) MReason->setPlainText(item->text(1));

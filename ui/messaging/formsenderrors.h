@@ -8,8 +8,8 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTreeWidget;
 class QTreeWidgetItem;
+class TSortedListView;
 
 class TFormSendErrors : public TForm {
   Q_OBJECT
@@ -20,7 +20,7 @@ public:
   void AddError(const std::string& name, const std::string& reason);
 
   QLabel* LInfo;
-  QTreeWidget* LVError;
+  TSortedListView* LVError;  // sorted by name, case ignored
   QLabel* LReason;
   QPlainTextEdit* MReason;
   QPushButton* BtnClose;

@@ -1,6 +1,7 @@
 #include "ui/messaging/frsendpage.h"
 
 #include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -9,7 +10,43 @@
 #include <QVBoxLayout>
 
 #include "data/datamodulesms.h"
+#include "foundation/msgbox.h"
 #include "platform/qtext.h"
+#include "ui/main/formimages2.h"
+#include "ui/main/glimbutton2.h"
+#include "ui/main/skinwidgets.h"
+#include "ui/messaging/frsendsms.h"
+
+TGlimButton2* MakePageButton(QWidget* parent, const std::string& caption, std::function<void()> click) {
+  auto* button = new TGlimButton2(parent);
+  button->SetCaption(caption);
+  button->setMinimumSize(90, 22);
+  if (FormImages2) FormImages2->SetButtonImages(button, 21);
+  button->OnGlimClick = [click = std::move(click)](TGlimButton2*) { click(); };
+  return button;
+}
+
+TShape* MakeLeftBox(QWidget* parent, const std::string& caption, QLabel*& label) {
+  auto* box = new TShape(parent);
+  label = new QLabel(ToQString(caption), box);
+  auto* inner = new QHBoxLayout(box);
+  // Slim margins: the box keeps its designed width and "wann senden:" still fits whole.
+  const QMargins margins = inner->contentsMargins();
+  inner->setContentsMargins(6, margins.top(), 6, margins.bottom());
+  inner->addWidget(label);
+  box->setFixedWidth(100);
+  return box;
+}
+
+TClickLabel* MakeHelpImage(QWidget* parent, int tag) {
+  auto* image = new TClickLabel(ToQString("?"), parent);
+  image->Tag = tag;
+  image->setCursor(Qt::PointingHandCursor);
+  image->OnClick = [](TClickLabel* sender) {
+    if (MsgBox) MsgBox->Info(sender->Tag);
+  };
+  return image;
+}
 
 TLineEditField::TLineEditField(QLineEdit* edit) : edit_(edit) {
   QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] {
@@ -66,6 +103,7 @@ TFrameSendPage::TFrameSendPage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(DtpSendDate);
   layout->addWidget(DtpSendTime);
   layout->addWidget(CBQueue);
+  connect(CBQueue, &QCheckBox::clicked, this, [this] { QueueBoxClicked(); });
   connect(RBNow, &QRadioButton::clicked, this, [this] { RBNowLaterClick(); });
   connect(RBLater, &QRadioButton::clicked, this, [this] { RBNowLaterClick(); });
   RBNowLaterClick();
@@ -87,6 +125,14 @@ void TFrameSendPage::RBNowLaterClick() {
     date.SetEnabled(later);
     time.SetEnabled(later);
   }
+}
+
+void TFrameSendPage::QueueBoxClicked() {
+  if (FrameSendSMS && FrameSendSMS != this) {
+    FrameSendSMS->CBQueue->setChecked(CBQueue->isChecked());
+    FrameSendSMS->CBQueueClick();
+  }
+  UpdateSendButton();
 }
 
 TDateTime TFrameSendPage::PickedSendDate() const {

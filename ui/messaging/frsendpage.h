@@ -3,6 +3,7 @@
 // picked date and time, and the "store instead of send" box, which is one choice for all five
 // pages. Each page adds its own controls.
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,10 @@
 
 class QCheckBox;
 class QDateTimeEdit;
+class QLabel;
+class TClickLabel;
+class TGlimButton2;
+class TShape;
 class QDateEdit;
 class QLineEdit;
 class QRadioButton;
@@ -55,6 +60,13 @@ private:
   QDateTimeEdit* edit_;
 };
 
+// The send pages' pieces: a button drawn with the picture holder's small button pictures, a left
+// box with its caption (the skin colours both), and a help image whose click shows the message
+// its Tag names.
+TGlimButton2* MakePageButton(QWidget* parent, const std::string& caption, std::function<void()> click);
+TShape* MakeLeftBox(QWidget* parent, const std::string& caption, QLabel*& label);
+TClickLabel* MakeHelpImage(QWidget* parent, int tag);
+
 class TFrameSendPage : public QWidget {
   Q_OBJECT
 public:
@@ -76,6 +88,9 @@ public:
   TEditControl& ReceiverControl() { return *receiverControl_; }
   // The send button follows the queue box.
   virtual void UpdateSendButton() {}
+  // The store box is one choice for all send pages: ticking it on another page ticks the SMS
+  // page's box, which passes it on to every page.
+  void QueueBoxClicked();
 
 protected:
   // Makes the field the page's receiver field and puts it at the top of the page.

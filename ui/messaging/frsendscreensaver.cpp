@@ -1,26 +1,242 @@
 #include "ui/messaging/frsendscreensaver.h"
 
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+#include <algorithm>
 
+#include "data/datamoduleaddresses.h"
 #include "data/datamodulecontent.h"
+#include "data/datamodulesms.h"
+#include "foundation/messagetable.h"
+#include "foundation/msgbox.h"
+#include "platform/application.h"
 #include "platform/flashcontrol.h"
 #include "platform/qtext.h"
+#include "transactions/smssender.h"
+#include "ui/main/glimbutton2.h"
+#include "ui/main/resellerci.h"
+#include "ui/main/skinwidgets.h"
 #include "ui/messaging/contentviews.h"
+#include "ui/messaging/formlogocategory.h"
 
 TFrameSendScreenSaver* FrameSendScreenSaver = nullptr;
+
+namespace {
+
+constexpr int kNoScreenSaverChosen = 11627;
+constexpr int kStored = 30424;
+constexpr int kQueueHelp = 30911;
+constexpr int kSendLaterHelp = 30932;
+constexpr int kNone = 51811;
+constexpr int kStoreCaption = 51909;
+constexpr int kSendCaption = 51910;
+// The preview's size.
+constexpr int kPreviewHeight = 28;
+// Room the telephone picture takes at the page's right.
+constexpr int kPhoneRoom = 170;
+
+}  // namespace
 
 TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
     : TFrameSendPage(parent), FlashPlayer(CreateFlashControl()) {
   EReceiver = MakeReceiverField();
-  LSelectedScreenSaver = new QLabel(this);
-  layout()->addWidget(LSelectedScreenSaver);
+  auto* layout = static_cast<QVBoxLayout*>(this->layout());
+  layout->setContentsMargins(8, 6, 8, 6);
+  layout->setSpacing(4);
+  layout->removeWidget(EReceiver);
+  for (QWidget* w : std::initializer_list<QWidget*>{RBNow, RBLater, DtpSendDate, DtpSendTime, CBQueue})
+    layout->removeWidget(w);
+
+  BtnSelect = MakePageButton(this, "Bildschirmschoner ausw\xE4hlen", [this] { SafeDispatch([this] { BtnSelectLogoClick(); }); });
+  BtnSelect->setMinimumWidth(190);
+  LSelectedScreenSaver = new QLabel(ToQString(LoadStr(kNone)), this);
+  SetFontBold(LSelectedScreenSaver, true);
+  auto* chooseRow = new QHBoxLayout;
+  LeftBoxes[0] = MakeLeftBox(this, "Bildschirmschoner\nausw\xE4hlen:", LeftLabels[0]);
+  chooseRow->addWidget(LeftBoxes[0]);
+  chooseRow->addWidget(BtnSelect);
+  chooseRow->addWidget(LSelectedScreenSaver, 1);
+
+  BtnTo = MakePageButton(this, "An", [this] { BtnToClick(); });
+  auto* receiverRow = new QHBoxLayout;
+  LeftBoxes[1] = MakeLeftBox(this, "Empf\xE4nger:", LeftLabels[1]);
+  receiverRow->addWidget(LeftBoxes[1]);
+  receiverRow->addWidget(BtnTo);
+  receiverRow->addWidget(EReceiver);
+
+  ISendLater = MakeHelpImage(this, kSendLaterHelp);
+  IQueueInfo = MakeHelpImage(this, kQueueHelp);
+  auto* whenRow = new QHBoxLayout;
+  LeftBoxes[2] = MakeLeftBox(this, "Versandzeit:", LeftLabels[2]);
+  whenRow->addWidget(LeftBoxes[2]);
+  for (QWidget* w : std::initializer_list<QWidget*>{RBNow, RBLater, DtpSendDate, DtpSendTime, ISendLater})
+    whenRow->addWidget(w);
+  whenRow->addStretch();
+  auto* queueRow = new QHBoxLayout;
+  queueRow->addSpacing(LeftBoxes[2]->width() + layout->spacing());
+  queueRow->addWidget(CBQueue);
+  queueRow->addWidget(IQueueInfo);
+  queueRow->addStretch();
+  for (TShape* box : LeftBoxes) box->setFixedWidth(120);
+
+  // The rows keep clear of the telephone picture at the right.
+  auto* rows = new QVBoxLayout;
+  rows->addLayout(chooseRow);
+  rows->addLayout(receiverRow);
+  rows->addLayout(whenRow);
+  rows->addLayout(queueRow);
+  auto* top = new QHBoxLayout;
+  top->addLayout(rows, 1);
+  top->addSpacing(kPhoneRoom);
+
+  ICellPhone = new TImage(this);
+  LFlashMissing = new QLabel(ToQString("       Flash fehlt!       Bitte installieren!"), this);
+  LFlashMissing->setWordWrap(true);
+  LFlashMissing->setAlignment(Qt::AlignCenter);
+  SetFontColor(LFlashMissing, 0xFFFFFF);
+  LFlashMissing->setVisible(!FlashPlayer);
+
+  LNote1 = new QLabel(this);
+  LNote2 = new QLabel(ToQString("Bitte beachten Sie, dass Bildschirmschoner per WAP-Bookmark versendet und nur auf folgenden Nokia-Handys"), this);
+  LNote3 = new QLabel(ToQString("installiert werden k\xF6nnen:  3330, 3410, 5210, 5510"), this);
+  LNote1->hide();
+
+  BtnSend = MakePageButton(this, LoadStr(kSendCaption), [this] { BtnSendClick(); });
+  BtnSend->setMinimumWidth(170);
+  BtnReset = MakePageButton(this, "Felder leeren", [this] { BtnResetClick(); });
+  BtnSendQueue = MakePageButton(this, "Lager senden", [this] { BtnSendQueueClick(); });
+  LPrice = new TClickLabel(ToQString("Preisliste"), this);
+  LPrice->setCursor(Qt::PointingHandCursor);
+  LPrice->OnClick = [this](TClickLabel*) {
+    if (ShowPriceList) ShowPriceList();
+  };
+  PButtons = new QWidget(this);
+  PButtons->setAutoFillBackground(true);
+  auto* buttonRow = new QHBoxLayout(PButtons);
+  for (QWidget* w : std::initializer_list<QWidget*>{BtnSend, BtnReset, BtnSendQueue, LPrice}) buttonRow->addWidget(w);
+  buttonRow->addStretch();
+
+  layout->addLayout(top);
+  layout->addStretch();
+  for (QLabel* note : {LNote1, LNote2, LNote3}) layout->addWidget(note);
+  layout->addWidget(PButtons);
+
+  ReceiverControl().SetOnChange([](void* sender) {
+    if (DataModuleAddresses) DataModuleAddresses->ReceiverFieldChange(sender);
+  });
+  connect(EReceiver, &QLineEdit::editingFinished, this, [this] {
+    if (DataModuleAddresses) SafeDispatch([this] { DataModuleAddresses->ResolveReceiverText(ReceiverControl()); });
+  });
+  UpdateSendButton();
 }
 
 TFrameSendScreenSaver::~TFrameSendScreenSaver() = default;
 
+void TFrameSendScreenSaver::UpdateSendButton() {
+  BtnSend->SetCaption(LoadStr(CBQueue->isChecked() ? kStoreCaption : kSendCaption));
+}
+
 void TFrameSendScreenSaver::ShowSelectedScreenSaver() {
-  LSelectedScreenSaver->setText(ToQString(SelectedScreenSaverName));
+  LSelectedScreenSaver->setText(
+      ToQString(SelectedScreenSaverId == -1 ? LoadStr(kNone) : SelectedScreenSaverName));
   if (DataModuleContent) ShowScreensaver(*DataModuleContent, FlashPlayer.get(), SelectedScreenSaverId);
+}
+
+void TFrameSendScreenSaver::BtnSelectLogoClick() {
+  if (!DataModuleContent) return;
+  TFormLogoCategory catalogue;
+  catalogue.LNote1->setText(LNote1->text());
+  catalogue.LNote2->setText(LNote2->text());
+  catalogue.LNote3->setText(LNote3->text());
+  DataModuleContent->ContentType = "SCRNSVR";
+  if (catalogue.ShowModal() != mrOk) return;
+  SelectedScreenSaverId = catalogue.SelectedId;
+  SelectedScreenSaverName = catalogue.SelectedName;
+  ShowSelectedScreenSaver();
+}
+
+void TFrameSendScreenSaver::BtnSendClick() {
+  if (!DataModuleSMS) return;
+  if (SelectedScreenSaverId == -1) {
+    MsgBox->Error(kNoScreenSaverChosen);
+    return;
+  }
+  TDataModuleSMS& sms = *DataModuleSMS;
+  sms.OwnLogo = false;
+  sms.LogoData.Clear();
+  sms.OptionId = SelectedScreenSaverId;
+  sms.OptionName = SelectedScreenSaverName;
+  sms.PublicLogo = false;
+  sms.OptionType.clear();
+  TPickerField time(DtpSendTime), date(DtpSendDate);
+  if (!sms.PrepareSend("scrnsvr", ReceiverControl(), false, "", time, date, RBNow->isChecked(), DefaultSenderText))
+    return;
+  sms.StoreOrSend(CBQueue->isChecked(), kStored, [this](int) { BtnResetClick(); });
+}
+
+void TFrameSendScreenSaver::BtnResetClick() {
+  SelectedScreenSaverId = -1;
+  SelectedScreenSaverName.clear();
+  ShowSelectedScreenSaver();
+  ReceiverControl().SetText("");
+  if (DataModuleAddresses) DataModuleAddresses->ResolveReceiverText(ReceiverControl());
+  RBNow->setChecked(true);
+  RBNowLaterClick();
+  EReceiver->setFocus();
+}
+
+void TFrameSendScreenSaver::BtnSendQueueClick() {
+  if (!DataModuleSMS || !SMSSender) return;
+  DataModuleSMS->MarkQueueForSending("all");
+  SMSSender->SendQueuedSms();
+}
+
+void TFrameSendScreenSaver::BtnToClick() {
+  if (DataModuleAddresses) DataModuleAddresses->SelectReceivers(ReceiverControl());
+}
+
+void TFrameSendScreenSaver::resizeEvent(QResizeEvent* event) {
+  TFrameSendPage::resizeEvent(event);
+  PlacePhone();
+}
+
+void TFrameSendScreenSaver::PlacePhone() {
+  const QSize phone = ICellPhone->Picture.isNull() ? QSize(133, 100) : ICellPhone->Picture.size();
+  const int left = width() - phone.width() - PhoneMargin;
+  ICellPhone->setGeometry(left, PhoneTop, phone.width(), phone.height());
+  // Without a Flash player the notice takes the telephone's width at the preview's height.
+  const int top = PhoneTop + LogoY - std::min(kPreviewHeight / 2 - 7, 7);
+  LFlashMissing->setGeometry(left, top, phone.width(), 2 * kPreviewHeight);
+  LFlashMissing->raise();
+}
+
+void TFrameSendScreenSaver::ApplyResellerCI(const TResellerCI& ci) {
+  for (TGlimButton2* b : {BtnSelect, BtnTo, BtnSend, BtnReset, BtnSendQueue}) {
+    ci.ApplyButton(b);
+    SetFontColor(b, ci.CL_MAIN_BTN_TEXT);
+  }
+  SetPanelColor(this, ci.BG_COLOR_MAIN);
+  SetFontColor(this, ci.CL_MAIN_TEXT);
+  SetFontColor(LFlashMissing, 0xFFFFFF);
+  SetFontColor(LPrice, ci.CL_MAIN_LINK);
+  for (QWidget* edit : std::initializer_list<QWidget*>{EReceiver, DtpSendDate, DtpSendTime})
+    SetFontColor(edit, ci.CL_MAIN_EDIT_TEXT);
+  for (std::size_t i = 0; i < LeftBoxes.size(); ++i) ci.ApplyPanelColors(LeftBoxes[i], LeftLabels[i], nullptr);
+  SetPanelColor(PButtons, ci.BG_COLOR_MAIN_BUTTONS);
+  const QImage picture = PictureFromBytes(ci.QUESTION_MARK);
+  if (!picture.isNull())
+    for (QLabel* image : std::initializer_list<QLabel*>{IQueueInfo, ISendLater}) image->setPixmap(QPixmap::fromImage(picture));
+  TResellerCI::ApplyImage(ci.CELL_PHONE_SEND_LOGO, ICellPhone);
+  LogoX = ci.CELL_PHONE_SEND_LOGO_LOGO_X;
+  LogoY = ci.CELL_PHONE_SEND_LOGO_LOGO_Y;
+  PhoneMargin = ci.CELL_PHONE_SEND_LOGO_X;
+  PhoneTop = ci.CELL_PHONE_SEND_LOGO_Y;
+  DefaultSenderText = ci.DEFAULT_SENDER_ID;
+  PlacePhone();
 }

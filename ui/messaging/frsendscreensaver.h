@@ -1,13 +1,21 @@
 #pragma once
-// The screensaver page: receivers, send time and the chosen screensaver, played in the page's
-// Flash player where the desktop has one.
+// The screensaver page: a screensaver chosen from the catalogue, previewed in the page's Flash
+// player inside a telephone picture where the desktop has a Flash player (here it never has: a
+// notice stands in the telephone instead), sent to the receivers now or later, or stored.
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "ui/messaging/frsendpage.h"
 
 class QLabel;
+class TClickLabel;
 class TFlashControl;
+class TGlimButton2;
+class TImage;
+class TResellerCI;
+class TShape;
 
 class TFrameSendScreenSaver : public TFrameSendPage {
   Q_OBJECT
@@ -15,15 +23,46 @@ public:
   explicit TFrameSendScreenSaver(QWidget* parent = nullptr);
   ~TFrameSendScreenSaver() override;
 
+  TGlimButton2* BtnSelect;
+  QLabel* LSelectedScreenSaver;  // the chosen screensaver's name: there is no preview to show it
+  TGlimButton2* BtnTo;
   QLineEdit* EReceiver;
-  QLabel* LSelectedScreenSaver;
+  TImage* ICellPhone;
+  QLabel* LFlashMissing;
+  QLabel *LNote1, *LNote2, *LNote3;
+  TClickLabel* LPrice;
+  TGlimButton2* BtnSend;
+  TGlimButton2* BtnReset;
+  TGlimButton2* BtnSendQueue;
+  TClickLabel* IQueueInfo;
+  TClickLabel* ISendLater;
+  std::array<TShape*, 3> LeftBoxes{};
+  std::array<QLabel*, 3> LeftLabels{};
+  QWidget* PButtons;
   std::unique_ptr<TFlashControl> FlashPlayer;  // none on this desktop
 
   int SelectedScreenSaverId = -1;
   std::string SelectedScreenSaverName;
+  int LogoX = 0, LogoY = 0, PhoneMargin = 0, PhoneTop = 0;
+  std::string DefaultSenderText;
+  std::function<void()> ShowPriceList;
 
-  // Plays the chosen screensaver and shows its name.
+  // Plays the chosen screensaver in the Flash player and shows its name.
   void ShowSelectedScreenSaver();
+  void ApplyResellerCI(const TResellerCI& ci);
+  void UpdateSendButton() override;
+
+  void BtnSelectLogoClick();
+  void BtnSendClick();
+  void BtnResetClick();
+  void BtnSendQueueClick();
+  void BtnToClick();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void PlacePhone();
 };
 
 extern TFrameSendScreenSaver* FrameSendScreenSaver;

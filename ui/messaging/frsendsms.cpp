@@ -17,6 +17,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
@@ -33,7 +34,6 @@
 #include "platform/qtext.h"
 #include "transactions/smssender.h"
 #include "ui/main/formquorvel.h"
-#include "ui/main/formimages2.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/resellerci.h"
 #include "ui/main/skinwidgets.h"
@@ -68,6 +68,8 @@ constexpr int kFreeLeft = 51807;
 constexpr int kFreeCaption = 51808;
 constexpr int kStoreCaption = 51901;
 constexpr int kSendCaption = 51902;
+// No count shown yet for the logged-on profile: the next count, whatever it is, is shown.
+constexpr int kNoFreeCountShown = std::numeric_limits<int>::min();
 
 // The free sender text: 16 digits, or 11 characters once it holds anything else.
 constexpr int kSenderDigits = 16;
@@ -134,16 +136,6 @@ private:
   QPlainTextEdit* memo_;
 };
 
-TGlimButton2* MakeButton(QWidget* parent, const std::string& caption, std::function<void()> click) {
-  auto* button = new TGlimButton2(parent);
-  button->SetCaption(caption);
-  button->setMinimumSize(90, 22);
-  // The page's buttons draw with the small button pictures of the picture holder.
-  if (FormImages2) FormImages2->SetButtonImages(button, 21);
-  button->OnGlimClick = [click = std::move(click)](TGlimButton2*) { click(); };
-  return button;
-}
-
 }  // namespace
 
 TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
@@ -156,17 +148,8 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   layout->removeWidget(ESMSReceiver);
 
   const auto LeftBox = [this](int index, const char* caption) {
-    auto* box = new TShape(this);
-    auto* label = new QLabel(ToQString(caption), box);
-    auto* inner = new QHBoxLayout(box);
-    // Slim margins: the box keeps its designed width and "wann senden:" still fits whole.
-    const QMargins margins = inner->contentsMargins();
-    inner->setContentsMargins(6, margins.top(), 6, margins.bottom());
-    inner->addWidget(label);
-    box->setFixedWidth(100);
-    LeftBoxes[index] = box;
-    LeftLabels[index] = label;
-    return box;
+    LeftBoxes[index] = MakeLeftBox(this, caption, LeftLabels[index]);
+    return LeftBoxes[index];
   };
 
   // Sender.
@@ -200,7 +183,7 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   senderBox->addLayout(otherRow, 1, 1);
 
   // Receivers and text.
-  BtnSMSTo = MakeButton(this, "An", [this] { BtnSMSToClick(); });
+  BtnSMSTo = MakePageButton(this, "An", [this] { BtnSMSToClick(); });
   auto* receiverRow = new QHBoxLayout;
   receiverRow->addWidget(LeftBox(1, "Empf\xE4nger:"));
   receiverRow->addWidget(BtnSMSTo);
@@ -209,8 +192,8 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   MMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Tab moves on through the page, as in any memo that takes no tabs; it is no character of an SMS.
   MMessage->setTabChangesFocus(true);
-  BtnNameTag = MakeButton(this, "Platzhalter", [this] { BtnNameTagClick(); });
-  BtnTextElements = MakeButton(this, "Vorgaben", [this] { BtnTextElementsClick(); });
+  BtnNameTag = MakePageButton(this, "Platzhalter", [this] { BtnNameTagClick(); });
+  BtnTextElements = MakePageButton(this, "Vorgaben", [this] { BtnTextElementsClick(); });
   LSMSCount = new QLabel(ToQString("0"), this);
   LLeft = new QLabel(QString::number(kSMSPartLength), this);
   // Room for four digits: the status box keeps its width while the numbers change.
@@ -275,10 +258,10 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   }
   whenRow->addStretch();
   layout->removeWidget(CBQueue);
-  BtnSendSMS = MakeButton(this, LoadStr(kSendCaption), [this] { BtnSendSMSClick(); });
-  BtnReset = MakeButton(this, "Felder leeren", [this] { BtnResetClick(); });
-  BtnPreview = MakeButton(this, "Vorschau", [this] { BtnPreviewClick(); });
-  BtnSendQueue = MakeButton(this, "Lager senden", [this] { BtnSendQueueClick(); });
+  BtnSendSMS = MakePageButton(this, LoadStr(kSendCaption), [this] { BtnSendSMSClick(); });
+  BtnReset = MakePageButton(this, "Felder leeren", [this] { BtnResetClick(); });
+  BtnPreview = MakePageButton(this, "Vorschau", [this] { BtnPreviewClick(); });
+  BtnSendQueue = MakePageButton(this, "Lager senden", [this] { BtnSendQueueClick(); });
   LPrice = new TClickLabel(ToQString("Preisliste"), this);
   LPrice->OnClick = [this](TClickLabel*) { LPriceClick(); };
   PButtons = new QWidget(this);
@@ -637,6 +620,15 @@ void TFrameSendSMS::SaveOptionsToCustomer() {
 void TFrameSendSMS::LoadOptionsFromCustomer() {
   TClientDataSet* c = Customer();
   if (!c) return;
+  // A newly logged-on profile starts on a clear page: the previous one's draft goes, and so does
+  // its free mode, whose saved choices would otherwise be written into this profile's record at
+  // its next send. The draft goes first, so that leaving free mode does not bring it back.
+  BtnResetClick();
+  if (CBFree->isChecked()) {
+    CBFree->setChecked(false);
+    CBFreeClick();
+  }
+  ShownFreeCount = kNoFreeCountShown;
   (c->FieldByName("UI_SENDER_ID_CELL")->AsBoolean() ? RBMySelf : RBOtherSender)->setChecked(true);
   EOtherSender->setText(ToQString(c->FieldByName("UI_SENDER_ID_TEXT")->AsString()));
   CBFormatSMS->setChecked(c->FieldByName("UI_FORMAT_SMS")->AsBoolean());

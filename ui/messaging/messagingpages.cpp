@@ -7,16 +7,32 @@
 #include "ui/main/glimbutton2.h"
 #include "ui/main/navigation.h"
 #include "ui/main/resellerci.h"
+#include "ui/messaging/frhome.h"
+#include "ui/messaging/frreminder.h"
+#include "ui/messaging/frsendringtone.h"
+#include "ui/messaging/frsendscreensaver.h"
 #include "ui/messaging/frsendsms.h"
 #include "ui/messaging/smssenderwindows.h"
 
 namespace {
 
-QWidget* CreatePage(int page, QWidget* window) {
-  if (page != PageSendSMS) return nullptr;
-  auto* sms = new TFrameSendSMS(window);
-  FrameSendSMS = sms;
-  QObject::connect(sms, &QObject::destroyed, [] { FrameSendSMS = nullptr; });
+// The address module reads and writes the send pages' receiver fields by their place.
+constexpr int kScreenSaverField = 3, kRingtoneField = 4;
+
+// Keeps the page's global while the page lives.
+template <class TPage>
+TPage* Keep(TPage* page, TPage*& global) {
+  global = page;
+  QObject::connect(page, &QObject::destroyed, [&global] { global = nullptr; });
+  return page;
+}
+
+void ShowMainPage(int page) {
+  if (FormQuorvel) FormQuorvel->ShowPage(page);
+}
+
+QWidget* CreateSmsPage(QWidget* window) {
+  auto* sms = Keep(new TFrameSendSMS(window), FrameSendSMS);
   if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[0] = &sms->ReceiverControl();
   if (DataModuleCust)
     DataModuleCust->OnFreeSmsAllowanceChanged = [] {
@@ -26,19 +42,69 @@ QWidget* CreatePage(int page, QWidget* window) {
   return sms;
 }
 
+QWidget* CreatePage(int page, QWidget* window) {
+  switch (page) {
+    case PageHome: {
+      auto* home = Keep(new TFrameHome(window), FrameHome);
+      home->ShowPage = ShowMainPage;
+      return home;
+    }
+    case PageSendSMS:
+      return CreateSmsPage(window);
+    case PageReminder:
+      return Keep(new TFrameReminder(window), FrameReminder);
+    case PageSendScreenSaver: {
+      auto* screensaver = Keep(new TFrameSendScreenSaver(window), FrameSendScreenSaver);
+      if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[kScreenSaverField] = &screensaver->ReceiverControl();
+      return screensaver;
+    }
+    case PageSendRingtone: {
+      auto* ringtone = Keep(new TFrameSendRingtone(window), FrameSendRingtone);
+      if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[kRingtoneField] = &ringtone->ReceiverControl();
+      return ringtone;
+    }
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 void InstallMessagingPages() {
+  // Other installers may have filled the seams before: a page that is not one of these goes on
+  // to them.
   TStartupDialogs& seams = StartupDialogs();
-  seams.CreatePage = CreatePage;
-  seams.SkinPage = [](int page, QWidget*, const TResellerCI& ci) {
-    if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->ApplyColorScheme(ci);
+  seams.CreatePage = [next = seams.CreatePage](int page, QWidget* window) -> QWidget* {
+    if (QWidget* frame = CreatePage(page, window)) return frame;
+    return next ? next(page, window) : nullptr;
   };
-  seams.PageShown = [](int page) {
+  seams.SkinPage = [next = seams.SkinPage](int page, QWidget* frame, const TResellerCI& ci) {
+    if (page == PageHome && FrameHome) FrameHome->ApplySkin(ci);
+    else if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->ApplyColorScheme(ci);
+    else if (page == PageSendScreenSaver && FrameSendScreenSaver) FrameSendScreenSaver->ApplyResellerCI(ci);
+    else if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->ApplyColorScheme(ci);
+    else if (page == PageReminder && FrameReminder) FrameReminder->ApplyColorScheme(ci);
+    else if (next) next(page, frame, ci);
+  };
+  seams.PageShown = [next = seams.PageShown](int page) {
     if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->RefreshFreeSMS();
+    if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->SelectRingtone();
+    if (next) next(page);
   };
-  seams.SendOnPage = [](int page) {
+  seams.LeavePage = [next = seams.LeavePage](int page) {
+    if (page == PageStart && FrameHome) FrameHome->StopPlaying();
+    if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->StopPlayback();
+    if (next) next(page);
+  };
+  seams.RefreshHome = [next = seams.RefreshHome] {
+    if (FrameHome) FrameHome->Refresh();
+    if (next) next();
+  };
+  seams.SendOnPage = [next = seams.SendOnPage](int page) {
     if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->BtnSendSMSClick();
+    else if (page == PageSendScreenSaver && FrameSendScreenSaver) FrameSendScreenSaver->BtnSendClick();
+    else if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->BtnSendRingtoneClick();
+    else if (next) next(page);
   };
   seams.LoadSmsOptions = [] {
     if (FrameSendSMS) FrameSendSMS->LoadOptionsFromCustomer();
@@ -49,10 +115,23 @@ void InstallMessagingPages() {
   seams.UpdateSenderPanel = [] {
     if (FrameSendSMS) FrameSendSMS->UpdateSenderPanel();
   };
-  seams.RefreshPages = [] {
+  seams.RefreshPages = [next = seams.RefreshPages] {
     if (FrameSendSMS) FrameSendSMS->RefreshCustomerState();
+    if (FrameReminder) FrameReminder->RefreshAll();
+    if (next) next();
   };
-  seams.EnableQueueButtons = [](bool enabled) {
+  seams.UpdateReminderOptions = [next = seams.UpdateReminderOptions] {
+    if (FrameReminder) FrameReminder->RefreshSmsOptions();
+    if (next) next();
+  };
+  seams.FillBirthdays = [next = seams.FillBirthdays] {
+    if (FrameReminder) FrameReminder->FillBirthdays();
+    if (next) next();
+  };
+  seams.EnableQueueButtons = [next = seams.EnableQueueButtons](bool enabled) {
     if (FrameSendSMS) FrameSendSMS->BtnSendQueue->setEnabled(enabled);
+    if (FrameSendScreenSaver) FrameSendScreenSaver->BtnSendQueue->setEnabled(enabled);
+    if (FrameSendRingtone) FrameSendRingtone->BtnSendQueue->setEnabled(enabled);
+    if (next) next(enabled);
   };
 }

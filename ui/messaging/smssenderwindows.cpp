@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 
-#include "data/datamodulecontent.h"
 #include "platform/qtext.h"
 #include "ui/account/formcontactproperties.h"
 #include "ui/messaging/formbanner.h"
@@ -104,7 +103,6 @@ void PutStoredMessageIntoPage(const TStoredMessage& m) {
   } else if (m.Kind == "ringt") {
     FrameSendRingtone->SelectedRingtoneId = m.OptionId;
     FrameSendRingtone->SelectedRingtoneName = m.OptionName;
-    if (DataModuleContent) DataModuleContent->OpenRingtone(*FrameSendRingtone->MPlayer, m.OptionId);
     FrameSendRingtone->ShowSelectedRingtone();
   }
 }

@@ -276,16 +276,27 @@ TEST_F(MainWindowTest, SecondCopyEndsAndLeavesTheFirstOnesSettingsAlone) {
   EXPECT_EQ(std::filesystem::last_write_time(dir / "db/customer.1.04.cds"), customersBefore);
 }
 
-TEST_F(MainWindowTest, FirstCopyComesForwardWhenASecondOneStarts) {
-  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+TEST_F(MainWindowTest, FirstCopyStaysAsItIsWhenASecondOneStarts) {
+  WriteProfiles({{"max@b.de", true, 7}, {"anna@b.de", true, 8}}, "max@b.de");
+  Ini().WriteBool("user", "bPromptForUser", true);
+  auto secondCopyStarts = [&] {
+    TSingleInstance second(environment.InstanceDirectory);
+    EXPECT_FALSE(second.Acquire());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300) Application->ProcessMessages();
+    EXPECT_FALSE(FormQuorvel->isVisible());
+  };
+  // While the profile choice is open, and once the first copy waits in the tray.
+  StartupDialogs().UserSelection = [&](std::string& email) {
+    secondCopyStarts();
+    email = "anna@b.de";
+    return mrOk;
+  };
   TFormQuorvel& form = Start();
-  ASSERT_FALSE(form.isVisible());
-  TSingleInstance second(environment.InstanceDirectory);
-  EXPECT_FALSE(second.Acquire());
-  QElapsedTimer clock;
-  clock.start();
-  while (!form.isVisible() && clock.elapsed() < 3000) Application->ProcessMessages();
-  EXPECT_TRUE(form.isVisible());
+  ASSERT_EQ(DataModuleCust->CurrentEmail, "anna@b.de");
+  secondCopyStarts();
+  EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(MainWindowTest, ManualConnectionAsksAndNoStartsOffline) {

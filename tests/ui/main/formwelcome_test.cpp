@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/appparam.h"
+#include "foundation/datacollectionreseller.h"
 #include "foundation/messagetable.h"
 #include "tests/support/tempdir.h"
 #include "ui/main/formimages2.h"
@@ -102,7 +103,14 @@ TEST_F(FormWelcomeTest, LeftColumnButtonsAndClosingKeepTheChoice) {
 }
 
 TEST_F(FormWelcomeTest, SettingsResellerSaysEinstellungen) {
-  ci.RESELLER_ID = 393;
+  // The installation's reseller id counts, also where no branding table gives a record for it.
+  TDataCollectionReseller reseller;
+  reseller.ResellerId = 393;
+  DataCollectionReseller = &reseller;
+  struct Reset {
+    ~Reset() { DataCollectionReseller = nullptr; }
+  } reset;
+  ASSERT_EQ(ci.RESELLER_ID, 0);
   TFormWelcome form;
   form.ApplySkin(ci);
   EXPECT_EQ(form.LConfiguration->text(), "   Einstellungen");

@@ -204,4 +204,36 @@ TEST_F(ProfilesTest, EachProfileSeesAndSendsOnlyItsOwnRows) {
   }
 }
 
+// Free mode is the page's state, not the profile's: the next profile finds it left, the page
+// clear, and keeps its own options at its next send.
+TEST_F(ProfilesTest, FreeModeAndDraftEndWithTheProfile) {
+  WriteProfiles({{"anna@b.de", true, 7}, {"bert@b.de", true, 8}}, "anna@b.de");
+  TFormQuorvel& form = Start();
+  TFrameSendSMS& page = *FrameSendSMS;
+  page.CBQueue->click();
+  page.ESMSReceiver->setText("+491711111111");
+  page.MMessage->setPlainText("Annas Entwurf");
+  page.CBFree->click();
+  ASSERT_TRUE(page.CBFree->isChecked());
+  ASSERT_FALSE(page.CBQueue->isEnabled());
+
+  TestDialogs().Expect(IDYES, "anna@b.de");
+  ExpectChoice("bert@b.de");
+  form.MenuItemLogOffUser->trigger();
+  ASSERT_EQ(DataModuleCust->CurrentEmail, "bert@b.de");
+  EXPECT_FALSE(page.CBFree->isChecked());
+  EXPECT_TRUE(page.CBQueue->isEnabled());
+  EXPECT_FALSE(page.CBQueue->isChecked());  // Bert's own choice
+  EXPECT_TRUE(page.RBOtherSender->isEnabled());
+  EXPECT_TRUE(page.RBLater->isEnabled());
+  EXPECT_EQ(page.MMessage->toPlainText(), "");
+  EXPECT_EQ(page.ESMSReceiver->text(), "");
+
+  page.SaveOptionsToCustomer();  // as every send does first
+  TClientDataSet& bert = DataModuleCust->CDSCustomer;
+  EXPECT_EQ(bert.FieldByName("EMAIL_ADDRESS")->AsString(), "bert@b.de");
+  EXPECT_FALSE(bert.FieldByName("UI_OFFLINE")->AsBoolean());
+  EXPECT_NE(bert.FieldByName("UI_SENDER_ID_TEXT")->AsString(), "Sponsor");
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tests/transactions/sendfixture.h"
 #include "ui/account/formcontactproperties.h"
 #include "ui/messaging/formbanner.h"
+#include "ui/main/sortedlistview.h"
 #include "ui/messaging/formsenderrors.h"
 #include "ui/messaging/formsuccessmessage.h"
 #include "ui/messaging/frsendlogo.h"
@@ -68,14 +69,17 @@ TEST_F(SendWindowsTest, SendErrorsAreSortedAndAClickShowsTheReason) {
     auto& w = static_cast<TFormSendErrors&>(f);
     EXPECT_EQ(FromQString(w.windowTitle()), "Sendefehler");
     EXPECT_TRUE(w.LVError->isColumnHidden(1));
-    EXPECT_EQ(FromQString(w.LVError->topLevelItem(0)->text(0)), "Anna");
-    EXPECT_EQ(FromQString(w.LVError->topLevelItem(1)->text(0)), "Zora");
-    w.LVErrorClick(w.LVError->topLevelItem(1));
+    // Sorted as the pages' lists sort, case ignored.
+    EXPECT_EQ(w.LVError->topLevelItemCount(), 3);
+    EXPECT_EQ(FromQString(w.LVError->topLevelItem(0)->text(0)), "anna");
+    EXPECT_EQ(FromQString(w.LVError->topLevelItem(1)->text(0)), "bert");
+    EXPECT_EQ(FromQString(w.LVError->topLevelItem(2)->text(0)), "Zora");
+    w.LVErrorClick(w.LVError->topLevelItem(2));
     EXPECT_EQ(FromQString(w.MReason->toPlainText()), "Nummer falsch");
     w.BtnClose->click();
     return mrNone;
   });
-  ShowSendErrors({{"Zora", "Nummer falsch"}, {"Anna", "Land gesperrt"}});
+  ShowSendErrors({{"Zora", "Nummer falsch"}, {"anna", "Land gesperrt"}, {"bert", "Land gesperrt"}});
 }
 
 TEST_F(SendWindowsTest, SuccessMessageCanSwitchConfirmationsOff) {
@@ -243,7 +247,7 @@ TEST_F(SendWindowsTest, StoredMessagesGoBackIntoTheirPages) {
   m.OptionName = "Lied";
   PutStoredMessageIntoPage(m);
   EXPECT_EQ(ringPage.SelectedRingtoneId, 7);
-  EXPECT_EQ(FromQString(ringPage.LSelectedRingtone->text()), "Lied (7)");
+  EXPECT_EQ(FromQString(ringPage.LSelectedRingTone->text()), "Lied");
 
   FrameSendSMS = nullptr;
   FrameSendLogo = nullptr;

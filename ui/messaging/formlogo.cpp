@@ -1,0 +1,127 @@
+#include "ui/messaging/formlogo.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include "data/datamodulecontent.h"
+#include "foundation/msgbox.h"
+#include "platform/application.h"
+#include "platform/datetime.h"
+#include "platform/qtext.h"
+
+namespace {
+
+constexpr int kNoLogos = 11601;
+constexpr int kUnknownServerError = 10901;
+// A category's list counts as current this many days.
+constexpr double kListCurrentDays = 3.0;
+constexpr int kColumns = 4;
+
+}  // namespace
+
+TFormLogo::TFormLogo(QWidget* owner) : TForm("TFormLogo", owner) {
+  setWindowTitle(ToQString("Logos"));
+  setFixedSize(560, 550);
+  auto* caption = new QLabel(ToQString("Kategorie:"), this);
+  caption->setGeometry(10, 8, 70, 18);
+  LCategory = new QLabel(this);
+  LCategory->setGeometry(82, 8, 460, 18);
+  QFont bold = LCategory->font();
+  bold.setBold(true);
+  LCategory->setFont(bold);
+
+  SBLogo = new QScrollArea(this);
+  SBLogo->setGeometry(10, 30, 540, 420);
+  SBLogo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SBLogo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  POnScrollBox = new QWidget;
+  POnScrollBox->resize(520, 400);
+  SBLogo->setWidget(POnScrollBox);
+
+  LNote1 = new QLabel(this);
+  LNote2 = new QLabel(this);
+  LNote3 = new QLabel(this);
+  int top = 456;
+  for (QLabel* note : {LNote1, LNote2, LNote3}) {
+    note->setGeometry(10, top, 540, 15);
+    top += 15;
+  }
+  BtnRefresh = new QPushButton(ToQString("Aktualisieren"), this);
+  BtnRefresh->setGeometry(10, 515, 120, 25);
+  BtnClose = new QPushButton(ToQString("Zur\xFC" "ck zu den Kategorien"), this);
+  BtnClose->setGeometry(360, 515, 190, 25);
+  connect(BtnRefresh, &QPushButton::clicked, this, [this] { SafeDispatch([this] { BtnRefreshClick(); }); });
+  connect(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+
+  TimerCancel.SetInterval(10);
+  TimerCancel.OnTimer = [this] {
+    TimerCancel.SetEnabled(false);
+    SetModalResult(mrCancel);
+  };
+  OnShow = [this] { FormShow(); };
+}
+
+TFormLogo::~TFormLogo() { FreeItemList(Items); }
+
+void TFormLogo::SetNotes(const QLabel* note1, const QLabel* note2, const QLabel* note3) {
+  LNote1->setText(note1->text());
+  LNote2->setText(note2->text());
+  LNote3->setText(note3->text());
+}
+
+void TFormLogo::FormShow() {
+  SelectedId = -1;
+  SelectedName.clear();
+  TDataModuleContent& content = *DataModuleContent;
+  TClientDataSet& categories = content.CDSLogoCategory;
+  categories.Locate("ID", Variant(content.SelectedCategory));
+  LCategory->setText(ToQString(categories.FieldByName("NAME")->AsString()));
+  const bool stale = categories.FieldByName("LAST_UPDATED")->AsDateTime() + kListCurrentDays < Now();
+  if ((content.CDSLogos.IsEmpty() || stale) && !LoadList()) {
+    TimerCancel.SetEnabled(true);
+    return;
+  }
+  BuildGallery();
+}
+
+bool TFormLogo::LoadList() {
+  TDataModuleContent& content = *DataModuleContent;
+  int result = 0;
+  if (!content.RunServerAction || !content.RunServerAction(StatusLoadContentList, result)) return true;
+  if (result == ResultNoContent) {
+    MsgBox->Error(kNoLogos);
+    return false;
+  }
+  if (result != 0) {
+    MsgBox->Error(kUnknownServerError);
+    return false;
+  }
+  if (!content.LoadContentData(true, false, false)) return false;
+  TClientDataSet& categories = content.CDSLogoCategory;
+  if (categories.Locate("ID", Variant(content.SelectedCategory))) {
+    categories.Edit();
+    categories.FieldByName("LAST_UPDATED")->SetAsDateTime(Now());
+    categories.Post();
+  }
+  content.SaveContent();
+  return true;
+}
+
+void TFormLogo::BuildGallery() {
+  TDataModuleContent& content = *DataModuleContent;
+  const int cellWidth = (POnScrollBox->width() - 16) / kColumns;
+  BuildItemGallery(content, *POnScrollBox, content.CDSLogos, -1, content.ContentType == "SCRNSVR", Items, kColumns,
+                   cellWidth, [this](int id, const std::string& name) { ItemClick(id, name); });
+}
+
+void TFormLogo::ItemClick(int id, const std::string& name) {
+  SelectedId = id;
+  SelectedName = name;
+  SetModalResult(mrOk);
+}
+
+void TFormLogo::BtnRefreshClick() {
+  LoadList();
+  BuildGallery();
+}
