@@ -38,7 +38,6 @@
 #include "transactions/communicationscreen.h"
 #include "transactions/smssender.h"
 #include "ui/account/accountdialogs.h"
-#include "ui/account/frameaddressbook.h"
 #include "ui/account/formnewuserormember.h"
 #include "ui/account/formnewversion.h"
 #include "ui/account/formselectreceiver.h"
@@ -262,9 +261,6 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   SMSSender->Services.UpdateCreditsDisplay = [this] { UpdateCreditsDisplay(); };
   SMSSender->Services.ShowNewVersionDialog = &TFormNewVersion::ShowNewVersionDialog;
   SMSSender->Services.ConfirmAccount = [] { return DataModuleCust && DataModuleCust->ConfirmAccount(); };
-  SMSSender->Services.FillAddressBook = [] {
-    if (FrameAddressBook) FrameAddressBook->FillList();
-  };
   SMSSender->Services.FillBirthdays = [] {
     if (StartupDialogs().FillBirthdays) StartupDialogs().FillBirthdays();
   };
@@ -324,14 +320,11 @@ void TFormQuorvel::CreateFrames() {
   StartBrowser = CreateWebBrowserView(this);
   StartBrowser->Widget()->setObjectName("StartBrowser");
   Skin->RegisterPage(PageStart, StartBrowser->Widget());
-  for (int page = PageHome; page <= PageMyAccount; ++page) {
-    if (page == PageEMailChecker && !DataCollectionReseller->EMailFeatures) continue;
-    QWidget* frame = nullptr;
-    if (page == PageAddressBook)
-      frame = CreateAddressBookPage();
-    else if (StartupDialogs().CreatePage)
-      frame = StartupDialogs().CreatePage(page, this);
-    if (frame) Skin->RegisterPage(page, frame);
+  if (StartupDialogs().CreatePage) {
+    for (int page = PageHome; page <= PageMyAccount; ++page) {
+      if (page == PageEMailChecker && !DataCollectionReseller->EMailFeatures) continue;
+      if (QWidget* frame = StartupDialogs().CreatePage(page, this)) Skin->RegisterPage(page, frame);
+    }
   }
   HelpBrowser = CreateWebBrowserView(this);
   HelpBrowser->Widget()->setObjectName("HelpBrowser");
@@ -347,7 +340,6 @@ void TFormQuorvel::CreateFrames() {
   Skin->OnShowPage = [this](int page) {
     CurrentPage = page;
     if (page == PageStart && StartupDialogs().RefreshHome) StartupDialogs().RefreshHome();
-    if (page == PageAddressBook && FrameAddressBook) FrameAddressBook->AskForBackup();
     if (StartupDialogs().PageShown) StartupDialogs().PageShown(page);
   };
   Skin->OnSend = [](int page) {
@@ -359,14 +351,6 @@ void TFormQuorvel::CreateFrames() {
       TSetMailChekerPosition.SetEnabled(true);
     }
   };
-}
-
-TFrameAddressBook* TFormQuorvel::CreateAddressBookPage() {
-  auto* page = new TFrameAddressBook(this);
-  FrameAddressBook = page;
-  connect(page, &QObject::destroyed, [] { FrameAddressBook = nullptr; });
-  page->OnShowPage = [this](int shown) { ShowPage(shown); };
-  return page;
 }
 
 void TFormQuorvel::ApplySkin() {
@@ -388,11 +372,9 @@ void TFormQuorvel::ApplySkin() {
   QApplication::setWindowIcon(programIcon);
   setWindowIcon(programIcon);
   FormImages2->ApplySkin(*ResellerCI);
-  if (FrameAddressBook) FrameAddressBook->ApplySkin(*ResellerCI);
   if (StartupDialogs().SkinPage)
     for (int page = PageHome; page <= PageMyAccount; ++page)
-      if (QWidget* frame = Skin->Page(page); frame && page != PageAddressBook)
-        StartupDialogs().SkinPage(page, frame, *ResellerCI);
+      if (QWidget* frame = Skin->Page(page)) StartupDialogs().SkinPage(page, frame, *ResellerCI);
 }
 
 void TFormQuorvel::CreateTrayMenu() {
@@ -658,7 +640,6 @@ void TFormQuorvel::UpdateQueueDisplay() {
 
 void TFormQuorvel::RefreshFrames() {
   if (StartupDialogs().RefreshPages) StartupDialogs().RefreshPages();
-  if (FrameAddressBook) FrameAddressBook->RefreshList();
   UpdateCreditsDisplay();
 }
 

@@ -15,7 +15,6 @@
 class QAction;
 class QMenu;
 class TDialogReceiverPickers;
-class TFrameAddressBook;
 class TGlimTrayIcon;
 class TMainWindowSkin;
 class TModem;
@@ -240,8 +239,6 @@ private:
   void FormClose();
   void CreateTrayMenu();
   void CreateFrames();
-  // The pages of the account layer come from the main window itself.
-  TFrameAddressBook* CreateAddressBookPage();
   void ApplySkin();
   // Logs the profile on: the customer module and its listeners, the SMS page's options, the
   // balance and the profile's tray items.

@@ -46,6 +46,7 @@
 #include "transactions/smssender.h"
 #include "transactions/transactiondialogs.h"
 #include "transactions/transactionseams.h"
+#include "ui/account/accountpages.h"
 #include "ui/account/formaskforaddrbooksaving.h"
 #include "ui/account/formconfirmregistration.h"
 #include "ui/account/frameaddressbook.h"
@@ -482,6 +483,7 @@ TEST_F(MainWindowTest, TheAddressBookPageJoinsTheWindow) {
   StartupDialogs().CreatePage = [&](int page, QWidget* window) -> QWidget* {
     return page == PageSendSMS ? new QWidget(window) : nullptr;
   };
+  InstallAccountPages();
   TFormQuorvel& form = Start();
   ASSERT_NE(FrameAddressBook, nullptr);
   EXPECT_EQ(form.Skin->Page(PageAddressBook), FrameAddressBook);
