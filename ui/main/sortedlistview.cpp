@@ -25,13 +25,17 @@ bool ReadDate(const std::string& text, TDateColumnType type, TDateTime& value) {
   return true;
 }
 
-int CompareText(const std::string& s1, const std::string& s2) {
+const QCollator& TextCollator() {
   static const QCollator collator = [] {
     QCollator c{QLocale(QLocale::German, QLocale::Germany)};
     c.setCaseSensitivity(Qt::CaseInsensitive);
     return c;
   }();
-  int result = collator.compare(ToQString(s1), ToQString(s2));
+  return collator;
+}
+
+int CompareText(const std::string& s1, const std::string& s2) {
+  int result = TextCollator().compare(ToQString(s1), ToQString(s2));
   return result < 0 ? -1 : result > 0 ? 1 : 0;
 }
 
@@ -118,19 +122,57 @@ int TSortedListView::Compare(const QTreeWidgetItem* a, const QTreeWidgetItem* b)
   return SortDec ? -result : result;
 }
 
+namespace {
+
+// A cell's sort key, computed once per row and sort: the collation key of its text and, in the
+// date column, its date when it reads as one.
+struct TSortKey {
+  bool empty = true;
+  bool isDate = false;
+  TDateTime date = 0;
+  QCollatorSortKey text;
+};
+
+}  // namespace
+
 void TSortedListView::SortNow() {
   if (!sortOnColumnClick_) return;
   QTreeWidgetItem* current = currentItem();
   QList<QTreeWidgetItem*> selected = selectedItems();
-  std::vector<QTreeWidgetItem*> rows;
-  rows.reserve(topLevelItemCount());
-  while (topLevelItemCount() > 0) rows.push_back(takeTopLevelItem(0));
-  std::stable_sort(rows.begin(), rows.end(),
-                   [this](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return Compare(a, b) < 0; });
-  for (auto* row : rows) addTopLevelItem(row);
+  QList<QTreeWidgetItem*> rows = invisibleRootItem()->takeChildren();
+  const bool dates = sortColumn_ == dateColumn_;
+  const QCollator& collator = TextCollator();
+  struct TKeyed {
+    QTreeWidgetItem* row;
+    TSortKey key;
+  };
+  std::vector<TKeyed> keyed;
+  keyed.reserve(rows.size());
+  for (QTreeWidgetItem* row : rows) {
+    const QString cell = sortColumn_ < row->columnCount() ? row->text(sortColumn_) : QString();
+    TSortKey key{cell.isEmpty(), false, 0, collator.sortKey(cell)};
+    if (!key.empty && dates) key.isDate = ReadDate(FromQString(cell), dateColumnType_, key.date);
+    keyed.push_back({row, std::move(key)});
+  }
+  const int sign = SortDec ? -1 : 1;
+  std::stable_sort(keyed.begin(), keyed.end(), [sign](const TKeyed& a, const TKeyed& b) {
+    int result;
+    if (a.key.empty || b.key.empty)
+      result = a.key.empty == b.key.empty ? 0 : a.key.empty ? -1 : 1;
+    else if (a.key.isDate && b.key.isDate)
+      result = a.key.date < b.key.date ? -1 : a.key.date > b.key.date ? 1 : 0;
+    else
+      result = a.key.text.compare(b.key.text);
+    return sign * result < 0;
+  });
+  rows.clear();
+  for (const TKeyed& k : keyed) rows.append(k.row);
+  addTopLevelItems(rows);
   if (current) setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
   for (auto* row : selected) row->setSelected(true);
 }
+
+void TSortedListView::AlphaSort() { SortNow(); }
 
 void TSortedListView::SortByColumn(int column) {
   sortColumn_ = column;

@@ -44,6 +44,8 @@ public:
 
   // Sorts ascending by the column now (pages call it after filling the list).
   void SortByColumn(int column);
+  // Sorts again by the current column and direction.
+  void AlphaSort();
   // The header click.
   void ColumnClick(int column);
   // The row's visible columns as "caption: text" lines joined by CR LF; empty cells are left out.

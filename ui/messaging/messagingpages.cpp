@@ -2,12 +2,14 @@
 
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
+#include "data/datamodulesms.h"
 #include "transactions/smssender.h"
 #include "ui/main/formquorvel.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/navigation.h"
 #include "ui/main/resellerci.h"
 #include "ui/messaging/frhome.h"
+#include "ui/messaging/frorganizer.h"
 #include "ui/messaging/frreminder.h"
 #include "ui/messaging/frsendringtone.h"
 #include "ui/messaging/frsendscreensaver.h"
@@ -29,6 +31,19 @@ TPage* Keep(TPage* page, TPage*& global) {
 
 void ShowMainPage(int page) {
   if (FormQuorvel) FormQuorvel->ShowPage(page);
+}
+
+QWidget* CreateOrganizer(QWidget* window) {
+  auto* organizer = Keep(new TFrameOrganizer(window), FrameOrganizer);
+  organizer->ShowPage = ShowMainPage;
+  QObject::connect(organizer, &QObject::destroyed, [] {
+    if (DataModuleSMS) DataModuleSMS->OnRefreshFolder = nullptr;
+  });
+  if (DataModuleSMS)
+    DataModuleSMS->OnRefreshFolder = [](int kind) {
+      if (FrameOrganizer) FrameOrganizer->RefreshFolderIfShown(kind);
+    };
+  return organizer;
 }
 
 QWidget* CreateSmsPage(QWidget* window) {
@@ -58,6 +73,8 @@ QWidget* CreatePage(int page, QWidget* window) {
       if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[kScreenSaverField] = &screensaver->ReceiverControl();
       return screensaver;
     }
+    case PageOrganizer:
+      return CreateOrganizer(window);
     case PageSendRingtone: {
       auto* ringtone = Keep(new TFrameSendRingtone(window), FrameSendRingtone);
       if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[kRingtoneField] = &ringtone->ReceiverControl();
@@ -83,17 +100,20 @@ void InstallMessagingPages() {
     else if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->ApplyColorScheme(ci);
     else if (page == PageSendScreenSaver && FrameSendScreenSaver) FrameSendScreenSaver->ApplyResellerCI(ci);
     else if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->ApplyColorScheme(ci);
+    else if (page == PageOrganizer && FrameOrganizer) FrameOrganizer->ApplyColorScheme(ci);
     else if (page == PageReminder && FrameReminder) FrameReminder->ApplyColorScheme(ci);
     else if (next) next(page, frame, ci);
   };
   seams.PageShown = [next = seams.PageShown](int page) {
     if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->RefreshFreeSMS();
     if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->SelectRingtone();
+    if (page == PageOrganizer && FrameOrganizer) FrameOrganizer->FirstShow();
     if (next) next(page);
   };
   seams.LeavePage = [next = seams.LeavePage](int page) {
     if (page == PageStart && FrameHome) FrameHome->StopPlaying();
     if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->StopPlayback();
+    if (page == PageOrganizer && FrameOrganizer) FrameOrganizer->SaveLastSelectedNode();
     if (next) next(page);
   };
   seams.RefreshHome = [next = seams.RefreshHome] {
@@ -130,6 +150,7 @@ void InstallMessagingPages() {
   };
   seams.EnableQueueButtons = [next = seams.EnableQueueButtons](bool enabled) {
     if (FrameSendSMS) FrameSendSMS->BtnSendQueue->setEnabled(enabled);
+    if (FrameOrganizer) FrameOrganizer->BtnSendQueue->SetEnabled(enabled);
     if (FrameSendScreenSaver) FrameSendScreenSaver->BtnSendQueue->setEnabled(enabled);
     if (FrameSendRingtone) FrameSendRingtone->BtnSendQueue->setEnabled(enabled);
     if (next) next(enabled);
