@@ -113,6 +113,16 @@ TDisplayedReceiver FromEntry(const TBookEntry& e) {
 
 }  // namespace
 
+TAddressBookFields::TAddressBookFields(TClientDataSet& book)
+    : Id(book.FieldByName("ADDRESS_BOOK_ID")),
+      Type(book.FieldByName("TYPE")),
+      Name(book.FieldByName("NAME")),
+      EMail(book.FieldByName("EMAIL_ADDRESS")),
+      Cell(book.FieldByName("CELL_PHONE")),
+      Home(book.FieldByName("HOME_PHONE")),
+      Work(book.FieldByName("WORK_PHONE")),
+      Birthday(book.FieldByName("BIRTHDAY")) {}
+
 // ---- Creation ---------------------------------------------------------------------------------
 
 TDataModuleAddresses::TDataModuleAddresses()

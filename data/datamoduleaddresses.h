@@ -34,6 +34,12 @@ public:
   virtual int SelectReceiver(const std::string& label, const TReceiverList& candidates) = 0;
 };
 
+// The address-book table's fields that lists and prints read, looked up once per walk.
+struct TAddressBookFields {
+  explicit TAddressBookFields(TClientDataSet& book);
+  TField *Id, *Type, *Name, *EMail, *Cell, *Home, *Work, *Birthday;
+};
+
 class TDataModuleAddresses {
 public:
   // Path below DataCollection's data directory; callbacks registered with DataModuleCust.

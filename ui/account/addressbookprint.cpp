@@ -1,6 +1,7 @@
 #include "ui/account/addressbookprint.h"
 
 #include "data/birthday.h"
+#include "data/datamoduleaddresses.h"
 #include "platform/clientdataset.h"
 #include "platform/printer.h"
 
@@ -36,13 +37,7 @@ void PrintAddressBook(TPrinter& printer, TClientDataSet& book) {
   TPrinterCanvas& c = printer.Canvas();
   c.SetFontName("Arial");
   c.SetBrushColor(White);
-  TField* type = book.FieldByName("TYPE");
-  TField* name = book.FieldByName("NAME");
-  TField* email = book.FieldByName("EMAIL_ADDRESS");
-  TField* cell = book.FieldByName("CELL_PHONE");
-  TField* home = book.FieldByName("HOME_PHONE");
-  TField* work = book.FieldByName("WORK_PHONE");
-  TField* birthday = book.FieldByName("BIRTHDAY");
+  const TAddressBookFields f(book);
 
   int y = 10000;  // the first row opens the first page
   int page = 0;
@@ -61,17 +56,17 @@ void PrintAddressBook(TPrinter& printer, TClientDataSet& book) {
     } else {
       c.SetBrushColor(White);
     }
-    const bool isList = type->AsString() == "L";
+    const bool isList = f.Type->AsString() == "L";
     c.SetFontBold(isList);
     if (!isList) {
-      c.TextOut(2000, y, email->AsString());
-      c.TextOut(3380, y, cell->AsString());
-      c.TextOut(4280, y, home->AsString());
-      c.TextOut(5180, y, work->AsString());
-      c.TextOut(6080, y, birthday->IsNull() ? std::string() : BirthdayText(birthday->AsDateTime()));
+      c.TextOut(2000, y, f.EMail->AsString());
+      c.TextOut(3380, y, f.Cell->AsString());
+      c.TextOut(4280, y, f.Home->AsString());
+      c.TextOut(5180, y, f.Work->AsString());
+      c.TextOut(6080, y, f.Birthday->IsNull() ? std::string() : BirthdayText(f.Birthday->AsDateTime()));
     }
     c.TextOut(350, y, std::to_string(++row));
-    c.TextOut(700, y, name->AsString());
+    c.TextOut(700, y, f.Name->AsString());
     y += RowHeight;
   }
   printer.EndDoc();

@@ -151,15 +151,7 @@ bool TFormContactProperties::CheckBirthday() {
 
 void TFormContactProperties::BtnOKClick() {
   const std::string name = Text(EName);
-  if (name.empty()) {
-    MsgBox->Error(MsgNoName);
-    return;
-  }
-  if (name.find(';') != std::string::npos) {
-    MsgBox->Error(MsgSemicolonInName);
-    return;
-  }
-  if (!CheckBirthday()) return;
+  if (!CheckEntryName(name) || !CheckBirthday()) return;
   const bool sameEntry = EditMode && LowerCase1252(name) == LowerCase1252(OldName);
   if (!sameEntry && DataModuleAddresses && DataModuleAddresses->LocateByName(name) &&
       MsgBox->Question(MsgNameExists) != IDYES)
@@ -179,6 +171,18 @@ bool TFormContactProperties::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return TForm::eventFilter(watched, event);
+}
+
+bool CheckEntryName(const std::string& name) {
+  if (name.empty()) {
+    MsgBox->Error(MsgNoName);
+    return false;
+  }
+  if (name.find(';') != std::string::npos) {
+    MsgBox->Error(MsgSemicolonInName);
+    return false;
+  }
+  return true;
 }
 
 int EditNewContact(TNewContact& contact) {

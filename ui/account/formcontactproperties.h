@@ -49,6 +49,10 @@ private:
   bool CheckBirthday();
 };
 
+// A name the address book takes for an entry: not empty, and without ';', which separates the
+// receivers of a message and the members of a list. Otherwise shows 11103 or 11507: false.
+bool CheckEntryName(const std::string& name);
+
 // The dialog in new-contact mode for a receiver typed as a number: the contact's fields go in and,
 // on modal result 1, come back as the user left them.
 int EditNewContact(TNewContact& contact);

@@ -14,13 +14,12 @@
 #include "platform/qtext.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formaddmember.h"
+#include "ui/account/formcontactproperties.h"
 #include "ui/main/sortedlistview.h"
 
 namespace {
 
-constexpr int MsgNoName = 11103;
 constexpr int MsgNoMoreMembers = 11108;
-constexpr int MsgSemicolonInName = 11507;
 constexpr int MsgDeleteEntries = 20801;
 constexpr int MsgNameExists = 20805;
 
@@ -106,15 +105,7 @@ void TFormEditGroup::BtnDeleteClick() {
 
 void TFormEditGroup::BtnOKClick() {
   const std::string name = FromQString(EName->text());
-  if (name.empty()) {
-    MsgBox->Error(MsgNoName);
-    return;
-  }
-  // ';' separates the receivers of a message and the members of a list.
-  if (name.find(';') != std::string::npos) {
-    MsgBox->Error(MsgSemicolonInName);
-    return;
-  }
+  if (!CheckEntryName(name)) return;
   if (LowerCase1252(name) != LowerCase1252(OldName) && DataModuleAddresses->LocateByName(name) &&
       MsgBox->Question(MsgNameExists) != IDYES)
     return;

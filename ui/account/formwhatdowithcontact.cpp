@@ -10,11 +10,10 @@
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "ui/account/accountformutil.h"
+#include "ui/account/formcontactproperties.h"
 
 namespace {
 
-constexpr int MsgNoName = 11103;
-constexpr int MsgSemicolonInName = 11507;
 constexpr int MsgNameExists = 20805;
 constexpr int MsgRenamePrompt = 60001;
 
@@ -62,14 +61,7 @@ void TFormWhatDoWithContact::BtnRenameClick() {
   std::string name = FromQString(LContactName->text());
   if (!MsgBox->InputQuery(MsgRenamePrompt, name)) return;
   // The take-over writes the name as it stands: it must be one the contact dialog would take.
-  if (name.empty()) {
-    MsgBox->Error(MsgNoName);
-    return;
-  }
-  if (name.find(';') != std::string::npos) {
-    MsgBox->Error(MsgSemicolonInName);
-    return;
-  }
+  if (!CheckEntryName(name)) return;
   if (DataModuleAddresses && DataModuleAddresses->LocateByName(name) && MsgBox->Question(MsgNameExists) != IDYES)
     return;
   LContactName->setText(ToQString(name));

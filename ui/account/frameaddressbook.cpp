@@ -242,29 +242,22 @@ void TFrameAddressBook::FillList() {
   QList<QTreeWidgetItem*> rows;
   if (book.Active()) {
     const TSearchFilter search(book, SearchFilter());
-    TField* id = book.FieldByName("ADDRESS_BOOK_ID");
-    TField* type = book.FieldByName("TYPE");
-    TField* name = book.FieldByName("NAME");
-    TField* email = book.FieldByName("EMAIL_ADDRESS");
-    TField* cell = book.FieldByName("CELL_PHONE");
-    TField* home = book.FieldByName("HOME_PHONE");
-    TField* work = book.FieldByName("WORK_PHONE");
-    TField* birthday = book.FieldByName("BIRTHDAY");
+    const TAddressBookFields f(book);
     const QIcon group = GroupImageList(0);
     rows.reserve(book.RecordCount());
     for (book.First(); !book.Eof(); book.Next()) {
       auto* item = new QTreeWidgetItem;
-      item->setText(0, ToQString(name->AsString()));
-      item->setData(0, IdRole, id->AsInteger());
-      if (type->AsString() == "L") {
+      item->setText(0, ToQString(f.Name->AsString()));
+      item->setData(0, IdRole, f.Id->AsInteger());
+      if (f.Type->AsString() == "L") {
         item->setIcon(0, group);
         item->setData(0, ListRole, true);
       } else {
-        item->setText(1, ToQString(email->AsString()));
-        item->setText(2, ToQString(cell->AsString()));
-        item->setText(3, ToQString(home->AsString()));
-        item->setText(4, ToQString(work->AsString()));
-        if (!birthday->IsNull()) item->setText(5, ToQString(BirthdayText(birthday->AsDateTime())));
+        item->setText(1, ToQString(f.EMail->AsString()));
+        item->setText(2, ToQString(f.Cell->AsString()));
+        item->setText(3, ToQString(f.Home->AsString()));
+        item->setText(4, ToQString(f.Work->AsString()));
+        if (!f.Birthday->IsNull()) item->setText(5, ToQString(BirthdayText(f.Birthday->AsDateTime())));
       }
       rows.push_back(item);
     }
