@@ -1,6 +1,5 @@
 #include "ui/account/formaddmember.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,9 +13,9 @@ void SetUpMemberListView(TSortedListView* list) {
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list->setColumnWidth(0, 160);
   list->setColumnWidth(1, 140);
-  list->header()->setMinimumSectionSize(0);
-  list->setColumnWidth(2, 0);
-  // The id is no information for the user: it stays out of the info tip as well.
+  // The id is no information for the user: the column is never shown (the last column would
+  // otherwise stretch over the free width) and stays out of the info tip.
+  list->hideColumn(2);
   list->SetColumnTag(2, -1);
 }
 

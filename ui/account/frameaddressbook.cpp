@@ -159,6 +159,11 @@ TFrameAddressBook::TFrameAddressBook(QWidget* parent) : QWidget(parent) {
   LVAddressBook->setIconSize(QSize(16, 14));
   LVAddressBook->OnInfoTip = [this](const QTreeWidgetItem* item) { return LVAddressBookInfoTip(item); };
   LVAddressBook->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The rows a search or a new entry selected stay marked while a dialog has the focus.
+  QPalette marked = LVAddressBook->palette();
+  for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+    marked.setColor(QPalette::Inactive, role, marked.color(QPalette::Active, role));
+  LVAddressBook->setPalette(marked);
 
   LContactCount = new QLabel(this);
   LContactCount->setObjectName("LContactCount");
