@@ -173,7 +173,7 @@ bool TDataModuleContent::LoadCategories() {
   if (result == 0) {
     if (AppParam) {
       AppParam->dtContentCategoriesLastUpdated = Now();
-      AppParam->Save();
+      AppParam->SaveKeepingAnswer();
     }
     return true;
   }

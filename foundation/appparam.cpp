@@ -67,6 +67,9 @@ void TAppParam::Load() {
     }
   }
   ServerNames.SetList(ini.ReadString("servers", "sServerList", DefaultServerList), randomize);
+  // A list emptied by hand would leave no server to ask, and the connection-error dialog nothing
+  // to show: the built-in list takes its place.
+  if (ServerNames.Names().empty()) ServerNames.SetList(DefaultServerList, true);
 
   // Files of older versions have no connection type: it follows from the two start flags.
   bConnectionDefault = ini.ReadBool("internet", "bConnectionDefault", true);
@@ -272,17 +275,27 @@ void TAppParam::SetAutostart(bool on) {
   }
 }
 
+bool TAppParam::SaveKeepingAnswer() {
+  try {
+    Save();
+    return true;
+  } catch (const std::exception& e) {
+    Trace("settings not saved, kept for the next save: " + std::string(e.what()));
+    return false;
+  }
+}
+
 void TAppParam::SetLatestVersion(const std::string& version) {
   if (version == sLatestVersion) return;
   sLatestVersion = version;
   bDontAskForUpdates = false;
-  Save();
+  SaveKeepingAnswer();
 }
 
 void TAppParam::SetValidPaymentOptions(const std::string& options) {
   if (options == sValidPaymentOptions) return;
   sValidPaymentOptions = options;
-  Save();
+  SaveKeepingAnswer();
 }
 
 void TAppParam::SetPrices(const std::string& priceList, int smsPrice, double vat) {
@@ -290,7 +303,7 @@ void TAppParam::SetPrices(const std::string& priceList, int smsPrice, double vat
   iSMSPrice = smsPrice;
   fVAT = vat;
   dtPricesDiscountsLastUpdated2 = Now();
-  Save();
+  SaveKeepingAnswer();
 }
 
 bool TAppParam::ShouldRemindAddrBookSave() const {

@@ -105,8 +105,13 @@ public:
   // Writes every key (all but "dtLastTimeNewDefaultServer") in one atomic replacement of the file.
   // Raises EIniFileException when the file cannot be written; it is then unchanged.
   void Save();
+  // Save for what a server's answer brings: a file that cannot be written never undoes an answer
+  // already received. The failure is traced, the settings stay in memory for the next Save;
+  // false then.
+  bool SaveKeepingAnswer();
   // Writes or removes the auto-start entry; nothing happens when on is the current state.
   void SetAutostart(bool on);
+  // These three note what an answer brought and save it with SaveKeepingAnswer.
   // A version other than the stored one is noted, the update question re-enabled, and saved.
   void SetLatestVersion(const std::string& version);
   void SetValidPaymentOptions(const std::string& options);

@@ -5,6 +5,7 @@ THttpCom::THttpCom() : client_(std::make_unique<THttpCli>()) {
   client_->SendStream = &sndStream_;
   client_->OnSessionConnected = [this](THttpCli*) { ClientSessionConnected(); };
   client_->OnDocData = [this](THttpCli*, const void* data, int length) { ClientDocData(data, length); };
+  client_->OnSendData = [this](THttpCli*, const void*, int length) { ClientSendData(length); };
   client_->OnRequestDone = [this](THttpCli*, THttpRequest, int error) { ClientRequestDone(error); };
   connectTimer_.OnTimer = [this] { ConnectTimerTimer(); };
   idleTimer_.OnTimer = [this] { IdleTimerTimer(); };
@@ -41,6 +42,8 @@ void THttpCom::Request(const std::string& url, const TProxyInfo& proxy, bool pos
   connectTimer_.SetInterval(connectTimeout);
   idleTimer_.SetInterval(idleTimeout);
   connected_ = false;
+  requestSent_ = false;
+  bytesHanded_ = 0;
   connectTimer_.SetEnabled(true);
   aborted_ = false;
   ready_ = false;
@@ -77,6 +80,13 @@ void THttpCom::ClientDocData(const void* data, int length) {
   idleTimer_.SetEnabled(false);
   idleTimer_.SetEnabled(true);
   rcvStream_.Write(data, length);
+}
+
+void THttpCom::ClientSendData(int length) {
+  // Counted as the client hands each piece over, before it is written: a failure while the last
+  // piece is under way may already have delivered it.
+  bytesHanded_ += length;
+  if (bytesHanded_ >= sndStream_.Size()) requestSent_ = true;
 }
 
 void THttpCom::ClientRequestDone(int error) {

@@ -7,6 +7,9 @@
 // Success means the client ended the request with status 200. Every other outcome is reported as
 // OnError(code, status, reason) with code 1001 (no connection within the connect time-out), 1002 (no
 // data within the idle time-out) or 1999 (any other failure: refused, lookup failed, another status).
+//
+// RequestSent tells the receiver of a failure whether the server may have got the whole request:
+// before that, nothing can have been carried out; after it, only the answer's status can say so.
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,12 +38,15 @@ public:
   void SetAborted();
 
   int ErrorCode() const { return errorCode_; }
+  // The last byte of the running (or last) POST's body was handed to the connection.
+  bool RequestSent() const { return requestSent_; }
   bool Connected() const { return connected_; }
   THttpCli& Client() { return *client_; }
 
 private:
   void ClientSessionConnected();
   void ClientDocData(const void* data, int length);
+  void ClientSendData(int length);
   void ClientRequestDone(int error);
   void FailurePath();
   void ConnectTimerTimer();
@@ -57,6 +63,8 @@ private:
   bool ready_ = false;
   bool aborted_ = false;
   bool connected_ = false;
+  bool requestSent_ = false;
+  std::int64_t bytesHanded_ = 0;
   int errorCode_ = 1999;
   int httpStatus_ = 0;
   std::string reason_;

@@ -78,16 +78,22 @@ int TForm::ShowModal() {
   loop_ = nullptr;
   inModal_ = false;
   hide();
+  // The loop ends only through an allowed close; a result nobody set is never handed out.
+  if (modalResult_ == mrNone) modalResult_ = mrCancel;
   return modalResult_;
 }
 
 void TForm::SetModalResult(int result) {
   modalResult_ = result;
   if (!inModal_ || result == mrNone) return;
+  const unsigned closesBefore = closes_;
   if (!CloseQuery()) {
-    modalResult_ = mrNone;
+    // While the close query asked its question, a nested SetModalResult may have closed the form:
+    // its result stands, the loop has already been told to end.
+    if (closes_ == closesBefore) modalResult_ = mrNone;
     return;
   }
+  ++closes_;
   if (loop_) loop_->quit();
 }
 

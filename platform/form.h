@@ -32,7 +32,8 @@ public:
 
   int ShowModal();
   int ModalResult() const { return modalResult_; }
-  // Inside ShowModal a non-zero value ends the loop when OnCloseQuery allows; else it is reset to 0.
+  // Inside ShowModal a non-zero value ends the loop when OnCloseQuery allows; else it is reset to 0,
+  // unless a close allowed while OnCloseQuery ran (a nested call) already ended the loop.
   void SetModalResult(int result);
   // Closes a modal form with mrCancel, hides a modeless one.
   void Close();
@@ -57,6 +58,7 @@ private:
   int modalResult_ = mrNone;
   bool inModal_ = false;
   QEventLoop* loop_ = nullptr;
+  unsigned closes_ = 0;  // closes allowed so far, so that a close inside a close query stands
 };
 
 // Scripted answers for modal forms, per form class, used in the order they were given.

@@ -242,6 +242,13 @@ std::vector<TPeerRequest> TServicePeer::Requests() const {
   return requests_;
 }
 
+int TServicePeer::CarriedOut(const std::string& command) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int count = 0;
+  for (const TPeerRequest& r : requests_) count += r.carriedOut && r.command == command;
+  return count;
+}
+
 void TServicePeer::ClearRequests() {
   std::lock_guard<std::mutex> lock(mutex_);
   requests_.clear();
@@ -375,6 +382,11 @@ std::string TServicePeer::Answer(TPeerRequest& request, const AddressState& stat
       return Response(404, "Not Found", "not found");
     case TPeerFault::Http500:
       return Response(500, "Internal Server Error", "failure");
+    case TPeerFault::Http503:
+      return Response(503, "Service Unavailable", "busy");
+    case TPeerFault::SilentAfterWork:
+      silent = true;
+      break;
     case TPeerFault::Garbage:
       return Response(200, "OK", "\x01\x02garbage\xFF",
                       "Content-Encoding: " +
@@ -424,6 +436,7 @@ std::string TServicePeer::AnswerService(TPeerRequest& request, const AddressStat
     if (state.fault == TPeerFault::PlainServerList) coding = Coding{};
   } else {
     store_.Handle(message, answer);
+    request.carriedOut = true;
     if (state.fault == TPeerFault::PlainAnswer) coding = Coding{};
     std::lock_guard<std::mutex> lock(mutex_);
     if (!latestVersion_.empty() && answer.GetParam("rslt").AsInteger() == 0)

@@ -21,10 +21,13 @@ enum class TPeerFault {
   None,
   Refuse,          // nobody listens on the address: connections are refused
   Silent,          // reads the request and never answers
+  SilentAfterWork, // carries the command out and never answers
   Trickle,         // answers one byte at a time with a pause between bytes
-  CutBody,         // announces the answer's length, sends a part and closes
+  CutBody,         // carries the command out, announces the answer's length, sends a part and
+                   // closes
   Http404,
   Http500,
+  Http503,
   Garbage,         // 200 with a body that decodes to nothing; the argument, when given, is its
                    // Content-Encoding
   ServerList,      // rslt 6 with the given server list, inside the envelope
@@ -44,6 +47,7 @@ struct TPeerRequest {
   std::string command;   // NAME of a service request, when it could be decoded
   std::vector<std::pair<std::string, std::string>> params;  // raw values, in order
   std::string decodeError;  // why a service request could not be read
+  bool carriedOut = false;  // the store's handler ran on it
 };
 
 class TServicePeer {
@@ -75,6 +79,8 @@ public:
 
   // Every request that arrived, in order.
   std::vector<TPeerRequest> Requests() const;
+  // How many requests of the service command the store carried out, whatever became of the answer.
+  int CarriedOut(const std::string& command) const;
   void ClearRequests();
 
   TPeerStore& Store() { return store_; }

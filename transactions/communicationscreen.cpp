@@ -25,6 +25,8 @@ constexpr int kConnectManual = 3;
 constexpr int kSignUp = 50411;
 constexpr int kMemberLogOn = 50412;
 constexpr int kBadLogOn = 11;
+constexpr int kNotConnected = 3;
+constexpr int kGaveUp = 4;
 
 }  // namespace
 
@@ -76,7 +78,14 @@ int TCommunicationScreen::Execute(int taskId, bool keepOnline) {
   }
   TaskId = taskId;
   for (;;) {
-    if (ShowModal() == mrCancel) return mrCancel;
+    ResultCode = 0;
+    reported_.reset();
+    ShowModal();
+    // The window may have been closed by a cancel whose question was answered only after the
+    // transaction had ended (or a transaction may have given up under an unanswered question):
+    // the transaction's own report decides.
+    if (!reported_ || *reported_ == kNotConnected || *reported_ == kGaveUp) return mrCancel;
+    ResultCode = *reported_;
     if (ResultCode != kBadLogOn || taskId == kSignUp || taskId == kMemberLogOn) break;
     const auto& relogon = TransactionDialogs().InvalidLogin;
     if (!relogon || relogon() != mrOk) return mrCancel;
@@ -142,12 +151,13 @@ void TCommunicationScreen::TimerAnimTimer() {
 }
 
 void TCommunicationScreen::OnTaskFinished(int, int resultCode, int) {
+  reported_ = resultCode;
   if (AppParam->iConnectType == kConnectDialUp && AppParam->bConnectModemHangUp && !KeepOnline) {
     SetLog(50404);
     HangUp();
   }
   TimerAnim.SetEnabled(false);
-  if (resultCode == 3 || resultCode == 4) {
+  if (resultCode == kNotConnected || resultCode == kGaveUp) {
     Finished = true;
     SetModalResult(mrCancel);
     return;

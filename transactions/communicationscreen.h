@@ -3,6 +3,7 @@
 // computer is online, creates the transaction of the status id, lets it run while a progress
 // bar moves, and closes when the transaction reports. Callers read ResultCode.
 #include <memory>
+#include <optional>
 
 #include "foundation/modem.h"
 #include "platform/form.h"
@@ -21,6 +22,8 @@ public:
 
   // Runs one action modally: 2 when it did not complete (cancelled, not online, every server
   // failed and the user gave up, re-log-on abandoned), else 1 and ResultCode holds the result.
+  // Only the transaction's own report completes an action, whatever the window's result was;
+  // ResultCode is cleared at the start of every run.
   int Execute(int taskId, bool keepOnline);
   void HangUp();
   void OnTaskFinished(int taskId, int resultCode, int tag);
@@ -39,6 +42,9 @@ public:
   bool KeepOnline = false;
 
 private:
+  // What the transaction of the running pass reported; empty until it reports.
+  std::optional<int> reported_;
+
   void FormShow();
   void FormHide();
   void FormCloseQuery(bool& canClose);

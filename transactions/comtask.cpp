@@ -14,6 +14,8 @@
 #include "protocol/csexceptions.h"
 #include "protocol/encodingconverter.h"
 #include "protocol/huffman8bit.h"
+#include "protocol/servernames.h"
+#include "transactions/kvcommands.h"
 #include "transactions/transactiondialogs.h"
 #include "transactions/transactionseams.h"
 
@@ -25,6 +27,15 @@ constexpr int kGaveUp = 4;
 constexpr int kRefused = 9;
 constexpr int kNewServerList = 6;
 constexpr int kHttpFailure = 1999;
+constexpr int kIdleTimeout = 1002;
+constexpr int kUnknownError = 10901;
+
+// Statuses by which a server says that it did not take the request at all: the client's errors
+// (a request never acted upon), not implemented, unavailable, version not supported. 500, 502 and
+// 504 may come after a handler acted, so they do not count.
+bool StatusSaysNotTaken(int status) {
+  return (status >= 400 && status <= 499) || status == 501 || status == 503 || status == 505;
+}
 
 // Replaces the first "%s" by the value: the texts come from the server, so they are never a
 // format of their own.
@@ -35,6 +46,10 @@ std::string SubstituteFirst(const std::string& text, const std::string& value) {
 }
 
 }  // namespace
+
+int UnexpectedResultMessage(int resultCode) {
+  return resultCode == ResultOutcomeUnknown ? MsgOutcomeUnknown : kUnknownError;
+}
 
 int IdleTimeoutFor(int taskId) {
   const TTransactionSeams& seams = TransactionSeams();
@@ -70,6 +85,7 @@ void TComTask::Execute() {
   request.Type = "RQST";
   Refused = false;
   FillRequest(request);
+  CommandName = request.Name;
   request.AddParam(TCSParam("my_version", std::string_view(LoadStr(50001))));
   if (Refused) {
     Done = true;
@@ -149,18 +165,25 @@ void TComTask::OnRequestDone(TMemoryStream& bodyStream, const std::string&, cons
     answer.DecodeFrom(data);
     AnswerEnveloped = enveloped;
 
-    AppParam->ServerNames.SetCurrent(ServerName);
-    AppParam->Save();
-
     const int result = answer.GetParam("rslt").AsInteger();
     if (result == kNewServerList) {
       // Only the holder of the service's key answers under our session key; a list from an
       // answer without the envelope could redirect every later request.
       if (!enveloped) throw ECSError(7003, "server list without envelope");
-      ApplyServerList(answer.GetParam("server_list").AsString());
+      const std::string list = answer.GetParam("server_list").AsString();
+      if (!ApplyServerList(list)) {
+        // No server in it: the list stays, and the request (which this server did not take)
+        // goes on to the next server.
+        Trace("empty server list in the answer of " + std::to_string(TaskId) + " ignored");
+        HandleError(kNewServerList, 0, {});
+      }
       Done = true;
       return;
     }
+    // The server that answered is preferred from now on (a server sending a new list is not:
+    // the list decides).
+    AppParam->ServerNames.SetCurrent(ServerName);
+    AppParam->SaveKeepingAnswer();
     HandleResponse(answer);
     DeleteHttpTempFiles();
   } catch (const std::exception& e) {
@@ -180,17 +203,36 @@ void TComTask::HandleResponse(TCSDataString& answer) {
 
 void TComTask::OnHttpError(int code, int httpStatus, const std::string& reason) {
   if (aborted_) return;
+  if (MayHaveBeenCarriedOut(code, httpStatus) && !KvCommands::ChangesNothing(CommandName)) {
+    // Sent again, a send would go out and be paid twice; the user learns that the outcome is
+    // not known and where to look.
+    AddErrorLine(code, httpStatus, reason);
+    Trace("outcome of " + CommandName + " unknown: " + Errors.back());
+    DeleteHttpTempFiles();
+    Done = true;
+    Report(ResultOutcomeUnknown);
+    return;
+  }
   HandleError(code, httpStatus, reason);
   Done = true;
 }
 
+bool TComTask::MayHaveBeenCarriedOut(int code, int httpStatus) const {
+  if (NoticeMode || !Http.RequestSent()) return false;
+  if (code == kIdleTimeout) return true;
+  return !(code == kHttpFailure && StatusSaysNotTaken(httpStatus));
+}
+
+void TComTask::AddErrorLine(int code, int httpStatus, const std::string& reason) {
+  if (ServerName.empty()) return;
+  std::string line = "Server: " + ServerName + " - Fehlercode: " + std::to_string(code);
+  if (code == kHttpFailure) line += " (" + std::to_string(httpStatus) + "/" + reason + ")";
+  Errors.push_back(line);
+}
+
 void TComTask::HandleError(int code, int httpStatus, const std::string& reason) {
   if (aborted_) return;
-  if (!ServerName.empty()) {
-    std::string line = "Server: " + ServerName + " - Fehlercode: " + std::to_string(code);
-    if (code == kHttpFailure) line += " (" + std::to_string(httpStatus) + "/" + reason + ")";
-    Errors.push_back(line);
-  }
+  AddErrorLine(code, httpStatus, reason);
   ServerName = AppParam->ServerNames.GetNext();
   if (!ServerName.empty()) {
     ArmRetryTimer();
@@ -231,11 +273,15 @@ void TComTask::OnRetryTimer() {
   Send();
 }
 
-void TComTask::ApplyServerList(const std::string& list) {
+bool TComTask::ApplyServerList(const std::string& list) {
+  TServerNames names;
+  names.SetList(list, false);
+  if (names.Names().empty()) return false;
   AppParam->ServerNames.SetList(list, true);
-  AppParam->Save();
+  AppParam->SaveKeepingAnswer();
   ServerName = AppParam->ServerNames.GetCurrent();
   ArmRetryTimer();
+  return true;
 }
 
 void TComTask::ArmRetryTimer() {

@@ -3,7 +3,10 @@
 // "kv-encrypt-v2" and, by the settings, "base64"), posts it to the current server, undoes the
 // codings of the answer and reads "rslt". Network failures walk the server list; when every
 // server failed the service-interruption notice is fetched and the user asked whether to try
-// again. The outcome is reported once through OnFinished(task id, result, tag).
+// again. A request that may already have been carried out goes to another server only when its
+// command changes nothing on the service (KvCommands::ChangesNothing); otherwise the transaction
+// ends with ResultOutcomeUnknown. The outcome is reported once through OnFinished(task id, result,
+// tag).
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +15,16 @@
 #include "net/httpcom.h"
 #include "platform/timer.h"
 #include "protocol/csdatastring.h"
+
+// The transaction's result when the whole request reached a server and no complete answer came
+// back, for a command that must not be carried out twice: whether the service carried it out is
+// not known.
+constexpr int ResultOutcomeUnknown = 2003;
+// The message telling the user so, and where to look.
+constexpr int MsgOutcomeUnknown = 10909;
+// The message for a result the caller has no message of its own for: the unknown outcome, else
+// the unknown error (10901).
+int UnexpectedResultMessage(int resultCode);
 
 class TComTask {
 public:
@@ -42,6 +55,8 @@ public:
   std::string NoticeText;
   std::vector<std::string> Errors;
   std::string CodingLabel;
+  // The command's name as the request carries it (empty until Execute).
+  std::string CommandName;
   // Whether the answer being read came inside the envelope under our session key, i.e. from
   // the holder of the service's key.
   bool AnswerEnveloped = false;
@@ -57,8 +72,12 @@ private:
   void OnRequestDone(TMemoryStream& body, const std::string& contentType, const std::string& contentEncoding);
   void OnHttpError(int code, int httpStatus, const std::string& reason);
   void HandleError(int code, int httpStatus, const std::string& reason);
+  void AddErrorLine(int code, int httpStatus, const std::string& reason);
+  // The request may have been carried out by the server that failed.
+  bool MayHaveBeenCarriedOut(int code, int httpStatus) const;
   void OnRetryTimer();
-  void ApplyServerList(const std::string& list);
+  // False, and nothing changed, when the list names no server.
+  bool ApplyServerList(const std::string& list);
   void ArmRetryTimer();
   bool AskForRetry(int code);
 

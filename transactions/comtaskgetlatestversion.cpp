@@ -51,7 +51,7 @@ void TComTaskGetLatestVersion::HandleResponse(TCSDataString& answer) {
       SaveTableFile(update, DataModuleCust->UpdateFileName);
       update.Close();
       AppParam->sInstructionsLoadedFor = AppParam->sLatestVersion;
-      AppParam->Save();
+      AppParam->SaveKeepingAnswer();
     }
   }
   Report(result);

@@ -65,7 +65,7 @@ void TComTaskLoadContentCategories::HandleResponse(TCSDataString& answer) {
     AppParam->bNoRingtones = noRingtones;
     AppParam->sNoRingtonesHead = head;
     AppParam->sNoRingtonesBody = body;
-    AppParam->Save();
+    AppParam->SaveKeepingAnswer();
 
     CheckLatestVersion(answer);
   }

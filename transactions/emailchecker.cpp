@@ -9,9 +9,6 @@ namespace {
 
 // "Empfangene E-Mails": the folder new mails go to.
 constexpr int MsgReceivedEMails = 52006;
-// What a mail whose headers could not be fetched shows.
-constexpr char kUnknown[] = "?????";
-
 bool IsDecimal(const std::string& text) {
   if (text.empty() || text.size() > 9) return false;
   for (char c : text)
@@ -100,15 +97,9 @@ void TEMailChecker::ListMailbox() {
 }
 
 void TEMailChecker::CompareNextLine() {
-  TClientDataSet& accounts = data_->CDSEMailAccounts;
   TClientDataSet& mails = data_->CDSIncomingMail;
   if (index_ >= lines_.size()) {
-    if (newCount_ > 0) {
-      newMail_ = true;
-      accounts.Edit();
-      accounts.FieldByName("NEW_EMAILS")->SetAsInteger(accounts.FieldByName("NEW_EMAILS")->AsInteger() + newCount_);
-      accounts.Post();
-    }
+    CountNewMails();
     state_ = stClose;
     Arm();
     return;
@@ -167,7 +158,7 @@ void TEMailChecker::Start(void (TCustomPop3Cli::*command)()) {
     ((*pop3_).*command)();
   } catch (const std::exception& e) {
     SetLastPop3Msg(pop3_->ErrorMessage().empty() ? e.what() : pop3_->ErrorMessage());
-    if (state_ == stCompare) FillCurrentMail(kUnknown, kUnknown, kUnknown);
+    if (state_ == stCompare) DropUnfetchedMail();
     NextAccount();
   }
 }
@@ -177,6 +168,29 @@ void TEMailChecker::SetLastPop3Msg(const std::string& text) {
   accounts.Edit();
   accounts.FieldByName("LAST_POP3_MSG")->SetAsString(text);
   accounts.Post();
+}
+
+void TEMailChecker::DropUnfetchedMail() {
+  // Its id is not kept, so that the next check fetches the mail again; the mails completed
+  // before it are counted and signalled.
+  TClientDataSet& mails = data_->CDSIncomingMail;
+  if (!mail_.IsEmpty() && mails.BookmarkValid(mail_)) {
+    mails.GotoBookmark(mail_);
+    mails.Delete();
+    --newCount_;
+  }
+  mail_ = TBookmark();
+  CountNewMails();
+}
+
+void TEMailChecker::CountNewMails() {
+  if (newCount_ <= 0) return;
+  TClientDataSet& accounts = data_->CDSEMailAccounts;
+  newMail_ = true;
+  accounts.Edit();
+  accounts.FieldByName("NEW_EMAILS")->SetAsInteger(accounts.FieldByName("NEW_EMAILS")->AsInteger() + newCount_);
+  accounts.Post();
+  newCount_ = 0;
 }
 
 void TEMailChecker::FillCurrentMail(const std::string& from, const std::string& subject, const std::string& header) {
@@ -195,10 +209,7 @@ void TEMailChecker::RequestDone(int error) {
   if (state_ == stIdle) return;
   if (error != 0) {
     SetLastPop3Msg(pop3_->ErrorMessage());
-    if (state_ == stCompare) {
-      size_ = 0;
-      FillCurrentMail(kUnknown, kUnknown, kUnknown);
-    }
+    if (state_ == stCompare) DropUnfetchedMail();
     // The rest of this account is dropped; a connection still open is closed by the next one.
     NextAccount();
     return;
@@ -218,6 +229,7 @@ void TEMailChecker::RequestDone(int error) {
       break;
     case stCompare:
       FillCurrentMail(from_, subject_, header_);
+      mail_ = TBookmark();  // complete: never dropped by a later failure
       break;
     case stClose:
       NextAccount();

@@ -62,6 +62,10 @@ private:
   void ResponseLine(const std::string& line);
   void SetLastPop3Msg(const std::string& text);
   void FillCurrentMail(const std::string& from, const std::string& subject, const std::string& header);
+  // The mail whose headers failed leaves the table; the new mails before it count.
+  void DropUnfetchedMail();
+  // Adds the new mails of this pass to the account's count and signals them.
+  void CountNewMails();
 
   TDataModuleEMail* data_;
   std::unique_ptr<TPop3Cli> pop3_;

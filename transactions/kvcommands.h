@@ -1,5 +1,7 @@
 #pragma once
-// The service's commands: the name and version each command class sends.
+// The service's commands: the name and version each command class sends, and which of them
+// change nothing on the service.
+#include <string_view>
 
 struct TKvCommand {
   const char* Name;
@@ -36,4 +38,24 @@ inline constexpr TKvCommand LoadContentCategories{"LOAD_CONTENT_CATEGORIES", "1.
 inline constexpr TKvCommand LoadContentList{"LOAD_CONTENT_LIST", "1.00"};
 inline constexpr TKvCommand LoadContentTop10{"LOAD_CONTENT_TOP10", "1.00"};
 inline constexpr TKvCommand LoadContentData{"LOAD_CONTENT_DATA", "1.06"};
+}  // namespace KvCommands
+
+// The commands that only read: a request of theirs that may already have reached a server (the
+// whole request was sent, and no complete answer came) is sent to the next server like one that
+// never left. Every other command (a send, a purchase, a change, a confirmation, a mail the
+// service sends) ends with its outcome unknown then: carrying it out twice could send, charge or
+// change twice. A command missing from this table counts as one that changes something.
+namespace KvCommands {
+inline constexpr const TKvCommand* ChangeNothing[] = {
+    &DownloadCustomer, &DownloadPayment,      &ValidateCity,        &GetLatestVersion,
+    &GetSMSPrices,     &GetSMSCredits,        &GetSMSPaymentOptions, &LoadCreditChanges,
+    &Get0190Numbers,   &LoadSMSAddressBook,   &LoadSMSHistory,      &GetReminder,
+    &LoadContentCategories, &LoadContentList, &LoadContentTop10,    &LoadContentData,
+};
+
+inline bool ChangesNothing(std::string_view name) {
+  for (const TKvCommand* command : ChangeNothing)
+    if (name == command->Name) return true;
+  return false;
+}
 }  // namespace KvCommands

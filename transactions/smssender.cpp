@@ -33,10 +33,10 @@ constexpr TResultMessage kResultMessages[] = {
     {25, 10632},   // partner authorisation server unreachable
     {104, 11621},  // logo no longer in the catalogue
     {107, 11622},  // ring tone no longer in the catalogue
+    {ResultOutcomeUnknown, MsgOutcomeUnknown},
 };
 constexpr int kAccountNotConfirmed = 5;
 constexpr int kSenderNotConfirmed = 70;
-constexpr int kUnknownError = 10901;
 
 // Reasons of the per-receiver error codes.
 constexpr TResultMessage kReceiverReasons[] = {
@@ -50,6 +50,8 @@ struct TKindPage {
   int page;
 };
 constexpr TKindPage kSendPages[] = {{"sms", 2}, {"logo", 3}, {"pictmsg", 4}, {"scrnsvr", 5}, {"ringt", 6}};
+// A Flash SMS goes back into the SMS page, with its box ticked.
+constexpr char kFlashKind[] = "flash";
 
 template <typename F, typename... A>
 void Call(const F& service, A&&... args) {
@@ -112,16 +114,21 @@ TSMSSender::~TSMSSender() {
   if (SMSSender == this) SMSSender = nullptr;
 }
 
-bool TSMSSender::SendSms(bool showSuccess, bool keepOnline) {
+bool TSMSSender::SendSms(bool showSuccess, bool keepOnline) { return Send(showSuccess, keepOnline) == TOutcome::Sent; }
+
+TSMSSender::TOutcome TSMSSender::Send(bool showSuccess, bool keepOnline) {
   const int successId = SuccessMessageId(DataModuleSMS->Kind);
   for (;;) {
-    if (CommunicationScreen->Execute(StatusSendSms, keepOnline) == kNotCompleted) return false;
+    if (CommunicationScreen->Execute(StatusSendSms, keepOnline) == kNotCompleted) return TOutcome::NotSent;
     const int result = CommunicationScreen->ResultCode;
     if (result == kAccountNotConfirmed) {
       if (Services.ConfirmAccount && Services.ConfirmAccount()) continue;
-      return false;
+      return TOutcome::NotSent;
     }
-    if (result != 0) return ReportResult(result);
+    if (result != 0) {
+      ReportResult(result);
+      return TOutcome::NotSent;
+    }
     return HandleReceivers(showSuccess, successId);
   }
 }
@@ -143,13 +150,14 @@ bool TSMSSender::ReportResult(int resultCode) {
   if (resultCode == ResultCustomError)
     MsgBox->ErrorText(DataModuleSMS->CustomErrorText);
   else
-    MsgBox->Error(kUnknownError);
+    MsgBox->Error(UnexpectedResultMessage(resultCode));
   return false;
 }
 
-bool TSMSSender::HandleReceivers(bool showSuccess, int successId) {
+TSMSSender::TOutcome TSMSSender::HandleReceivers(bool showSuccess, int successId) {
   TDataModuleSMS& sms = *DataModuleSMS;
   std::vector<TSendError> errors;
+  int delivered = 0;
   bool bannerDue = false;
   bool contactAdded = false;
   TClientDataSet& receivers = sms.CDSSMSReceiver;
@@ -161,6 +169,7 @@ bool TSMSSender::HandleReceivers(bool showSuccess, int successId) {
       errors.push_back({name, ReceiverErrorReason(code, receivers.FieldByName("ERROR_MSG")->AsString())});
       continue;
     }
+    ++delivered;
     if (sms.Free) bannerDue = true;
     if (!DataModuleAddresses->LocateByName(name) &&
         OfferNewContact(Services, receivers.FieldByName("RECEIVER_NUMBER")->AsString()))
@@ -179,10 +188,10 @@ bool TSMSSender::HandleReceivers(bool showSuccess, int successId) {
   // A free SMS whose banner never arrived still gets its confirmation.
   const bool bannerShown = bannerDue && Services.ShowBanner && Services.ShowBanner();
 
-  bool sent = false;
+  TOutcome outcome = delivered > 0 ? TOutcome::Partly : TOutcome::NotSent;
   if (errors.empty()) {
     if (!bannerShown && showSuccess) ShowSuccessMessage(successId);
-    sent = true;
+    outcome = TOutcome::Sent;
   } else if (errors.size() == 1) {
     MsgBox->ErrorText(SingleSendErrorText(errors[0].Name, errors[0].Reason));
   } else {
@@ -191,7 +200,7 @@ bool TSMSSender::HandleReceivers(bool showSuccess, int successId) {
 
   Call(Services.ShowNewVersionDialog, kAfterServerAction);
   Call(Services.UpdateCreditsDisplay);
-  return sent;
+  return outcome;
 }
 
 void TSMSSender::SendQueuedSms() {
@@ -207,17 +216,20 @@ void TSMSSender::SendQueuedSms() {
     TReceiverList receivers;
     TDataModuleAddresses::ParseReceiverList(queue.FieldByName("RECEIVER")->AsString(), receivers);
     if (!sms.FillReceivers(receivers)) {
-      CopySmsToEditor();
-      queue.Delete();
+      // The message leaves the queue only when its page took it.
+      if (CopySmsToEditor()) queue.Delete();
       // What was sent before this message has left the queue: that must reach the file too.
       sms.SaveSMSData();
       QueueChanged();
       return;
     }
     const TBookmark current = queue.GetBookmark();
-    const bool sent = SendSms(false, true);
+    const TOutcome outcome = Send(false, true);
     if (queue.BookmarkValid(current)) queue.GotoBookmark(current);
-    if (!sent) {
+    if (outcome != TOutcome::Sent) {
+      // The receivers it reached are in the history and paid for: the stored message keeps only
+      // the others, so that sending it again reaches nobody twice.
+      if (outcome == TOutcome::Partly && queue.BookmarkValid(current)) KeepFailedReceivers();
       // The messages sent before this one are gone from the queue; saving now keeps them from
       // being sent (and paid for) a second time.
       sms.SaveSMSData();
@@ -232,17 +244,37 @@ void TSMSSender::SendQueuedSms() {
   ShowSuccessMessage(MsgQueueSent);
 }
 
-void TSMSSender::CopySmsToEditor() {
+void TSMSSender::KeepFailedReceivers() {
+  TClientDataSet& receivers = DataModuleSMS->CDSSMSReceiver;
+  std::string failed;
+  for (receivers.First(); !receivers.Eof(); receivers.Next()) {
+    if (receivers.FieldByName("ERROR_CODE")->AsInteger() == kDelivered) continue;
+    // A contact (also a list's member) stays by name, for the name in the text; a number typed
+    // stays as the number the send went to.
+    const std::string name = receivers.FieldByName("RECEIVER_NAME")->AsString();
+    const bool contact = DataModuleAddresses->LocateContactByName(name);
+    failed += (failed.empty() ? "" : "; ") + (contact ? name : receivers.FieldByName("RECEIVER_NUMBER")->AsString());
+  }
+  TClientDataSet& queue = DataModuleSMS->CDSSMSQueue;
+  queue.Edit();
+  queue.FieldByName("RECEIVER")->SetAsString(failed);
+  queue.Post();
+}
+
+bool TSMSSender::CopySmsToEditor() {
   TDataModuleSMS& sms = *DataModuleSMS;
   TClientDataSet& queue = sms.CDSSMSQueue;
-  if (queue.IsEmpty()) return;
+  if (queue.IsEmpty()) return false;
+  const bool flash = sms.Kind == kFlashKind;
+  const std::string kind = flash ? std::string("sms") : sms.Kind;
   int page = 0;
   for (const TKindPage& p : kSendPages)
-    if (sms.Kind == p.kind) page = p.page;
-  if (page == 0) return;
+    if (kind == p.kind) page = p.page;
+  if (page == 0) return false;
 
   TStoredMessage message;
-  message.Kind = sms.Kind;
+  message.Kind = kind;
+  message.Flash = flash;
   message.Receiver = queue.FieldByName("RECEIVER")->AsString();
   message.Sender = queue.FieldByName("SMS_SENDER")->AsString();
   message.OtherSender = message.Sender != DataModuleCust->CDSCustomer.FieldByName("CELL_PHONE")->AsString();
@@ -257,6 +289,7 @@ void TSMSSender::CopySmsToEditor() {
   message.OptionType = sms.OptionType;
   Call(Services.PutIntoSendPage, message);
   Call(Services.ShowPage, page);
+  return true;
 }
 
 void TSMSSender::ShowSuccessMessage(int messageId) {

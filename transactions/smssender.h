@@ -36,6 +36,7 @@ struct TNewContact {
 // A stored message on its way back into the send page of its kind.
 struct TStoredMessage {
   std::string Kind;  // "sms", "logo", "pictmsg", "scrnsvr", "ringt"
+  bool Flash = false;  // a Flash SMS: kind "sms", with "Flash-SMS" ticked
   std::string Receiver;
   bool OtherSender = false;  // the sender is not the customer's own cell number
   std::string Sender;
@@ -104,19 +105,24 @@ public:
   // keepOnline keeps a dial-up line open after the transaction.
   bool SendSms(bool showSuccess, bool keepOnline);
   // Sends every marked stored message, removing each one that was sent; stops at the first that
-  // was not.
+  // was not. A message that reached some of its receivers stays with only the others.
   void SendQueuedSms();
   // Puts the current queue record (already loaded into the send buffer) into its send page and
-  // shows the page.
-  void CopySmsToEditor();
+  // shows the page; false when its kind has no page (nothing was put anywhere).
+  bool CopySmsToEditor();
   // The success window with the message, when the customer wants send confirmations.
   void ShowSuccessMessage(int messageId);
 
   TSMSSenderServices Services;
 
 private:
+  enum class TOutcome { NotSent, Partly, Sent };
+
+  TOutcome Send(bool showSuccess, bool keepOnline);
   bool ReportResult(int resultCode);
-  bool HandleReceivers(bool showSuccess, int successId);
+  TOutcome HandleReceivers(bool showSuccess, int successId);
+  // The current queue record keeps only the receivers of the send-receivers table that failed.
+  void KeepFailedReceivers();
 };
 
 extern TSMSSender* SMSSender;

@@ -81,3 +81,31 @@ TEST(Form, RealModalLoopEndsOnAnAllowedResult) {
   EXPECT_EQ(form.ShowModal(), mrOk);
   EXPECT_FALSE(form.isVisible());
 }
+
+// The close query asks a question; while it is open, the form is closed from inside (a result
+// that arrives meanwhile), and then the question is answered No. That close stands: the loop
+// ended with its result, never with a result nobody set.
+TEST(Form, ACloseAllowedWhileTheCloseQueryAskedStands) {
+  TModalHooks::SetStrict(false);
+  TForm form("TFormBusy");
+  bool finished = false;
+  form.OnCloseQuery = [&](bool& canClose) {
+    if (finished) return;
+    // The question's own loop: the work ends and closes the form with its result.
+    finished = true;
+    form.SetModalResult(mrOk);
+    canClose = false;  // No to "really cancel?"
+  };
+  QTimer::singleShot(0, &form, [&] { form.SetModalResult(mrCancel); });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_FALSE(form.isVisible());
+
+  // A refused close with nothing else going on still keeps the form open.
+  TFormAsk ask;
+  QTimer::singleShot(0, &ask, [&] {
+    ask.BtnOK->click();
+    EXPECT_EQ(ask.ModalResult(), mrNone);
+    ask.BtnCancel->click();
+  });
+  EXPECT_EQ(ask.ShowModal(), mrCancel);
+}

@@ -132,7 +132,7 @@ TEST_F(AccountActionsTest, ConfirmationLoopEndsOnCancelOrNo) {
   EXPECT_EQ(ServiceRequests().size(), 1u);
   EXPECT_EQ(cust->ConfirmationCode, "FALSC-HFALS-CHFAL-SCHFA-LSCH1");
   // The screen does not complete: false without a question.
-  for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Http500);
+  for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Http503);
   AnswerConfirmationDialog({"ABC12-DEF34-GHI56-JKL78-MNO90"});
   TestDialogs().Expect(IDNO, "Wartungsarbeiten");
   EXPECT_FALSE(cust->ConfirmAccount());

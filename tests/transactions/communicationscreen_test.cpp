@@ -143,15 +143,15 @@ TEST_F(ScreenTest, CancelAskedNoKeepsTheTransactionRunning) {
   QTimer::singleShot(30, CommunicationScreen, [] { CommunicationScreen->BtnCancel->click(); });
   EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
   EXPECT_EQ(CommunicationScreen->ResultCode, 0);
+  EXPECT_EQ(peer.CarriedOut("CONFIRM_REGISTRATION"), 1);
 }
 
 TEST_F(ScreenTest, CancelDuringARequestSendsNothingFurther) {
   for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Silent);
   TestDialogs().Expect(IDYES, "abbrechen");
   QTimer::singleShot(100, CommunicationScreen, [] { CommunicationScreen->BtnCancel->click(); });
-  const int before = CommunicationScreen->ResultCode;
   EXPECT_EQ(CommunicationScreen->Execute(50432, false), 2);
-  EXPECT_EQ(CommunicationScreen->ResultCode, before);
+  EXPECT_EQ(CommunicationScreen->ResultCode, 0) << "cleared at the start of the run";
   // Long after the idle time-out nothing else went out and nothing was asked.
   RunUntil([] { return false; }, 1500);
   EXPECT_EQ(ServiceRequests().size(), 1u);

@@ -4,9 +4,11 @@
 #include <fstream>
 
 #include "foundation/kvexceptions.h"
+#include "foundation/messagetable.h"
 #include "platform/winsock.h"
 #include "tests/support/testdialogs.h"
 #include "tests/transactions/transactionfixture.h"
+#include "transactions/kvcommands.h"
 
 namespace {
 
@@ -58,15 +60,15 @@ TEST_F(ComTaskTest, TwoFailingServersAreWalkedInListOrderBeforeTheThirdAnswers) 
 }
 
 TEST_F(ComTaskTest, AllServersFailingFetchTheNoticeOnceAndAskWhetherToRetry) {
-  for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Http500);
+  for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Http503);
   peer.SetNotice(true, "Wartung bis 18 Uhr \x96 bitte sp\xE4ter.");
   TestDialogs().Expect(IDNO, "Wartung bis 18 Uhr \x96 bitte sp\xE4ter.");
   EXPECT_EQ(CommunicationScreen->Execute(50432, false), 2);
   ASSERT_EQ(TestDialogs().History().size(), 1u);
   const std::string& question = TestDialogs().History().back().text;
-  EXPECT_NE(question.find("Server: 127.0.0.1 - Fehlercode: 1999 (500/Internal Server Error)\n"
-                          "Server: 127.0.0.2 - Fehlercode: 1999 (500/Internal Server Error)\n"
-                          "Server: 127.0.0.3 - Fehlercode: 1999 (500/Internal Server Error)"),
+  EXPECT_NE(question.find("Server: 127.0.0.1 - Fehlercode: 1999 (503/Service Unavailable)\n"
+                          "Server: 127.0.0.2 - Fehlercode: 1999 (503/Service Unavailable)\n"
+                          "Server: 127.0.0.3 - Fehlercode: 1999 (503/Service Unavailable)"),
             std::string::npos)
       << question;
   EXPECT_EQ(TestDialogs().History().back().flags, 36);
@@ -77,7 +79,7 @@ TEST_F(ComTaskTest, AllServersFailingFetchTheNoticeOnceAndAskWhetherToRetry) {
 }
 
 TEST_F(ComTaskTest, RetryAfterTheNoticeStartsAgainFromTheCurrentServer) {
-  for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Http500);
+  for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Http503);
   TestDialogs().Expect(IDYES, "Wollen Sie es noch einmal versuchen?");
   // While the question is open the servers come back.
   TestDialogs().OnUnexpected = nullptr;
@@ -150,6 +152,38 @@ TEST_F(ComTaskTest, ANewServerListReplacesTheListAndTheSameBodyGoesToTheNewServe
   EXPECT_EQ(reread.ServerNames.Names(), AppParam->ServerNames.Names());
 }
 
+// A list without a server never replaces the servers: the request goes on to the next one.
+TEST_F(ComTaskTest, AnEmptyServerListInAnAnswerIsIgnored) {
+  AppParam->ServerNames.SetList("127.0.0.1*;127.0.0.2;", false);
+  for (const char* list : {"", ";", " * ;"}) {
+    peer.ClearRequests();
+    AppParam->ServerNames.SetCurrent("127.0.0.1");
+    peer.SetFault("127.0.0.1", TPeerFault::ServerList, list);
+    EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1) << list;
+    EXPECT_EQ(CommunicationScreen->ResultCode, 0) << list;
+    EXPECT_EQ(AppParam->ServerNames.Names(), (std::vector<std::string>{"127.0.0.1", "127.0.0.2"})) << list;
+    EXPECT_EQ(AppParam->ServerNames.Current(), "127.0.0.2") << list;
+    const auto requests = ServiceRequests();
+    ASSERT_EQ(requests.size(), 2u) << list;
+    EXPECT_EQ(requests[1].address, "127.0.0.2");
+    EXPECT_EQ(peer.CarriedOut("CONFIRM_REGISTRATION"), 1) << list;
+  }
+  TAppParam reread((dir / "quorvel").string());
+  EXPECT_EQ(reread.ServerNames.Names().size(), 2u);
+}
+
+// A settings file whose list was emptied by hand: the built-in list is used, so there is always
+// a server to ask and an error list to show.
+TEST_F(ComTaskTest, AnEmptyServerListInTheSettingsFallsBackToTheBuiltInList) {
+  AppParam->ServerNames.SetList("", false);
+  AppParam->Save();
+  TAppParam reread((dir / "quorvel").string());
+  TServerNames builtIn;
+  builtIn.SetList(TAppParam::DefaultServerList, false);
+  EXPECT_EQ(reread.ServerNames.Names(), builtIn.Names());
+  EXPECT_FALSE(reread.ServerNames.Current().empty());
+}
+
 TEST_F(ComTaskTest, AServerListWithoutTheEnvelopeIsNotApplied) {
   AppParam->ServerNames.SetList("127.0.0.1*;", false);
   peer.SetFault("127.0.0.1", TPeerFault::PlainServerList, "evil.invalid*;");
@@ -177,22 +211,82 @@ TEST_F(ComTaskTest, TheMobilePaymentAndTheHistorySaveWaitLongerForData) {
   for (const auto& [id, ms] : cases) EXPECT_EQ(IdleTimeoutFor(id), ms) << id;
 }
 
-TEST_F(ComTaskTest, NoConnectionSilenceAndACutBodyFailOverToTheNextServer) {
-  // 127.0.0.4 answers the service too.
+// A request that cannot have reached a handler goes to the next server, whatever its command: no
+// connection within the time, a refused connection, a status by which the server refused it.
+TEST_F(ComTaskTest, ARequestThatNeverReachedAHandlerFailsOverToTheNextServer) {
   AppParam->ServerNames.SetList("127.0.0.1*;127.0.0.2;127.0.0.3;127.0.0.4;", false);
   TransactionSeams().connectTimeout = 300;
   const std::uint32_t stalled = winsock::inet_addr("127.0.0.1");
   SetConnectStallHook([stalled](const TSockAddrIn& target) { return target.Addr == stalled; });
-  peer.SetFault("127.0.0.2", TPeerFault::Silent);
-  peer.SetFault("127.0.0.3", TPeerFault::CutBody);
+  peer.SetFault("127.0.0.2", TPeerFault::Refuse);
+  peer.SetFault("127.0.0.3", TPeerFault::Http503);
   EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
   SetConnectStallHook(nullptr);
   EXPECT_EQ(CommunicationScreen->ResultCode, 0);
   const auto& errors = CommunicationScreen->CurrentTask->Errors;
   ASSERT_EQ(errors.size(), 3u);
   EXPECT_EQ(errors[0], "Server: 127.0.0.1 - Fehlercode: 1001");
-  EXPECT_EQ(errors[1], "Server: 127.0.0.2 - Fehlercode: 1002");
-  EXPECT_EQ(errors[2].rfind("Server: 127.0.0.3 - Fehlercode: 1999", 0), 0u) << errors[2];
+  EXPECT_EQ(errors[1].rfind("Server: 127.0.0.2 - Fehlercode: 1999", 0), 0u) << errors[1];
+  EXPECT_EQ(errors[2], "Server: 127.0.0.3 - Fehlercode: 1999 (503/Service Unavailable)");
+  EXPECT_EQ(peer.CarriedOut("CONFIRM_REGISTRATION"), 1);
+}
+
+// Once the whole request is out, a command that changes something is never sent to another
+// server without an answer that says it was not taken: the service may have carried it out.
+TEST_F(ComTaskTest, AChangeThatMayHaveBeenCarriedOutEndsWithItsOutcomeUnknown) {
+  struct Case {
+    TPeerFault fault;
+    int carriedOut;  // at the peer
+    const char* error;
+  };
+  TransactionSeams().idleTimeout = 700;
+  const Case cases[] = {
+      {TPeerFault::CutBody, 1, "Server: 127.0.0.1 - Fehlercode: 1999 ("},
+      {TPeerFault::SilentAfterWork, 1, "Server: 127.0.0.1 - Fehlercode: 1002"},
+      {TPeerFault::Silent, 0, "Server: 127.0.0.1 - Fehlercode: 1002"},
+      {TPeerFault::CloseAtOnce, 0, "Server: 127.0.0.1 - Fehlercode: 1999 (0/"},
+      {TPeerFault::Http500, 0, "Server: 127.0.0.1 - Fehlercode: 1999 (500/Internal Server Error)"},
+  };
+  for (const Case& c : cases) {
+    peer.ClearRequests();
+    AppParam->ServerNames.SetCurrent("127.0.0.1");
+    peer.SetFault("127.0.0.1", c.fault);
+    EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1) << c.error;
+    EXPECT_EQ(CommunicationScreen->ResultCode, ResultOutcomeUnknown) << c.error;
+    EXPECT_EQ(ServiceRequests().size(), 1u) << c.error;
+    EXPECT_EQ(peer.CarriedOut("CONFIRM_REGISTRATION"), c.carriedOut) << c.error;
+    const auto& errors = CommunicationScreen->CurrentTask->Errors;
+    ASSERT_EQ(errors.size(), 1u) << c.error;
+    EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+  }
+  EXPECT_EQ(UnexpectedResultMessage(ResultOutcomeUnknown), MsgOutcomeUnknown);
+  EXPECT_EQ(UnexpectedResultMessage(99), 10901);
+  EXPECT_NE(LoadStr(MsgOutcomeUnknown).find("SMS-History"), std::string::npos);
+}
+
+// Which commands may go to the next server after a request that may have been carried out.
+TEST_F(ComTaskTest, OnlyCommandsThatChangeNothingAreRepeatedElsewhere) {
+  using namespace KvCommands;
+  const std::pair<TKvCommand, bool> commands[] = {
+      {UploadCustomer, false},      {DownloadCustomer, true},     {DownloadPayment, true},
+      {ChangeCustomer, false},      {ValidateCity, true},         {SendConfCode, false},
+      {SendPassword, false},        {ConfirmCellPhone, false},    {ConfirmRegistration, false},
+      {GetLatestVersion, true},     {GetSMSPrices, true},         {GetSMSCredits, true},
+      {GetSMSPaymentOptions, true}, {LoadCreditChanges, true},    {BuyCredits, false},
+      {GetWelcomeCredits, false},   {Get0190Numbers, true},       {SendSMS, false},
+      {SaveSMSAddressBook, false},  {LoadSMSAddressBook, true},   {LoadSMSHistory, true},
+      {SaveSMSHistory, false},      {SetReminder, false},         {GetReminder, true},
+      {TellAFriend, false},         {LoadContentCategories, true}, {LoadContentList, true},
+      {LoadContentTop10, true},     {LoadContentData, true},
+  };
+  int readOnly = 0;
+  for (const auto& [command, changesNothing] : commands) {
+    EXPECT_EQ(ChangesNothing(command.Name), changesNothing) << command.Name;
+    readOnly += changesNothing;
+  }
+  EXPECT_EQ(readOnly, static_cast<int>(std::size(ChangeNothing))) << "every row names a command of the table";
+  EXPECT_FALSE(ChangesNothing("")) << "a request without a command";
+  EXPECT_FALSE(ChangesNothing("NEW_COMMAND")) << "a command nobody classified";
 }
 
 TEST_F(ComTaskTest, LatestVersionOfASuccessfulAnswerIsNoted) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -275,18 +276,29 @@ TEST_F(EMailCheckerFaults, EachFaultEndsTheCheckWithTheClientsMessage) {
   }
 }
 
-TEST_F(EMailCheckerFaults, AFailedHeaderFetchEndsTheAccountWithoutCountingIt) {
+// The mail whose headers could not be fetched is not kept: the next check fetches it. The mail
+// completed before it counts and is signalled at once.
+TEST_F(EMailCheckerFaults, AMailWhoseHeadersFailedIsFetchedAgainByTheNextCheck) {
   ScriptedMailbox mailbox;
   mailbox.uidl = "+OK 2 messages\r\n1 first\r\n2 second\r\n.\r\n";
   mailbox.tops[1] = "From: a@b.de\r\nSubject: one\r\nSubject: two\r\n\r\n";
+  mailbox.tops[2] = "From: c@d.de\r\nSubject: drei\r\n\r\n";
+  // The second one's headers fail the first time only.
+  auto topTwoAsked = std::make_shared<std::atomic<int>>(0);
+  mailbox.special = [topTwoAsked](const std::string& c, TPeer& p, bool&) {
+    if (c.rfind("TOP 2", 0) != 0 || (*topTwoAsked)++ > 0) return false;
+    p.Write("-ERR no such message\r\n");
+    return true;
+  };
   Serve(mailbox);
-  EXPECT_FALSE(RunCheck());
-  EXPECT_EQ((std::vector<std::string>{"two<a@b.de>", "?????<?????>"}), Mails(1));
-  EXPECT_EQ(0, Account(1).FieldByName("NEW_EMAILS")->AsInteger());
+  EXPECT_TRUE(RunCheck());
+  EXPECT_EQ((std::vector<std::string>{"two<a@b.de>"}), Mails(1));
+  EXPECT_EQ(1, Account(1).FieldByName("NEW_EMAILS")->AsInteger());
   EXPECT_EQ("-ERR no such message", Field(1, "LAST_POP3_MSG"));
-  // Both ids are stored: the next check adds nothing.
-  EXPECT_FALSE(RunCheck());
-  EXPECT_EQ(2u, Mails(1).size());
+  EXPECT_TRUE(RunCheck());
+  EXPECT_EQ((std::vector<std::string>{"two<a@b.de>", "drei<c@d.de>"}), Mails(1));
+  EXPECT_EQ(2, Account(1).FieldByName("NEW_EMAILS")->AsInteger());
+  EXPECT_EQ("", Field(1, "LAST_POP3_MSG"));
 }
 
 TEST_F(EMailCheckerFaults, AnOverLongIdIsStoredCutAndFoundAgain) {

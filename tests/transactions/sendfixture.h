@@ -20,8 +20,7 @@ protected:
   void SetUp() override {
     TransactionFixture::SetUp();
     SetNowFunction([] { return Noon; });
-    // A send that times out is sent again by the failover: on a busy machine that would count
-    // twice at the peer.
+    // A send that times out ends with its outcome unknown: a busy machine must not get there.
     TransactionSeams().idleTimeout = 5000;
     peer.Store().WithLock([](TPeerStore& store) { store.FindByEmail("max@example.de")->confirmed = true; });
 

@@ -39,6 +39,12 @@ protected:
     q.Post();
     sms->SaveSMSData();
   }
+  std::vector<std::string> Receivers() {
+    std::vector<std::string> receivers;
+    TClientDataSet& q = sms->CDSSMSQueue;
+    for (q.First(); !q.Eof(); q.Next()) receivers.push_back(q.FieldByName("RECEIVER")->AsString());
+    return receivers;
+  }
   std::vector<std::string> QueueTexts(TClientDataSet& q) {
     std::vector<std::string> texts;
     for (q.First(); !q.Eof(); q.Next()) texts.push_back(q.FieldByName("SMS_TEXT")->AsString());
@@ -299,14 +305,83 @@ TEST_F(SMSSenderTest, QueueRunStopsAtTheFirstFailureAndSavesWhatWasSent) {
   AddContact("Anna", "+491712222222");
   AddContact("Ivan", "+7123456789");
   Store("Anna", "eins", true);
-  Store("Ivan; Anna", "zwei", true);
+  Store("Ivan", "zwei", true);
   Store("Anna", "drei", true);
   TestDialogs().Expect(IDOK, "Ivan konnte die SMS nicht empfangen.");
   sender->SendQueuedSms();
   EXPECT_EQ(QueueTexts(sms->CDSSMSQueue), (std::vector<std::string>{"zwei", "drei"}));
   EXPECT_EQ(SavedQueue(), (std::vector<std::string>{"zwei", "drei"}));
+  EXPECT_EQ(Receivers(), (std::vector<std::string>{"Ivan", "Anna"})) << "nobody was reached: the message stays whole";
   EXPECT_EQ(SendRequests(), 2);
   EXPECT_TRUE(successTexts.empty());
+}
+
+// A stored message that reached some receivers keeps only the others: sending it again charges
+// nobody twice, and the history has the ones it reached.
+TEST_F(SMSSenderTest, QueuedMessagePartlySentKeepsOnlyItsFailedReceivers) {
+  AddContact("Anna", "+491712222222");
+  AddContact("Ivan", "+491714444444");
+  AddContact("Bert", "+491713333333");
+  WithPeerSms([](TPeerSmsService& s) { s.refusedNumbers["+491714444444"] = {99, "Netz nicht erreichbar"}; });
+  Store("Anna; Ivan; Bert", "eins", true);
+  TestDialogs().Expect(IDOK, "Ivan konnte die SMS nicht empfangen.");
+  sender->SendQueuedSms();
+  EXPECT_EQ(History("RECEIVER"), (std::vector<std::string>{"491712222222", "491713333333"}));
+  EXPECT_EQ(Receivers(), std::vector<std::string>{"Ivan"});
+  EXPECT_EQ(SavedQueue(), std::vector<std::string>{"eins"}) << "kept in the file as well";
+  const int creditsAfterFirst = PeerAccount().credits;
+  EXPECT_EQ(creditsAfterFirst, 1000 - 2 * PeerSmsPartPrice);
+
+  // The service reaches Ivan now: the second run sends to Ivan alone, and pays for Ivan alone.
+  WithPeerSms([](TPeerSmsService& s) { s.refusedNumbers.clear(); });
+  sender->SendQueuedSms();
+  EXPECT_EQ(peer.CarriedOut("SEND_SMS"), 2);
+  EXPECT_EQ(PeerAccount().credits, creditsAfterFirst - PeerSmsPartPrice);
+  EXPECT_EQ(History("RECEIVER"), (std::vector<std::string>{"491712222222", "491713333333", "491714444444"}));
+  EXPECT_TRUE(sms->CDSSMSQueue.IsEmpty());
+  EXPECT_EQ(successTexts, std::vector<std::string>{LoadStr(30404)});
+
+  // A receiver typed as a number stays as the number it was sent to.
+  WithPeerSms([](TPeerSmsService& s) { s.refusedNumbers["+491716666666"] = {99, ""}; });
+  Store("Anna; 0171 6666666", "zwei", true);
+  TestDialogs().Expect(IDOK, "konnte die SMS nicht empfangen.");
+  sender->SendQueuedSms();
+  EXPECT_EQ(Receivers(), std::vector<std::string>{"+491716666666"});
+}
+
+// The transaction gives up (No to the question after every server failed) while the cancel
+// question is still open; the user then answers No to cancelling. Nothing was sent: the stored
+// message stays, nothing enters the history, the run reports no success.
+TEST_F(SMSSenderTest, ATransactionGivingUpUnderTheCancelQuestionIsNoSuccess) {
+  AddContact("Anna", "+491712222222");
+  Store("Anna", "eins", true);
+  for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Http503);
+  TestDialogs().Expect(IDNO, "Wollen Sie es noch einmal versuchen?");
+  TestDialogs().Expect(IDNO, "abbrechen");
+  // The cancel question stays open (its loop runs) until the transaction has ended.
+  struct SlowAnswer : TMessageBoxBackend {
+    TMessageBoxBackend* next;
+    int MessageBox(const std::string& t, const std::string& c, int f) override {
+      if (t.find("abbrechen") != std::string::npos)
+        RunUntil([] { return CommunicationScreen->Finished; }, 10000);
+      return next->MessageBox(t, c, f);
+    }
+    bool InputQuery(const std::string& c, const std::string& p, std::string& v) override {
+      return next->InputQuery(c, p, v);
+    }
+  } slow;
+  slow.next = &TestDialogs();
+  SetMessageBoxBackend(&slow);
+  QTimer::singleShot(5, CommunicationScreen, [] { CommunicationScreen->BtnCancel->click(); });
+  sender->SendQueuedSms();
+  SetMessageBoxBackend(&TestDialogs());
+  EXPECT_EQ(TestDialogs().Pending(), 0u);
+  EXPECT_EQ(QueueTexts(sms->CDSSMSQueue), std::vector<std::string>{"eins"});
+  EXPECT_EQ(SavedQueue(), std::vector<std::string>{"eins"});
+  EXPECT_EQ(sms->CDSSMSHistory.RecordCount(), 0);
+  EXPECT_TRUE(successTexts.empty());
+  EXPECT_EQ(peer.CarriedOut("SEND_SMS"), 0);
+  EXPECT_EQ(CommunicationScreen->ResultCode, 0) << "cleared, never the result of an earlier run";
 }
 
 TEST_F(SMSSenderTest, CancelledQueueRunKeepsTheSentMessagesOutOfTheQueue) {
@@ -342,13 +417,41 @@ TEST_F(SMSSenderTest, QueuedMessageWithUnknownReceiversGoesBackIntoItsPage) {
   EXPECT_TRUE(successTexts.empty());
 }
 
+// A stored message whose receivers no longer resolve is never lost: a Flash SMS goes back into
+// the SMS page as one, a kind without a page stays in the queue.
+TEST_F(SMSSenderTest, QueuedMessageWithUnknownReceiversIsNeverLost) {
+  const std::pair<const char*, bool> kinds[] = {{"flash", true}, {"text", false}};
+  for (const auto& [kind, hasPage] : kinds) {
+    sms->CDSSMSQueue.EmptyDataSet();
+    pageMessages.clear();
+    pages.clear();
+    Store("Niemand", kind, true);
+    sms->CDSSMSQueue.Edit();
+    sms->CDSSMSQueue.FieldByName("SEND_OPTION")->SetAsString(kind);
+    sms->CDSSMSQueue.Post();
+    TestDialogs().Expect(IDOK, "Niemand");
+    sender->SendQueuedSms();
+    EXPECT_EQ(SavedQueue(), hasPage ? std::vector<std::string>{} : std::vector<std::string>{kind}) << kind;
+    if (!hasPage) {
+      EXPECT_TRUE(pages.empty());
+      continue;
+    }
+    ASSERT_EQ(pageMessages.size(), 1u);
+    EXPECT_EQ(pageMessages[0].Kind, "sms");
+    EXPECT_TRUE(pageMessages[0].Flash);
+    EXPECT_EQ(pageMessages[0].Text, kind);
+    EXPECT_EQ(pages, std::vector<int>{2});
+  }
+  EXPECT_EQ(SendRequests(), 0);
+}
+
 TEST_F(SMSSenderTest, CopySmsToEditorChoosesThePageOfTheKind) {
   sender->CopySmsToEditor();
   EXPECT_TRUE(pages.empty()) << "an empty queue copies nothing";
   Store("Anna", "Text", false);
   TClientDataSet& q = sms->CDSSMSQueue;
   const std::pair<const char*, int> kinds[] = {{"sms", 2}, {"logo", 3}, {"pictmsg", 4}, {"scrnsvr", 5},
-                                               {"ringt", 6}, {"text", 0}, {"flash", 0}};
+                                               {"ringt", 6}, {"text", 0}, {"flash", 2}};
   for (const auto& [kind, page] : kinds) {
     q.Edit();
     q.FieldByName("SEND_OPTION")->SetAsString(kind);
@@ -364,12 +467,15 @@ TEST_F(SMSSenderTest, CopySmsToEditorChoosesThePageOfTheKind) {
     sender->CopySmsToEditor();
     if (page == 0) {
       EXPECT_TRUE(pages.empty()) << kind;
+      EXPECT_TRUE(pageMessages.empty()) << kind;
       continue;
     }
     EXPECT_EQ(pages, std::vector<int>{page}) << kind;
     ASSERT_EQ(pageMessages.size(), 1u);
     const TStoredMessage& m = pageMessages[0];
-    EXPECT_EQ(m.Kind, kind);
+    const bool flash = std::string(kind) == "flash";
+    EXPECT_EQ(m.Kind, flash ? "sms" : kind) << "a Flash SMS goes back into the SMS page";
+    EXPECT_EQ(m.Flash, flash) << kind;
     EXPECT_EQ(m.Receiver, "Anna");
     EXPECT_EQ(m.OtherSender, page == 2) << kind;
     EXPECT_EQ(m.SendDate, page == 3 ? Noon + 1 : 0.0) << kind;

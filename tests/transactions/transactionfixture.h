@@ -45,7 +45,9 @@ protected:
     ResetTransactionSeams();
     TTransactionSeams& seams = TransactionSeams();
     seams.connectTimeout = 2000;
-    seams.idleTimeout = 700;
+    // Long enough for a busy machine: a command that changes something ends with its outcome
+    // unknown when the idle time runs out. Tests of silence set a shorter one.
+    seams.idleTimeout = 3000;
     seams.retryInterval = 20;
     seams.noticeUrl = "http://127.0.0.4:" + std::to_string(peer.Port()) + TServicePeer::NoticePath;
 

@@ -26,7 +26,6 @@ constexpr int ResultNotEnoughCredits = 86;
 
 constexpr int MsgNotEnoughCredits = 10800;
 constexpr int MsgWrongCode = 10832;
-constexpr int MsgUnknownServerError = 10901;
 constexpr int MsgInvalidCellPhone = 11113;
 constexpr int MsgCellPhoneConfirmed = 31004;
 constexpr int MsgCodeSent = 31101;
@@ -96,7 +95,8 @@ void TFormConfirmCellPhone::FormShow() {
 void TFormConfirmCellPhone::BtnSkipClick() { ShowPage("page2"); }
 
 void TFormConfirmCellPhone::BtnSendCodeClick() {
-  switch (RunAccountStep(StatusSendCellPhoneCode)) {
+  const int result = RunAccountStep(StatusSendCellPhoneCode);
+  switch (result) {
     case -1:
       return;
     case 0:
@@ -110,13 +110,14 @@ void TFormConfirmCellPhone::BtnSendCodeClick() {
       MsgBox->Error(MsgNotEnoughCredits);
       return;
     default:
-      MsgBox->Error(MsgUnknownServerError);
+      MsgBox->Error(UnexpectedResultMessage(result));
   }
 }
 
 void TFormConfirmCellPhone::BtnConfirmClick() {
   DataModuleCust->CellPhoneConfCode = FromQString(EConfCode->text());
-  switch (RunAccountStep(StatusCheckCellPhoneCode)) {
+  const int result = RunAccountStep(StatusCheckCellPhoneCode);
+  switch (result) {
     case -1:
       return;
     case 0: {
@@ -136,7 +137,7 @@ void TFormConfirmCellPhone::BtnConfirmClick() {
       MsgBox->Error(MsgWrongCode);
       return;
     default:
-      MsgBox->Error(MsgUnknownServerError);
+      MsgBox->Error(UnexpectedResultMessage(result));
   }
 }
 

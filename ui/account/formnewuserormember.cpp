@@ -50,7 +50,6 @@ constexpr int MsgAlreadyHereUnderAccountAddress = 10612;
 constexpr int MsgUseMainServicePassword = 10613;
 constexpr int MsgNoUnlockCode = 10621;
 constexpr int MsgAuthorisationServerDown = 10632;
-constexpr int MsgUnknownServerError = 10901;
 constexpr int MsgInvalidCellPhone = 11113;
 constexpr int QuestionReallyCancel = 20701;
 constexpr int MsgPasswordSent = 30201;
@@ -359,7 +358,7 @@ void TFormNewUserOrMember::RegisterNewUser() {
   }
   const int result = CommunicationScreen->ResultCode;
   if (result != 0) {
-    MsgBox->Error(result == ResultAlreadyRegistered ? MsgRegisteredBefore : MsgUnknownServerError);
+    MsgBox->Error(result == ResultAlreadyRegistered ? MsgRegisteredBefore : UnexpectedResultMessage(result));
     CancelRecord();
     return;
   }
@@ -408,7 +407,7 @@ void TFormNewUserOrMember::LoginMember() {
         DataModuleCust->RevertCustomerChanges();
         return;
       default:
-        MsgBox->Error(MsgUnknownServerError);
+        MsgBox->Error(UnexpectedResultMessage(result));
         break;
     }
     CancelRecord();
@@ -509,7 +508,7 @@ bool TFormNewUserOrMember::SendCustomerChanges() {
       CancelRecord();
       return false;
     }
-    MsgBox->Error(result == ResultAlreadyRegistered ? MsgRegisteredBefore : MsgUnknownServerError);
+    MsgBox->Error(result == ResultAlreadyRegistered ? MsgRegisteredBefore : UnexpectedResultMessage(result));
     CancelRecord();
     return false;
   }

@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "foundation/datacollectionreseller.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
+#include "foundation/trace.h"
 #include "platform/qtext.h"
 #include "platform/startutil.h"
 #include "transactions/communicationscreen.h"
@@ -44,22 +47,29 @@ bool RunServerAction(int statusId) {
   }
   if (done == 2) return false;
   if (resultCode != 0) {
-    MsgBox->Error(MsgUnknownServerError);
+    MsgBox->Error(UnexpectedResultMessage(resultCode));
     return false;
   }
   return true;
 }
 
 // Hands the instructions the server stored, in the table's order, to a new update thread and
-// starts it. The table is read before the thread exists: a table that cannot be read raises and
-// leaves no thread behind.
+// starts it. The table is read before the thread exists: a table that cannot be read is reported
+// and leaves no thread behind.
 void StartUpdate() {
   std::vector<std::pair<std::string, std::string>> instructions;
   TClientDataSet& table = DataModuleCust->CDSUpdate;
-  table.LoadFromFile(DataModuleCust->UpdateFileName);
-  for (table.First(); !table.Eof(); table.Next())
-    instructions.emplace_back(table.FieldByName("COMMAND")->AsString(), table.FieldByName("PARAMS")->AsString());
-  table.Close();
+  try {
+    table.LoadFromFile(DataModuleCust->UpdateFileName);
+    for (table.First(); !table.Eof(); table.Next())
+      instructions.emplace_back(table.FieldByName("COMMAND")->AsString(), table.FieldByName("PARAMS")->AsString());
+    table.Close();
+  } catch (const std::exception& e) {
+    if (table.Active()) table.Close();
+    Trace(std::string("update instructions not readable: ") + e.what());
+    MsgBox->Error(MsgUnknownServerError);
+    return;
+  }
   auto* update = new TUpdate;
   for (const auto& [command, params] : instructions) update->AddInstruction(command, params);
   update->Resume();
@@ -152,8 +162,18 @@ void TFormNewVersion::CheckForUpdate(int mode) {
     AppParam->bDontAskForUpdates = CBDontAskAgain->isChecked();
   } else if (DataModuleCust->UpdateRunning) {
     MsgBox->Error(MsgUpdateAlreadyRunning);
-  } else if (RunServerAction(StatusLoadInstructions)) {
-    StartUpdate();
+  } else {
+    // Only instructions the server writes now, for the version offered, are ever carried out:
+    // never a file left over from an earlier check.
+    const std::string offered = AppParam->sLatestVersion;
+    std::error_code ignored;
+    std::filesystem::remove(DataModuleCust->UpdateFileName, ignored);
+    if (RunServerAction(StatusLoadInstructions)) {
+      if (AppParam->sInstructionsLoadedFor == offered && std::filesystem::exists(DataModuleCust->UpdateFileName))
+        StartUpdate();
+      else
+        MsgBox->Info(MsgNoUpdate);
+    }
   }
   // The offer counts from now, whatever came of it.
   AppParam->dtLastAskedForUpdate = Now();

@@ -11,13 +11,13 @@
 #include "foundation/stringutil.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
+#include "transactions/comtask.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formyacustomeraddress.h"
 
 namespace {
 
 constexpr int MsgNoAddressSelected = 10821;
-constexpr int MsgUnknownServerError = 10901;
 constexpr int MsgAddressNameOnServer = 10902;
 constexpr int QuestionDeleteAddress = 20301;
 
@@ -80,7 +80,7 @@ void TFormYAAddressBook::FinishChange(int statusId, bool nameMayExist) {
   if (result == ResultAddressNameExists && nameMayExist)
     MsgBox->Error(MsgAddressNameOnServer);
   else if (result != -1)
-    MsgBox->Error(MsgUnknownServerError);
+    MsgBox->Error(UnexpectedResultMessage(result));
   DataModuleCust->RevertCustomerChanges();
 }
 
@@ -128,7 +128,7 @@ void TFormYAAddressBook::BtnDelClick() {
   const int result = RunAccountStep(StatusDeleteAddress);
   if (result != 0) {
     // The mark moved above stays only with the deletion the service made.
-    if (result != -1) MsgBox->Error(MsgUnknownServerError);
+    if (result != -1) MsgBox->Error(UnexpectedResultMessage(result));
     DataModuleCust->RevertCustomerChanges();
     return;
   }

@@ -11,6 +11,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/util.h"
 #include "platform/qtext.h"
+#include "transactions/comtask.h"
 #include "ui/account/accountformutil.h"
 
 namespace {
@@ -25,7 +26,6 @@ constexpr int MsgRegisteredElsewhere = 10608;
 constexpr int MsgNoOldPassword = 10801;
 constexpr int MsgWrongOldPassword = 10802;
 constexpr int MsgNoNewPassword = 10803;
-constexpr int MsgUnknownServerError = 10901;
 
 constexpr int StatusChangePersonalData = 50421;
 constexpr int ResultEmailTaken = 21;
@@ -113,7 +113,7 @@ void TFormYAChangeEmail::BtnOKClick() {
     if (result == ResultEmailTaken)
       MsgBox->Error(MsgRegisteredElsewhere);
     else if (result != -1)
-      MsgBox->Error(MsgUnknownServerError);
+      MsgBox->Error(UnexpectedResultMessage(result));
     CancelCustomerEdit();
     return;
   }

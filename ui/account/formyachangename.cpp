@@ -16,6 +16,7 @@
 #include "foundation/phonenumber.h"
 #include "platform/datetime.h"
 #include "platform/qtext.h"
+#include "transactions/comtask.h"
 #include "ui/account/accountformutil.h"
 
 namespace {
@@ -25,7 +26,6 @@ constexpr int PhoneLength = 50;
 
 constexpr int MsgInvalidBirthday = 10610;
 constexpr int MsgNoName = 10831;
-constexpr int MsgUnknownServerError = 10901;
 constexpr int MsgInvalidCellPhone = 11113;
 constexpr int MsgFirstLanguage = 50600;
 constexpr int LanguageCount = 2;
@@ -185,7 +185,7 @@ void TFormYAChangeName::BtnOKClick() {
 
   const int result = RunAccountStep(StatusChangePersonalData);
   if (result != 0) {
-    if (result != -1) MsgBox->Error(MsgUnknownServerError);
+    if (result != -1) MsgBox->Error(UnexpectedResultMessage(result));
     CancelCustomerEdit();
     return;
   }

@@ -88,6 +88,7 @@ void PutStoredMessageIntoPage(const TStoredMessage& m) {
   TMemoryStream picture = CopyOf(m.LogoData);
   if (m.Kind == "sms") {
     FrameSendSMS->CBFormatSMS->setChecked(m.DontSplit);
+    FrameSendSMS->CBFlash->setChecked(m.Flash);
     // Setting the box does not run its handler here: the part limit follows once.
     FrameSendSMS->CBFree->setChecked(m.Free);
     if (m.Free) FrameSendSMS->CBFreeClick();

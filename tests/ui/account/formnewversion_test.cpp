@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
+#include <fstream>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -23,6 +25,7 @@
 #include "platform/registry.h"
 #include "platform/startutil.h"
 #include "tests/support/testdialogs.h"
+#include "tests/transactions/accountfixture.h"
 
 namespace {
 
@@ -78,6 +81,7 @@ protected:
     TFormNewVersion::Services.ExecuteServerAction = [this](int statusId, int& resultCode) {
       actions_.push_back(statusId);
       resultCode = resultCode_;
+      if (serverWrites_) serverWrites_(statusId);
       return executeResult_;
     };
   }
@@ -144,6 +148,8 @@ protected:
   std::unique_ptr<TDataModuleCust> dataModuleCust_;
   TMsgBox msgBox_{1, 3, 2, 4};
   std::vector<int> actions_;
+  // What the server's answer writes, as the transaction would.
+  std::function<void(int statusId)> serverWrites_;
   int executeResult_ = 1;
   int resultCode_ = 0;
 };
@@ -214,7 +220,11 @@ TEST_F(FormNewVersionTest, YesLoadsTheInstructionsAndStartsTheUpdate) {
   NewerVersionKnown();
   // The update thread carries the stored instructions out in order; an unknown first one is
   // reported by name and ends the run.
-  StoreInstructions({{"FIRST_ONE", "a"}, {"LOAD_INSTALLER", "http://127.0.0.1:9/never"}});
+  serverWrites_ = [this](int statusId) {
+    if (statusId != 50418) return;
+    StoreInstructions({{"FIRST_ONE", "a"}, {"LOAD_INSTALLER", "http://127.0.0.1:9/never"}});
+    AppParam->sInstructionsLoadedFor = "1.07.00";
+  };
   Answer(true, true);
   TestDialogs().Expect(IDOK, "Update-Instruktion gefunden: FIRST_ONE.");
   TFormNewVersion::ShowNewVersionDialog(1);
@@ -247,11 +257,27 @@ TEST_F(FormNewVersionTest, YesStartsNoSecondUpdateAndNoneWhenTheInstructionsFail
   EXPECT_FALSE(DataModuleCust->UpdateRunning);  // no update was started
   EXPECT_EQ(AppParam->dtLastAskedForUpdate, now_);
 
-  // The server reported success but the table cannot be read: the error goes up, no thread starts.
+  // The server reported success but wrote no instructions (no newer version in its answer), while
+  // a file of an earlier check is still there: a message, nothing is run, the program goes on.
   resultCode_ = 0;
+  StoreInstructions({{"RUN", "old.exe"}});
+  AppParam->sInstructionsLoadedFor = "1.06.09";
   Answer(true);
-  EXPECT_ANY_THROW(TFormNewVersion::ShowNewVersionDialog(2));
+  TestDialogs().Expect(IDOK, "Es steht kein Update zur Verf\xFCgung.");
+  TFormNewVersion::ShowNewVersionDialog(2);
   EXPECT_FALSE(DataModuleCust->UpdateRunning);
+  EXPECT_FALSE(std::filesystem::exists(DataModuleCust->UpdateFileName)) << "the old instructions are gone";
+
+  // Instructions written for the version offered, but unreadable: reported, no thread starts.
+  serverWrites_ = [this](int) {
+    std::ofstream(DataModuleCust->UpdateFileName) << "damaged";
+    AppParam->sInstructionsLoadedFor = "1.07.00";
+  };
+  Answer(true);
+  TestDialogs().Expect(IDOK, "unbekannter Fehler");
+  TFormNewVersion::ShowNewVersionDialog(2);
+  EXPECT_FALSE(DataModuleCust->UpdateRunning);
+  EXPECT_FALSE(DataModuleCust->CDSUpdate.Active());
 }
 
 TEST_F(FormNewVersionTest, TheLinkOpensTheVersionHistoryOfTheReseller) {
@@ -275,6 +301,37 @@ TEST_F(FormNewVersionTest, TheLinkOpensTheVersionHistoryOfTheReseller) {
   DataCollectionReseller = nullptr;
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].rfind("/quorvel/version_history.asp?reseller=393"), opened[0].size() - 41);
+}
+
+// Against the service: "Ja" while the service no longer names a newer version. Nothing is written
+// for the version offered, so nothing is run (also not the file an earlier check left), the user
+// is told, and the program goes on.
+class FormNewVersionPeerTest : public AccountFixture {};
+
+TEST_F(FormNewVersionPeerTest, YesWithoutInstructionsShowsAMessageAndTheProgramRunsOn) {
+  LogOnMax();
+  AppParam->sLatestVersion = "1.07.00";
+  AppParam->dtLastAskedForUpdate = 0;
+  AppParam->sInstructionsLoadedFor = "1.07.00";
+  TClientDataSet& leftover = cust->CDSUpdate;
+  leftover.CreateDataSet();
+  leftover.Append();
+  leftover.FieldByName("COMMAND")->SetAsString("RUN");
+  leftover.FieldByName("PARAMS")->SetAsString("old.exe");
+  leftover.Post();
+  leftover.SaveToFile(cust->UpdateFileName);
+  leftover.Close();
+  peer.SetLatestVersion("1.06.03");
+  TModalHooks::Expect("TFormNewVersion", [](TForm& form) {
+    static_cast<TFormNewVersion&>(form).BtnYes->click();
+    return mrNone;
+  });
+  TestDialogs().Expect(IDOK, "Es steht kein Update zur Verf\xFCgung.");
+  TFormNewVersion::ShowNewVersionDialog(2);
+  EXPECT_EQ(peer.CarriedOut("GET_LATEST_VERSION"), 1);
+  EXPECT_FALSE(cust->UpdateRunning);
+  EXPECT_FALSE(std::filesystem::exists(cust->UpdateFileName));
+  EXPECT_EQ(AppParam->sLatestVersion, "1.06.03");
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ protected:
     peer.Start();
     ResetTransactionSeams();
     TransactionSeams().connectTimeout = 2000;
-    TransactionSeams().idleTimeout = 700;
+    TransactionSeams().idleTimeout = 3000;
     TransactionSeams().retryInterval = 20;
     UseService(Ini());
   }

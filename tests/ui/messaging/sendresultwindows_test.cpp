@@ -188,7 +188,16 @@ TEST_F(SendWindowsTest, StoredMessagesGoBackIntoTheirPages) {
   EXPECT_TRUE(smsPage.DtpSendDate->isEnabled());
   EXPECT_TRUE(smsPage.CBFormatSMS->isChecked());
   EXPECT_FALSE(smsPage.CBFree->isChecked());
+  EXPECT_FALSE(smsPage.CBFlash->isChecked());
   EXPECT_EQ(smsPage.PartLimit, 160);
+
+  // A stored Flash SMS comes back with its box ticked.
+  m.Flash = true;
+  PutStoredMessageIntoPage(m);
+  EXPECT_TRUE(smsPage.CBFlash->isChecked());
+  m.Flash = false;
+  PutStoredMessageIntoPage(m);
+  EXPECT_FALSE(smsPage.CBFlash->isChecked());
 
   // A free one enters the page's free mode once (which asks about the placeholder).
   m.Free = true;
