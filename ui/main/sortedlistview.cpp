@@ -58,11 +58,10 @@ TSortedListView::TSortedListView(QWidget* parent) : QTreeWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSortingEnabled(false);
   setAllColumnsShowFocus(true);
-  // An item rule of a style sheet takes the style's selection painting away: the selected row
-  // needs its highlight stated, or its highlighted (white) text stands on a pale background.
-  setStyleSheet(
-      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
-      "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
+  // Once items have a style sheet rule, a selected row needs its own: without it the row is drawn
+  // pale with the selection's white text, so what it holds cannot be read.
+  setStyleSheet("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
+                "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
   header()->setSectionsClickable(true);
   connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { ColumnClick(column); });
 }
