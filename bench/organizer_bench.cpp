@@ -18,6 +18,7 @@
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulesms.h"
 #include "foundation/phonenumber.h"
+#include "homegermany.h"
 #include "platform/dateformat.h"
 #include "platform/fieldvalue.h"
 #include "ui/main/sortedlistview.h"
@@ -31,14 +32,6 @@ constexpr int UserFolders = 300;
 // Every third row goes to a user folder, the rest are split between the sent and received roots.
 constexpr const char* LargestFolder = "Gesendete SMS;";
 constexpr const char* SmallFolder = "Gesendete SMS;Kontakt 007;";
-
-class THomeGermany : public TPhonePrefixSource {
-public:
-  std::string HomeCountryCode() const override { return "49"; }
-  std::string HomeIddPrefix() const override { return "00"; }
-  std::string HomeNddPrefix() const override { return "0"; }
-  std::string CountryNddPrefix(const std::string&) const override { return "0"; }
-};
 
 struct THistoryRowData {
   std::string sender, receiver, text, tree;

@@ -11,7 +11,6 @@
 #include "tests/support/testdialogs.h"
 #include "tests/ui/main/mainwindowfixture.h"
 #include "tools/peerhistorycommands.h"
-#include "ui/account/formnewuserormember.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/navigation.h"
 #include "ui/main/sortedlistview.h"
@@ -48,16 +47,7 @@ TEST_F(OrganizerStartTest, MemberFindsTheServiceHistoryAndTheFolderLeftLastTime)
     history.AddMessage(4711, {"13"}, {"Antwort"}, part);
     history.AddMessage(4711, {"14"}, {"Noch eine"}, part);
   });
-  TestDialogs().Expect(IDOK, "Sie haben sich erfolgreich angemeldet.");
-  TModalHooks::Expect("TFormNewUserOrMember", [](TForm& f) {
-    auto& d = static_cast<TFormNewUserOrMember&>(f);
-    d.RBExistingUser->click();
-    d.EEmailAddress->setText("max@example.de");
-    d.EPassword->setText("geheim");
-    d.BtnOK->click();
-    return mrNone;
-  });
-  TFormQuorvel& form = Start();
+  TFormQuorvel& form = StartSecondInstallationAsMember();
   ASSERT_FALSE(form.Terminating);
   form.ShowPage(PageOrganizer);
   ASSERT_NE(FrameOrganizer, nullptr);
