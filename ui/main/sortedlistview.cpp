@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 #include <algorithm>
+#include <optional>
 
 #include "platform/dateformat.h"
 #include "platform/datetime.h"
@@ -14,7 +15,8 @@ namespace {
 
 bool ReadDate(const std::string& text, TDateColumnType type, TDateTime& value) {
   if (type == dctDateTime) return TryStrToDateTime(text, value);
-  if (!TryStrToDate(text, value)) return false;
+  // A day without its year ("29.02.") is read in a leap year, where every such day exists.
+  if (!TryStrToDate(text, value) && (type != dctDateWithoutYear || !TryStrToDate(text + "2000", value))) return false;
   if (type == dctDateWithoutYear) {
     int year, month, day;
     DecodeDate(value, year, month, day);
@@ -132,7 +134,7 @@ struct TSortKey {
   bool empty = true;
   bool isDate = false;
   TDateTime date = 0;
-  QCollatorSortKey text;
+  std::optional<QCollatorSortKey> text;
 };
 
 }  // namespace
@@ -150,12 +152,19 @@ void TSortedListView::SortNow() {
   };
   std::vector<TKeyed> keyed;
   keyed.reserve(rows.size());
+  std::vector<QString> cells;
+  cells.reserve(rows.size());
+  // Collation keys are dear: a date column whose cells all read as dates never needs them.
+  bool allDates = dates;
   for (QTreeWidgetItem* row : rows) {
-    const QString cell = sortColumn_ < row->columnCount() ? row->text(sortColumn_) : QString();
-    TSortKey key{cell.isEmpty(), false, 0, collator.sortKey(cell)};
+    const QString& cell = cells.emplace_back(sortColumn_ < row->columnCount() ? row->text(sortColumn_) : QString());
+    TSortKey key{cell.isEmpty(), false, 0, {}};
     if (!key.empty && dates) key.isDate = ReadDate(FromQString(cell), dateColumnType_, key.date);
+    if (!key.empty && !key.isDate) allDates = false;
     keyed.push_back({row, std::move(key)});
   }
+  if (!allDates)
+    for (std::size_t i = 0; i < keyed.size(); ++i) keyed[i].key.text = collator.sortKey(cells[i]);
   const int sign = SortDec ? -1 : 1;
   std::stable_sort(keyed.begin(), keyed.end(), [sign](const TKeyed& a, const TKeyed& b) {
     int result;
@@ -164,7 +173,7 @@ void TSortedListView::SortNow() {
     else if (a.key.isDate && b.key.isDate)
       result = a.key.date < b.key.date ? -1 : a.key.date > b.key.date ? 1 : 0;
     else
-      result = a.key.text.compare(b.key.text);
+      result = a.key.text->compare(*b.key.text);
     return sign * result < 0;
   });
   rows.clear();
@@ -206,7 +215,8 @@ std::string TSortedListView::InfoTip(const QTreeWidgetItem* item) const {
 bool TSortedListView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    std::string tip = InfoTip(itemAt(help->pos()));
+    const QTreeWidgetItem* item = itemAt(help->pos());
+    std::string tip = OnInfoTip ? (item ? OnInfoTip(item) : std::string()) : InfoTip(item);
     if (tip.empty()) {
       QToolTip::hideText();
     } else {
