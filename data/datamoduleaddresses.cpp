@@ -83,7 +83,45 @@ struct TBookEntry {
   std::string CellPhone;
 };
 
+std::vector<TBookEntry> ReadEntries(TClientDataSet& t) {
+  std::vector<TBookEntry> entries;
+  if (!t.Active()) return entries;
+  TField* id = t.FieldByName("ADDRESS_BOOK_ID");
+  TField* type = t.FieldByName("TYPE");
+  TField* name = t.FieldByName("NAME");
+  TField* nameLow = t.FieldByName("NAME_LOW_CASE");
+  TField* cell = t.FieldByName("CELL_PHONE");
+  const TBookmark mark = t.GetBookmark();
+  entries.reserve(t.RecordCount());
+  for (t.First(); !t.Eof(); t.Next())
+    entries.push_back({id->AsInteger(), type->AsString() == "L", name->AsString(), nameLow->AsString(),
+                       cell->AsString()});
+  if (!mark.IsEmpty() && t.BookmarkValid(mark)) t.GotoBookmark(mark);
+  return entries;
+}
+
+// Entries whose lower-case name holds the lowered text. A typed receiver needs a cell phone or a
+// list; at sending time a second search takes any entry (receiverOnly false).
+bool Matches(const TBookEntry& e, const std::string& lowered, bool receiverOnly) {
+  if (e.NameLow.find(lowered) == std::string::npos) return false;
+  return !receiverOnly || e.IsList || !e.CellPhone.empty();
+}
+
+TDisplayedReceiver FromEntry(const TBookEntry& e) {
+  return {e.Id, e.IsList, e.Name, e.IsList ? std::string() : e.CellPhone};
+}
+
 }  // namespace
+
+TAddressBookFields::TAddressBookFields(TClientDataSet& book)
+    : Id(book.FieldByName("ADDRESS_BOOK_ID")),
+      Type(book.FieldByName("TYPE")),
+      Name(book.FieldByName("NAME")),
+      EMail(book.FieldByName("EMAIL_ADDRESS")),
+      Cell(book.FieldByName("CELL_PHONE")),
+      Home(book.FieldByName("HOME_PHONE")),
+      Work(book.FieldByName("WORK_PHONE")),
+      Birthday(book.FieldByName("BIRTHDAY")) {}
 
 // ---- Creation ---------------------------------------------------------------------------------
 
@@ -155,16 +193,25 @@ void TDataModuleAddresses::CalcFields() {
 
 void TDataModuleAddresses::CustomerSelected(int customerId) {
   CurrentCustomerId = customerId;
-  const std::string id = std::to_string(customerId);
-  CDSAddressBook.SetFilter("CUSTOMER_ID = " + id + " AND TYPE='L'");
+  CDSAddressBook.SetFilter("CUSTOMER_ID = " + std::to_string(customerId));
   CDSAddressBook.SetFiltered(true);
+  RefreshListIds();
+}
+
+void TDataModuleAddresses::RefreshListIds() {
   ListIds.clear();
-  if (CDSAddressBook.Active()) {
-    TField* idField = CDSAddressBook.FieldByName("ADDRESS_BOOK_ID");
-    for (CDSAddressBook.First(); !CDSAddressBook.Eof(); CDSAddressBook.Next())
-      ListIds.push_back(std::to_string(idField->AsInteger()));
-  }
-  CDSAddressBook.SetFilter("CUSTOMER_ID = " + id);
+  for (const TBookEntry& e : ReadEntries(CDSAddressBook))
+    if (e.IsList) ListIds.push_back(std::to_string(e.Id));
+}
+
+int TDataModuleAddresses::AppendDistributionList() {
+  const int id = NextAddressBookId++;
+  CDSAddressBook.Append();
+  CDSAddressBook.FieldByName("ADDRESS_BOOK_ID")->SetAsInteger(id);
+  CDSAddressBook.FieldByName("TYPE")->SetAsString("L");
+  CDSAddressBook.Post();
+  ListIds.push_back(std::to_string(id));
+  return id;
 }
 
 void TDataModuleAddresses::CustomerRemoved(int customerId) {
@@ -277,38 +324,6 @@ void TDataModuleAddresses::ConvertDistributionLists() {
 }
 
 // ---- Entries ----------------------------------------------------------------------------------
-
-namespace {
-
-std::vector<TBookEntry> ReadEntries(TClientDataSet& t) {
-  std::vector<TBookEntry> entries;
-  if (!t.Active()) return entries;
-  TField* id = t.FieldByName("ADDRESS_BOOK_ID");
-  TField* type = t.FieldByName("TYPE");
-  TField* name = t.FieldByName("NAME");
-  TField* nameLow = t.FieldByName("NAME_LOW_CASE");
-  TField* cell = t.FieldByName("CELL_PHONE");
-  const TBookmark mark = t.GetBookmark();
-  entries.reserve(t.RecordCount());
-  for (t.First(); !t.Eof(); t.Next())
-    entries.push_back({id->AsInteger(), type->AsString() == "L", name->AsString(), nameLow->AsString(),
-                       cell->AsString()});
-  if (!mark.IsEmpty() && t.BookmarkValid(mark)) t.GotoBookmark(mark);
-  return entries;
-}
-
-// Entries whose lower-case name holds the lowered text. A typed receiver needs a cell phone or a
-// list; at sending time a second search takes any entry (receiverOnly false).
-bool Matches(const TBookEntry& e, const std::string& lowered, bool receiverOnly) {
-  if (e.NameLow.find(lowered) == std::string::npos) return false;
-  return !receiverOnly || e.IsList || !e.CellPhone.empty();
-}
-
-TDisplayedReceiver FromEntry(const TBookEntry& e) {
-  return {e.Id, e.IsList, e.Name, e.IsList ? std::string() : e.CellPhone};
-}
-
-}  // namespace
 
 bool TDataModuleAddresses::IsDistributionList(int id) {
   if (!CDSAddressBook.Active() || !CDSAddressBook.Locate("ADDRESS_BOOK_ID", id)) return false;

@@ -35,6 +35,12 @@ public:
   virtual int SelectReceiver(const std::string& label, const TReceiverList& candidates) = 0;
 };
 
+// The address-book table's fields that lists and prints read, looked up once per walk.
+struct TAddressBookFields {
+  explicit TAddressBookFields(TClientDataSet& book);
+  TField *Id, *Type, *Name, *EMail, *Cell, *Home, *Work, *Birthday;
+};
+
 class TDataModuleAddresses {
 public:
   // Path below DataCollection's data directory; callbacks registered with DataModuleCust.
@@ -54,7 +60,8 @@ public:
   // The next free ADDRESS_BOOK_ID: whoever appends an entry uses it and then increments it.
   int NextAddressBookId = 1;
   int CurrentCustomerId = -1;
-  // ADDRESS_BOOK_IDs (decimal) of the current customer's lists.
+  // ADDRESS_BOOK_IDs (decimal) of the current customer's lists, in name order: a deleted contact
+  // leaves each of them. They follow the customer's choice, every new list and every load.
   std::vector<std::string> ListIds;
 
   // ---- Receivers -------------------------------------------------------------------------------
@@ -89,6 +96,10 @@ public:
   void GetListNonMembers(int listId, std::vector<std::string>& ids, std::vector<std::string>& cellPhones,
                          std::vector<std::string>& names);
   void RemoveListMember(int listId, int memberId);
+  // Re-reads ListIds from the table.
+  void RefreshListIds();
+  // Appends and posts an empty list (TYPE "L") with the next id, which it returns; not saved.
+  int AppendDistributionList();
   // Deletes the entry; a contact leaves every list, a list leaves the list ids. Not saved.
   void DeleteEntry(int id);
 

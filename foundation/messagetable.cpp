@@ -99,6 +99,8 @@ constexpr Entry kMessages[] = {
     {11103, "Sie m\xFCssen einen Namen eingeben!"},
     {11106, "Sie k\xF6nnen nicht die Eigenschaften mehrere Eintr\xE4ge gleichzeitig \xE4ndern.  W\xE4hlen Sie "
             "bitte nur einen bestimmten Eintrag!"},
+    {11108, "Es gibt keine Mitglieder, die Sie hinzuf\xFCgen k\xF6nnten.  Alle m\xF6glichen Mitglieder sind in diesem Verteiler bereits vorhanden."},
+    {11109, "Sie m\xFCssen zun\xE4" "chst einen Kontakt ausw\xE4hlen."},
     {11113, "Die eingegebene Handynummer ist ung\xFCltig.  Geben Sie diese bitte korrekt ein (z.B. +49-170-5555555 oder 0170/5555555)."},
     {11211, "Sie m\xFCssen zun\xE4" "chst ein Event ausw\xE4hlen"},
     {11212, "Sie haben wenig Kredit auf Ihrem Konto.  Sie werden nicht per SMS \xFC" "ber Ihre Events "
@@ -152,6 +154,7 @@ constexpr Entry kMessages[] = {
     {20701, "Sie m\xFCssen sich anmelden um den Quorvel zu nutzen.  Sind Sie sicher, dass Sie abbrechen wollen?"},
     {20801, "Wollen Sie die gew\xE4hlten Eintr\xE4ge wirklich l\xF6schen?"},
     {20802, "Die Handynummer konnte nicht erkannt werden. Sie k\xF6nnen sp\xE4ter keine SMS an diese Person senden. Wollen Sie diese Nummer trotzdem \xFC" "bernehmen?"},
+    {20803, "Beim Laden des Adressbuchs gehen alle \xC4nderungen seit der letzen Sicherung verloren.  Wollen Sie fortfahren?"},
     {20805, "Der eingegebene Name existiert bereits als Kontakt oder Gruppe.\nWollen Sie diesen Namen trotzdem verwenden?"},
     {20921, "Soll der Ordner \"%s\" und sein gesamter Inhalt wirklich gel\xF6scht werden?"},
     {20981, "Um diese Aktion auszuf\xFChren m\xFCssen Sie online gehen.  Sie haben ausgew\xE4hlt, dass Ihre Internetverbindung per Modem/ISDN (\"%s\") hergestellt wird und dass Sie bei Bedarf gefragt werden, ob Sie online gehen m\xF6" "chten.\n\nFortfahren und DF\xDC-Verbindung herstellen?"},
@@ -173,6 +176,7 @@ constexpr Entry kMessages[] = {
     {30424, "Der Bildschirmschoner wurde erfolgreich gelagert."},
     {30426, "Der Klingelton wurde erfolgreich gelagert."},
     {30433, "Ihre Nachricht ist l\xE4nger als eine SMS.  Sie wird in mehreren Teilen versendet, und jeder Teil wird als eigene SMS berechnet."},
+    {30451, "Adressbuch wurde erfolgreich auf dem Server gespeichert."},
     {30501, "Liste wurde erfolgreich auf dem Server gespeichert."},
     {30503, "Die Erinnerungen verschickt unser Server, nicht Ihr PC: So werden Sie auch erinnert, wenn Ihr "
             "Computer ausgeschaltet ist.  Deshalb m\xFCssen Ihre Events erst auf dem Server gespeichert sein, "
@@ -294,6 +298,16 @@ constexpr Entry kMessages[] = {
     {51409, "Woche"},
     {51410, "Wochen"},
     {51502, "Empf\xE4nger f\xFCr \"%s\" ausw\xE4hlen:"},
+    {51504, "Kontakt"},
+    {51505, "Kontakte"},
+    {51506, "Sie haben Ihr Addressbuch seit dem %s nicht mehr gesichert.  Wenn Sie m\xF6" "chten, k\xF6nnen Sie dieses jetzt sichern."},
+    {51511, "E-Mail: "},
+    {51512, "Handy: "},
+    {51513, "Tel. Privat: "},
+    {51514, "Tel. B\xFCro: "},
+    {51515, "Geburtsdatum: "},
+    {51516, "Kontakt: "},
+    {51517, "Gruppe: "},
     {51551, "\xDC" "bertrage Daten aus vorheriger Version..."},
     {51552, "Aktualisiere Adressbuch in neues Format..."},
     {51601, "Meine Nummer:  "},
@@ -365,6 +379,7 @@ constexpr Entry kMessages[] = {
     {54111, "%d von %d Byte kopiert"},
     {54112, "%d Sek."},
     {54113, "%d KB/Sek."},
+    {60001, "Rename contact:"},
 
 };
 

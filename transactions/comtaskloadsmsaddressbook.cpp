@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/birthday.h"
 #include "data/datamoduleaddresses.h"
 #include "data/datamoduleutil.h"
 #include "protocol/cstable.h"
@@ -45,7 +46,9 @@ void TComTaskLoadSMSAddressBook::HandleResponse(TCSDataString& answer) {
       e.id = table.GetCellByName("address_book_id").AsInteger();
       for (const auto& column : kTextColumns) e.text.push_back(table.GetCellByName(column[0]).AsString());
       const TCSParam& birthday = table.GetCellByName("birthday");
-      if (!birthday.AsString().empty()) e.birthday = birthday.AsDateTime();
+      // The unknown year's leap day is no calendar date; other days read as before.
+      TDateTime value;
+      if (!birthday.AsString().empty()) e.birthday = BirthdayFromWire(birthday.AsString(), value) ? value : birthday.AsDateTime();
     }
 
     TDataModuleAddresses& addresses = *DataModuleAddresses;
@@ -62,6 +65,7 @@ void TComTaskLoadSMSAddressBook::HandleResponse(TCSDataString& answer) {
     }
     addresses.SaveAddressBook();
     addresses.NextAddressBookId = greatest + 1;
+    addresses.RefreshListIds();
     CheckLatestVersion(answer);
   }
   Report(result);

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "data/birthday.h"
 #include "data/datamoduleaddresses.h"
 #include "protocol/cstable.h"
 #include "transactions/kvcommands.h"
@@ -51,7 +52,7 @@ void TComTaskSaveSMSAddressBook::FillRequest(TCSDataString& request) {
     if (birthday->IsNull())
       table.GetCell(7).SetString("");
     else
-      table.GetCell(7).SetDateTime(birthday->AsDateTime());
+      table.GetCell(7).SetString(BirthdayWireText(birthday->AsDateTime()));
     table.GetCell(8).SetString(book.FieldByName("DIST_LIST_ELEMENTS")->AsString());
   }
   TCSParam param("address_book");

@@ -102,12 +102,11 @@ void TFormContactProperties::SetBirthday(TDateTime date) {
     EYear->clear();
     CBYearUnknown->setChecked(false);
   } else {
-    int year, month, day;
-    DecodeDate(date, year, month, day);
-    EDay->setText(ToQString(TwoDigits(day)));
-    EMonth->setText(ToQString(TwoDigits(month)));
-    EYear->setText(year == UnknownBirthYear ? QString() : ToQString(std::to_string(year)));
-    CBYearUnknown->setChecked(year == UnknownBirthYear);
+    const TBirthday b = DecodeBirthday(date);
+    EDay->setText(ToQString(TwoDigits(b.Day)));
+    EMonth->setText(ToQString(TwoDigits(b.Month)));
+    EYear->setText(b.YearKnown() ? ToQString(std::to_string(b.Year)) : QString());
+    CBYearUnknown->setChecked(!b.YearKnown());
   }
   CBYearUnknownClick();
 }
@@ -136,14 +135,13 @@ bool TFormContactProperties::CheckBirthday() {
     MsgBox->Error(MsgBadMonth);
     return false;
   }
-  // The year that stands for "unknown" is no leap year: a date type cannot hold 29.02.9999, so
-  // that birthday is refused rather than kept as another day.
-  const int days = DaysInMonth(year, month);
+  // An unknown year has every day of a leap year, 29 February too.
+  const int days = year == UnknownBirthYear && month == 2 ? 29 : DaysInMonth(year, month);
   if (day == 0 || day > days) {
     MsgBox->Error(MsgBadDay);
     return false;
   }
-  Birthday = EncodeDate(year, month, day);
+  TryEncodeBirthday(TBirthday{day, month, year}, Birthday);
   if (year != UnknownBirthYear && Birthday > Now()) {
     MsgBox->Error(MsgBirthdayInFuture);
     return false;
@@ -153,15 +151,7 @@ bool TFormContactProperties::CheckBirthday() {
 
 void TFormContactProperties::BtnOKClick() {
   const std::string name = Text(EName);
-  if (name.empty()) {
-    MsgBox->Error(MsgNoName);
-    return;
-  }
-  if (name.find(';') != std::string::npos) {
-    MsgBox->Error(MsgSemicolonInName);
-    return;
-  }
-  if (!CheckBirthday()) return;
+  if (!CheckEntryName(name) || !CheckBirthday()) return;
   const bool sameEntry = EditMode && LowerCase1252(name) == LowerCase1252(OldName);
   if (!sameEntry && DataModuleAddresses && DataModuleAddresses->LocateByName(name) &&
       MsgBox->Question(MsgNameExists) != IDYES)
@@ -181,6 +171,18 @@ bool TFormContactProperties::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return TForm::eventFilter(watched, event);
+}
+
+bool CheckEntryName(const std::string& name) {
+  if (name.empty()) {
+    MsgBox->Error(MsgNoName);
+    return false;
+  }
+  if (name.find(';') != std::string::npos) {
+    MsgBox->Error(MsgSemicolonInName);
+    return false;
+  }
+  return true;
 }
 
 int EditNewContact(TNewContact& contact) {

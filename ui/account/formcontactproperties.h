@@ -4,6 +4,7 @@
 // caller writes the record from the edits and Birthday.
 #include <string>
 
+#include "data/birthday.h"
 #include "platform/datetime.h"
 #include "platform/form.h"
 
@@ -11,9 +12,6 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 struct TNewContact;
-
-// The year a birthday is stored with when the year is not known.
-constexpr int UnknownBirthYear = 9999;
 
 class TFormContactProperties : public TForm {
   Q_OBJECT
@@ -32,7 +30,7 @@ public:
   QPushButton* BtnOK;
   QPushButton* BtnCancel;
 
-  TDateTime Birthday = 0;  // 0: none
+  TDateTime Birthday = 0;  // 0: none; else as data/birthday.h keeps it
   bool EditMode = false;   // false: a new contact
   std::string OldName;     // the name the entry had when the dialog was opened
 
@@ -50,6 +48,10 @@ protected:
 private:
   bool CheckBirthday();
 };
+
+// A name the address book takes for an entry: not empty, and without ';', which separates the
+// receivers of a message and the members of a list. Otherwise shows 11103 or 11507: false.
+bool CheckEntryName(const std::string& name);
 
 // The dialog in new-contact mode for a receiver typed as a number: the contact's fields go in and,
 // on modal result 1, come back as the user left them.

@@ -75,6 +75,11 @@ struct TStartupDialogs {
   // The pages' customer-dependent state after data changed (SMS, credits, reminder, address
   // book, e-mail checker).
   std::function<void()> RefreshPages;
+  // The address imports: from Outlook (contacts, or appointments with calendar set; true when
+  // rows were taken over) and from a text file (the import dialog's modal result). Unset, the
+  // pages' import buttons stay disabled.
+  std::function<bool(bool calendar)> ImportFromOutlook;
+  std::function<int()> ImportAddressFile;
   // The mail notifier: checking right now; switch the checker on or off; open the mail view.
   std::function<bool()> MailCheckRunning;
   std::function<void(bool on)> SetMailCheckerEnabled;

@@ -15,7 +15,8 @@ namespace {
 
 bool ReadDate(const std::string& text, TDateColumnType type, TDateTime& value) {
   if (type == dctDateTime) return TryStrToDateTime(text, value);
-  if (!TryStrToDate(text, value)) return false;
+  // A day without its year ("29.02.") is read in a leap year, where every such day exists.
+  if (!TryStrToDate(text, value) && (type != dctDateWithoutYear || !TryStrToDate(text + "2000", value))) return false;
   if (type == dctDateWithoutYear) {
     int year, month, day;
     DecodeDate(value, year, month, day);
@@ -214,7 +215,8 @@ std::string TSortedListView::InfoTip(const QTreeWidgetItem* item) const {
 bool TSortedListView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    std::string tip = InfoTip(itemAt(help->pos()));
+    const QTreeWidgetItem* item = itemAt(help->pos());
+    std::string tip = OnInfoTip ? (item ? OnInfoTip(item) : std::string()) : InfoTip(item);
     if (tip.empty()) {
       QToolTip::hideText();
     } else {

@@ -5,6 +5,7 @@
 // are its info tip. Rows are kept as QTreeWidgetItems; column 0 is the item caption, column
 // i + 1 its sub-item i.
 #include <QTreeWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
   void ColumnClick(int column);
   // The row's visible columns as "caption: text" lines joined by CR LF; empty cells are left out.
   std::string InfoTip(const QTreeWidgetItem* item) const;
+  // A page's own hover text for a row, in place of InfoTip.
+  std::function<std::string(const QTreeWidgetItem* item)> OnInfoTip;
 
   // Negative, zero or positive for two rows under the current sort column and direction; 0 when
   // clicking does not sort.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "data/birthday.h"
 #include "platform/clientdataset.h"
 
 std::string EventDescription(const std::string& text) {
@@ -28,7 +29,11 @@ int MonthDay(TDateTime date) {
 }  // namespace
 
 std::string BirthdayKey(TDateTime birthday, TDateTime today) {
-  int key = MonthDay(birthday) - MonthDay(today);
+  // A birthday on 29 February falls on the 28th in a year without that day.
+  int year, month, day;
+  DecodeDate(today, year, month, day);
+  BirthdayInYear(birthday, year, month, day);
+  int key = month * 100 + day - MonthDay(today);
   if (key < 0) key += 5000;
   char text[16];
   std::snprintf(text, sizeof text, "%04d", key);

@@ -17,6 +17,12 @@ namespace {
 // 2024-05-10 12:00.
 constexpr TDateTime Noon = 45422.5;
 
+TDateTime BirthdayValue(int day, int month, int year) {
+  TDateTime value = 0;
+  EXPECT_TRUE(TryEncodeBirthday(TBirthday{day, month, year}, value));
+  return value;
+}
+
 class FormContactPropertiesTest : public ::testing::Test, public TAddressBookFixture {
 protected:
   void SetUp() override {
@@ -70,6 +76,8 @@ TEST_F(FormContactPropertiesTest, ChecksNameAndBirthdayInOrder) {
       {"Tom", "10", "05", "2024", false, 0, EncodeDate(2024, 5, 10)},
       {"Tom", "11", "05", "2024", false, 11404, 0},
       {"Tom", "11", "05", "", true, 0, EncodeDate(UnknownBirthYear, 5, 11)},
+      {"Tom", "29", "02", "", true, 0, BirthdayValue(29, 2, UnknownBirthYear)},
+      {"Tom", "30", "02", "", true, 11403, 0},
       {"Tom", "11", "05", "", false, 10610, 0},
       {"Tom", "1x", "05", "1990", false, 10610, 0},
   };
@@ -112,6 +120,11 @@ TEST_F(FormContactPropertiesTest, BirthdayFillsTheDateEdits) {
   EXPECT_EQ(FromQString(d.EYear->text()), "");
   EXPECT_TRUE(d.CBYearUnknown->isChecked());
   EXPECT_FALSE(d.EYear->isEnabled());
+  // The unknown year's leap day comes back as it was entered.
+  d.SetBirthday(BirthdayValue(29, 2, UnknownBirthYear));
+  EXPECT_EQ(FromQString(d.EDay->text()) + "." + FromQString(d.EMonth->text()) + "." + FromQString(d.EYear->text()),
+            "29.02.");
+  EXPECT_TRUE(d.CBYearUnknown->isChecked());
   d.SetBirthday(0);
   EXPECT_EQ(FromQString(d.EDay->text()), "");
   EXPECT_FALSE(d.CBYearUnknown->isChecked());

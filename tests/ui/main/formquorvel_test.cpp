@@ -47,7 +47,12 @@
 #include "transactions/smssender.h"
 #include "transactions/transactiondialogs.h"
 #include "transactions/transactionseams.h"
+#include "ui/account/accountpages.h"
+#include "ui/account/formaskforaddrbooksaving.h"
 #include "ui/account/formconfirmregistration.h"
+#include "ui/account/frameaddressbook.h"
+#include "ui/main/sortedlistview.h"
+#include "platform/qtext.h"
 #include "ui/account/formnewuserormember.h"
 #include "ui/account/formuserlogin.h"
 #include "ui/account/formuserselection.h"
@@ -457,6 +462,34 @@ TEST_F(MainWindowTest, CtrlEnterSendsOnTheCurrentPageAndShowingRefreshesThePages
   EXPECT_GE(refreshed, 1);
   QTest::keyClick(&form, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(sent, std::vector<int>{PageSendSMS});
+}
+
+TEST_F(MainWindowTest, TheAddressBookPageJoinsTheWindow) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  StartupDialogs().CreatePage = [&](int page, QWidget* window) -> QWidget* {
+    return page == PageSendSMS ? new QWidget(window) : nullptr;
+  };
+  InstallAccountPages();
+  TFormQuorvel& form = Start();
+  ASSERT_NE(FrameAddressBook, nullptr);
+  EXPECT_EQ(form.Skin->Page(PageAddressBook), FrameAddressBook);
+  TClientDataSet& book = DataModuleAddresses->CDSAddressBook;
+  book.Append();
+  book.FieldByName("ADDRESS_BOOK_ID")->SetAsInteger(DataModuleAddresses->NextAddressBookId++);
+  book.FieldByName("TYPE")->SetAsString("C");
+  book.FieldByName("NAME")->SetAsString("Anna");
+  book.Post();
+  form.RefreshFrames();
+  EXPECT_EQ(FromQString(FrameAddressBook->LContactCount->text()), "1 Kontakt");
+
+  // Each showing of the page looks whether a backup is overdue.
+  AppParam->dtLastAddrBookChange = Now() - 5;
+  TModalHooks::Expect("TFormAskForAddrBookSaving", [](TForm&) { return mrCancel; });
+  form.ShowPage(PageAddressBook);
+  EXPECT_EQ(form.CurrentPage, PageAddressBook);
+  FrameAddressBook->LVAddressBook->topLevelItem(0)->setSelected(true);
+  FrameAddressBook->BtnSendSMSClick();
+  EXPECT_EQ(form.CurrentPage, PageSendSMS);
 }
 
 TEST_F(MainWindowTest, CloseAndEscapeOnlyHideAndRememberThePosition) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/birthday.h"
 #include "data/datamodulereminder.h"
 #include "tests/support/tempdir.h"
 
@@ -38,6 +39,15 @@ TEST(ReminderRulesTest, BirthdaysSortFromTodayOnAndThoseGoneLast) {
   for (const auto& c : cases) {
     EXPECT_EQ(BirthdayKey(c.birthday, today), c.key) << c.date;
     EXPECT_EQ(BirthdayDateText(c.birthday), c.date);
+  }
+  // 29 February, also of an unknown year, is the 28th in other years.
+  TDateTime leapDay = 0;
+  ASSERT_TRUE(TryEncodeBirthday({29, 2, UnknownBirthYear}, leapDay));
+  for (const TDateTime birthday : {leapDay, EncodeDate(1996, 2, 29)}) {
+    EXPECT_EQ(BirthdayKey(birthday, EncodeDate(2025, 2, 28)), "0000");
+    EXPECT_EQ(BirthdayKey(birthday, EncodeDate(2024, 2, 28)), "0001");
+    EXPECT_EQ(BirthdayKey(birthday, EncodeDate(2024, 2, 29)), "0000");
+    EXPECT_EQ(BirthdayDateText(birthday), "29. 02.");
   }
 }
 

@@ -1,0 +1,25 @@
+#include "ui/account/formaskforaddrbooksaving.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/qtext.h"
+#include "ui/account/accountformutil.h"
+
+TFormAskForAddrBookSaving::TFormAskForAddrBookSaving(QWidget* owner) : TForm("TFormAskForAddrBookSaving", owner) {
+  setWindowTitle(ToQString("Adressbuch sichern?"));
+  resize(380, 150);
+  auto* layout = new QVBoxLayout(this);
+  LText = new QLabel(this);
+  LText->setWordWrap(true);
+  layout->addWidget(LText);
+  CBRemind = new QCheckBox(ToQString("Nicht mehr erinnern"), this);
+  layout->addWidget(CBRemind);
+  BtnSave = NewButton(this, "Sichern");
+  BtnCancel = NewButton(this, "Abbrechen");
+  AddButtonRow(layout, {BtnSave, BtnCancel});
+  connect(BtnSave, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+}
