@@ -24,12 +24,12 @@
 #include "platform/qtext.h"
 #include "transactions/communicationscreen.h"
 #include "ui/account/formnewversion.h"
-#include "ui/main/formimages2.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/resellerci.h"
 #include "ui/main/skinwidgets.h"
 #include "ui/main/sortedlistview.h"
 #include "ui/messaging/formnewevent.h"
+#include "ui/messaging/frsendpage.h"
 #include "ui/messaging/reminderrules.h"
 
 TFrameReminder* FrameReminder = nullptr;
@@ -72,11 +72,10 @@ TClientDataSet* Reminders() {
   return &DataModuleReminder->CDSReminder;
 }
 
+// The page's buttons are as wide as their captions need: the panel holds six of them.
 TGlimButton2* MakeButton(QWidget* parent, const char* caption, std::function<void()> click) {
-  auto* button = new TGlimButton2(parent);
-  button->SetCaption(caption);
-  if (FormImages2) FormImages2->SetButtonImages(button, 21);
-  button->OnGlimClick = [click = std::move(click)](TGlimButton2*) { SafeDispatch(click); };
+  TGlimButton2* button = MakePageButton(parent, caption, std::move(click));
+  button->setMinimumSize(0, ButtonHeight);
   return button;
 }
 
