@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <utility>
 
+#include "platform/application.h"
 #include "platform/debugoutput.h"
 #include "platform/qtext.h"
 #include "platform/registry.h"
@@ -21,6 +22,16 @@ TUrlOpener& UrlOpener() {
 TProgramStarter& ProgramStarter() {
   static TProgramStarter starter;
   return starter;
+}
+
+TUrlNotOpened& UrlNotOpened() {
+  static TUrlNotOpened handler;
+  return handler;
+}
+
+void ReportNotOpened(const std::string& url) {
+  OutputDebugString("OpenUrl: the desktop did not open " + url);
+  if (const TUrlNotOpened handler = UrlNotOpened()) SafeDispatch([&] { handler(url); });
 }
 
 // The default value of the key below the classes root, "" when the key cannot be opened.
@@ -61,7 +72,24 @@ std::string GetAssocCommand(const std::string& extension) {
 
 bool DesktopOpenUrl(const std::string& url) {
   if (url.empty() || url.front() == '-') return false;
-  return QProcess::startDetached(QStringLiteral("xdg-open"), QStringList{ToQString(url)});
+  // Not detached: the opener's exit status is the only word that no browser took the page. The
+  // process object is never freed while the opener runs (freeing it would end the opener, and
+  // with it a browser the opener waits for); it goes once the opener has ended.
+  auto* opener = new QProcess();
+  opener->setProgram(QStringLiteral("xdg-open"));
+  opener->setArguments(QStringList{ToQString(url)});
+  opener->setStandardOutputFile(QProcess::nullDevice());
+  opener->setStandardErrorFile(QProcess::nullDevice());
+  QObject::connect(opener, &QProcess::finished, opener, [opener, url](int code, QProcess::ExitStatus status) {
+    if (status != QProcess::NormalExit || code != 0) ReportNotOpened(url);
+    opener->deleteLater();
+  });
+  opener->start();
+  if (!opener->waitForStarted()) {
+    delete opener;
+    return false;
+  }
+  return true;
 }
 
 bool DesktopStartProgram(const std::string& path) {
@@ -71,13 +99,14 @@ bool DesktopStartProgram(const std::string& path) {
 }
 
 void OpenUrl(const std::string& url) {
+  bool opened = false;
   try {
     const TUrlOpener& opener = UrlOpener();
-    const bool opened = opener ? opener(url) : DesktopOpenUrl(url);
-    if (!opened) OutputDebugString("OpenUrl: the desktop did not take " + url);
+    opened = opener ? opener(url) : DesktopOpenUrl(url);
   } catch (...) {
-    // Opening a page is a courtesy: whatever went wrong, the caller goes on.
+    // Whatever went wrong, the caller goes on; the user learns that the page did not open.
   }
+  if (!opened) ReportNotOpened(url);
 }
 
 bool RunProgram(const std::string& path) {
@@ -89,4 +118,8 @@ TUrlOpener SetUrlOpener(TUrlOpener opener) { return std::exchange(UrlOpener(), s
 
 TProgramStarter SetProgramStarter(TProgramStarter starter) {
   return std::exchange(ProgramStarter(), std::move(starter));
+}
+
+TUrlNotOpened SetUrlNotOpenedHandler(TUrlNotOpened handler) {
+  return std::exchange(UrlNotOpened(), std::move(handler));
 }

@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 
-// Opens the address; never raises, and a page that cannot be opened goes unnoticed.
+// Opens the address; never raises. A page that cannot be opened (no opener, or the opener gave
+// up on it, which may be learnt only later) goes to the handler of SetUrlNotOpenedHandler.
 void OpenUrl(const std::string& url);
 // Starts the executable (a path; no search of PATH for a name with "/") as a separate process in
 // the caller's environment and directory, without waiting for it. True when it was started.
@@ -20,7 +21,9 @@ bool RunProgram(const std::string& path);
 std::string GetAssocCommand(const std::string& extension);
 
 // The desktop's own ways. DesktopOpenUrl refuses an empty address and one that begins with "-"
-// (the opener would read it as one of its options).
+// (the opener would read it as one of its options); true when the opener was started. An opener
+// that ends with a failure (no browser on this desktop) is reported to the not-opened handler
+// when it ends, on the thread of the caller's event loop.
 bool DesktopOpenUrl(const std::string& url);
 bool DesktopStartProgram(const std::string& path);
 
@@ -30,3 +33,8 @@ using TProgramStarter = std::function<bool(const std::string& path)>;
 // Each installs its function (nullptr: the desktop's own) and returns the one installed before.
 TUrlOpener SetUrlOpener(TUrlOpener opener);
 TProgramStarter SetProgramStarter(TProgramStarter starter);
+
+// Told the address of a page that could not be opened (the program shows it to the user, who can
+// then open it by hand). Returns the handler installed before; none: only a debug line.
+using TUrlNotOpened = std::function<void(const std::string& url)>;
+TUrlNotOpened SetUrlNotOpenedHandler(TUrlNotOpened handler);

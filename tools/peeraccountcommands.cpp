@@ -6,6 +6,8 @@
 
 #include "protocol/cstable.h"
 #include "tools/peercommands.h"
+#include "tools/peerledger.h"
+#include "tools/peersmscommands.h"
 #include "tools/peerstore.h"
 
 namespace {
@@ -71,10 +73,7 @@ int AddCustomer(TPeerStore& store, const TCSDataString& request, TCSDataString& 
   store.AddAccount(account);
   if (store.OnCodeMailed) store.OnCodeMailed(account.email, account.confCode);
   answer.AddParam(TCSParam("customer_id", account.customerId));
-  answer.AddParam(TCSParam("free_count", 2));
-  answer.AddParam(TCSParam("free_period", 4));
-  answer.AddParam(TCSParam("have_free", 2));
-  answer.AddParam(TCSParam("max_length", 130));
+  PeerAddAllowance(answer, PeerSmsService(store).Account(account.customerId));
   return TPeerStore::ResultOk;
 }
 
@@ -100,14 +99,11 @@ int GetCustomer(TPeerStore& store, const TCSDataString& request, TCSDataString& 
   custdata["cell_phone_confirmed"] = account.cellPhoneConfirmed ? "1" : "0";
   if (!custdata.count("reseller_id")) custdata["reseller_id"] = "0";
   answer.AddParam(PeerTable("custdata", kCustdataColumns, {custdata}));
-  answer.AddParam(TCSParam("credits", account.credits));
+  answer.AddParam(TCSParam("credits", PeerBalance(store, account.customerId)));
   answer.AddParam(TCSParam("welcome_credit_code_sent", false));
   answer.AddParam(TCSParam("welcome_credit_code_sent_to", ""));
   answer.AddParam(TCSParam("welcome_credit_code_redeemed", false));
-  answer.AddParam(TCSParam("free_count", 2));
-  answer.AddParam(TCSParam("free_period", 4));
-  answer.AddParam(TCSParam("have_free", 2));
-  answer.AddParam(TCSParam("max_length", 130));
+  PeerAddAllowance(answer, PeerSmsService(store).Account(account.customerId));
   answer.AddParam(PeerTable("addresses", kAddressColumns, account.addresses));
   std::vector<TPeerRow> names;
   for (const TPeerRow& p : account.payments) names.push_back(p);
@@ -206,7 +202,7 @@ int ConfirmCellPhone(TPeerStore& store, const TCSDataString& request, TCSDataStr
     account.cellPhoneConfirmed = true;
     account.personal["cell_phone"] = Coded(cellPhone);
   }
-  answer.AddParam(TCSParam("credits", account.credits));
+  answer.AddParam(TCSParam("credits", PeerBalance(store, account.customerId)));
   return TPeerStore::ResultOk;
 }
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/peersmscommands.h"
+
 class TPeerStore;
 
 struct TPeerPayboxRefusal {
@@ -23,7 +25,7 @@ struct TPeerCreditService {
   bool creditsNameOptions = true;
   std::vector<std::pair<int, double>> discounts{{25, 5.0}, {50, 10.0}, {100, 15.0}};  // euros, percent
   std::string priceList = "1 SMS: 1,5 Credits<br>1 Logo: 2 Credits";
-  int smsPrice = 15;  // tenths of a credit
+  int smsPrice = PeerSmsPartPrice;  // tenths of a credit, what SEND_SMS charges a part
   double vat = 19.0;
   std::string accountOwner = "Quorvel Service GmbH", accountNumber = "1234567890", routingNumber = "10020030",
               bankName = "Testbank Berlin";

@@ -1,6 +1,8 @@
 // The peer's SEND_SMS: one request, every receiver answered on its own.
 #include "tools/peersmscommands.h"
 
+#include <algorithm>
+
 #include "protocol/cstable.h"
 #include "tools/peercommands.h"
 #include "tools/peerservice.h"
@@ -47,23 +49,9 @@ int ReceiverError(const std::string& number, bool free) {
   return 0;
 }
 
-int SmsParts(const std::string& text, bool dontSplit) {
-  if (dontSplit || text.size() <= 160) return 1;
-  return static_cast<int>((text.size() + 152) / 153);
-}
+// Kinds sent as text and charged per part.
+bool IsTextKind(const std::string& kind) { return kind == "sms" || kind == "flash"; }
 
-std::string WithName(std::string text, const std::string& name) {
-  for (std::size_t at = text.find(kPlaceholder); at != std::string::npos; at = text.find(kPlaceholder, at + name.size()))
-    text.replace(at, 1, name);
-  return text;
-}
-
-void AddAllowance(TCSDataString& answer, const TPeerSmsAccount& account) {
-  answer.AddParam(TCSParam("free_count", account.freePerPeriod));
-  answer.AddParam(TCSParam("free_period", account.freePeriod));
-  answer.AddParam(TCSParam("have_free", account.freeLeft));
-  answer.AddParam(TCSParam("max_length", account.freeMaxLength));
-}
 
 void AddTable(TCSDataString& answer, const std::string& name, TCSTable& table) {
   TCSParam param(name);
@@ -109,12 +97,12 @@ int SendSms(TPeerStore& store, const TCSDataString& request, TCSDataString& answ
     }
     if (r.error != -1) continue;
     ++delivered;
-    price += kind == "sms" ? SmsParts(WithName(text, r.name), dontSplit) * PeerSmsPartPrice : PeerContentPrice;
+    price += IsTextKind(kind) ? PeerSmsParts(text, r.name, dontSplit) * PeerSmsPartPrice : PeerContentPrice;
   }
 
   if (free) {
     if (delivered > sms.freeLeft) {
-      AddAllowance(answer, sms);
+      PeerAddAllowance(answer, sms);
       return kNoFreeSms;
     }
     sms.freeLeft -= delivered;
@@ -124,7 +112,7 @@ int SendSms(TPeerStore& store, const TCSDataString& request, TCSDataString& answ
   }
   sms.messagesSent += delivered;
 
-  AddAllowance(answer, sms);
+  PeerAddAllowance(answer, sms);
   answer.AddParam(TCSParam("remaining_credits", sms.credits));
 
   TCSTable queueIds;
@@ -138,7 +126,7 @@ int SendSms(TPeerStore& store, const TCSDataString& request, TCSDataString& answ
   errors.GetColumnName(2) = "error_msg";
   for (const TReceiver& r : receivers) {
     if (r.error == -1) {
-      const int parts = kind == "sms" ? SmsParts(WithName(text, r.name), dontSplit) : 1;
+      const int parts = IsTextKind(kind) ? PeerSmsParts(text, r.name, dontSplit) : 1;
       std::string ids;
       for (int p = 0; p < parts; ++p) ids += (p ? "," : "") + std::to_string(service.nextQueueId++);
       queueIds.AddRow();
@@ -196,6 +184,40 @@ int SendSms(TPeerStore& store, const TCSDataString& request, TCSDataString& answ
 }
 
 }  // namespace
+
+int PeerSmsParts(const std::string& text, const std::string& receiverName, bool dontSplit) {
+  std::string rest;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    if (text[i] == kPlaceholder)
+      rest += receiverName;
+    else
+      rest += text[i];
+  }
+  const std::size_t limit = PeerSmsPartLength;
+  if (!dontSplit) return rest.empty() ? 0 : static_cast<int>((rest.size() - 1) / limit + 1);
+  int parts = 0;
+  while (!rest.empty()) {
+    ++parts;
+    std::size_t cut = std::min(limit, rest.size());
+    if (cut < rest.size() && rest[cut - 1] != ' ' && rest[cut] != ' ') {
+      const std::size_t blank = rest.rfind(' ', cut - 1);
+      if (blank != std::string::npos) cut = blank + 1;  // the word starts the next part
+    }
+    rest.erase(0, cut);
+  }
+  return parts;
+}
+
+void PeerAddAllowance(TCSDataString& answer, const TPeerSmsAccount& account) {
+  answer.AddParam(TCSParam("free_count", account.freePerPeriod));
+  answer.AddParam(TCSParam("free_period", account.freePeriod));
+  answer.AddParam(TCSParam("have_free", account.freeLeft));
+  answer.AddParam(TCSParam("max_length", account.freeMaxLength));
+}
 
 TPeerSmsService& PeerSmsService(TPeerStore& store) { return TPeerServiceOf<TPeerSmsService>::Get(store); }
 

@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
+class TCSDataString;
 class TPeerStore;
 
+// An account's balance and free-SMS allowance as the service keeps them: every command that
+// reports either (sign-up, account download, cell-phone confirmation, credits, sending) reads
+// them here.
 struct TPeerSmsAccount {
   int credits = 1000;  // tenths of a credit
-  int freePerPeriod = 5;
-  int freePeriod = 1;
-  int freeLeft = 5;
+  // Two free SMS a day (period code 4) of at most 130 characters.
+  int freePerPeriod = 2;
+  int freePeriod = 4;
+  int freeLeft = 2;
   int freeMaxLength = 130;
   int messagesSent = 0;  // delivered receivers, all kinds
 };
@@ -58,6 +63,16 @@ struct TPeerSmsService {
 // The store's sending service (made afresh by RegisterSmsCommands).
 TPeerSmsService& PeerSmsService(TPeerStore& store);
 
-// Prices in tenths of a credit: per part of an SMS, per picture, screensaver or ring tone.
-constexpr int PeerSmsPartPrice = 10;
+// Prices in tenths of a credit, as the price list names them: per part of an SMS (also of a
+// flash SMS) and receiver, per picture, screensaver or ring tone and receiver.
+constexpr int PeerSmsPartPrice = 15;
 constexpr int PeerContentPrice = 20;
+// Characters of one SMS part.
+constexpr int PeerSmsPartLength = 160;
+
+// The parts the service sends and charges for one receiver: the name placeholder filled with the
+// receiver's name, line breaks (CR LF) not counted, 160 characters a part; with "dont_split" a
+// word that would be cut at the end of a part moves whole into the next one.
+int PeerSmsParts(const std::string& text, const std::string& receiverName, bool dontSplit);
+// "free_count", "free_period", "have_free" and "max_length" of the account.
+void PeerAddAllowance(TCSDataString& answer, const TPeerSmsAccount& account);

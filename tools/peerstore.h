@@ -31,7 +31,7 @@ struct TPeerAccount {
   // The account's data as the service keeps it; cells of "custdata" other than the address and
   // the password ("first_name", "cell_phone", "birthdate", ...), coded.
   TPeerRow personal;
-  int credits = 0;
+  // The balance and the free-SMS allowance are the sending service's (tools/peersmscommands.h).
   std::string billAddressNickName;
   std::vector<TPeerRow> addresses;  // "nick_name", "address1", ..., "country_code"
   std::vector<TPeerRow> payments;   // every column of a payment method

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -106,16 +108,40 @@ TEST_F(StartUtilTest, GetAssocCommandFollowsTheFileTypeName) {
 }
 
 TEST_F(StartUtilTest, OpenUrlHandsTheAddressToTheOpenerAndNeverRaises) {
-  std::vector<std::string> opened;
+  std::vector<std::string> opened, notOpened;
+  SetUrlNotOpenedHandler([&](const std::string& url) { notOpened.push_back(url); });
   SetUrlOpener([&](const std::string& url) {
     opened.push_back(url);
-    return false;
+    return true;
   });
   OpenUrl("https://example.invalid/a?b=1&c=\xE4");
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.invalid/a?b=1&c=\xE4"});
+  EXPECT_TRUE(notOpened.empty());
 
+  // A refusing or failing opener: the address goes to the handler, nothing is raised.
+  SetUrlOpener([](const std::string&) { return false; });
+  OpenUrl("https://example.invalid/refused");
   SetUrlOpener([](const std::string&) -> bool { throw std::runtime_error("no desktop"); });
   EXPECT_NO_THROW(OpenUrl("https://example.invalid/"));
+  EXPECT_EQ(notOpened, (std::vector<std::string>{"https://example.invalid/refused", "https://example.invalid/"}));
+  SetUrlNotOpenedHandler(nullptr);
+}
+
+// The opener starts, finds no browser and ends with a failure: the handler learns it then.
+TEST_F(StartUtilTest, AnOpenerThatFailsIsReportedWhenItEnds) {
+  savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+  fs::create_directories(dir_ / "bin");
+  WriteScript(dir_ / "bin" / "xdg-open", "exit 3\n");
+  setenv("PATH", ((dir_ / "bin").string() + ":" + savedPath_).c_str(), 1);
+  std::vector<std::string> notOpened;
+  SetUrlNotOpenedHandler([&](const std::string& url) { notOpened.push_back(url); });
+  OpenUrl("https://example.invalid/nobrowser");
+  for (int i = 0; i < 200 && notOpened.empty(); ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 25);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(notOpened, std::vector<std::string>{"https://example.invalid/nobrowser"});
+  SetUrlNotOpenedHandler(nullptr);
 }
 
 TEST_F(StartUtilTest, TheDesktopOpenerGetsTheAddressAsOneArgumentWithoutAShell) {

@@ -9,14 +9,15 @@
 #include "platform/debugoutput.h"
 #include "platform/form.h"
 #include "platform/formatsettings.h"
+#include "platform/printer.h"
 #include "tests/support/testdialogs.h"
 
 namespace {
 
 bool gUnusedAnswers = false;
 
-// Before each test: fresh dialog scripts, the system clock, the German setting, an exception
-// hook that fails the test. After it: answers a test scripted but never used fail the run.
+// Before each test: fresh dialog scripts, the system clock, the German setting, a print dialog
+// and an exception hook that fail the test. After it: answers a test scripted but never used fail the run.
 class StrictDialogs : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override {
     TestDialogs().Reset();
@@ -28,6 +29,11 @@ class StrictDialogs : public testing::EmptyTestEventListener {
     SetNowFunction(nullptr);
     SetDebugOutputSink(nullptr);
     ResetFormatSettings();
+    // Qt's print dialog would wait for a person: a test that prints names its PDF file.
+    SetPrintChooser([](QPrinter&) {
+      ADD_FAILURE() << "a print dialog nobody expected";
+      return false;
+    });
     Application->OnException = [](std::exception_ptr error) {
       ADD_FAILURE() << "exception reached the application hook: " << ExceptionText(error);
     };

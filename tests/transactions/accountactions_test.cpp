@@ -4,6 +4,7 @@
 #include "foundation/kvexceptions.h"
 #include "tests/support/testdialogs.h"
 #include "tests/transactions/accountfixture.h"
+#include "tools/peersmscommands.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST_F(AccountActionsTest, LoadAccountFromServerDownloadsAccountAddressBookAndRe
   LogOnMax();
   peer.Store().WithLock([](TPeerStore& s) {
     TPeerAccount& a = *s.FindById(4711);
-    a.credits = 250;
+    PeerSmsService(s).Account(4711).credits = 250;
     a.personal["last_name"] = "Mustermann";
   });
   cust->LoadAccountFromServer();
@@ -223,4 +224,5 @@ TEST_F(AccountActionsTest, LoadAccountFromServerStopsAtAFailedDownload) {
   EXPECT_EQ(cust->CDSCustomer.State(), dsBrowse);
 }
 
-}  // namespace
+}  // namespace#include "tools/peersmscommands.h"
+

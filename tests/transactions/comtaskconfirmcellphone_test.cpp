@@ -1,6 +1,7 @@
 #include "transactions/comtaskconfirmcellphone.h"
 
 #include "tests/transactions/accountfixture.h"
+#include "tools/peersmscommands.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ TEST_F(ComTaskConfirmCellPhoneTest, BothStepsUpdateTheCreditsAndTheSecondConfirm
   cust->CDSCustomer.FieldByName("CELL_PHONE")->SetAsString("0171 1234567");
   cust->CDSCustomer.Post();
   peer.Store().NextCellPhoneCode = "9876";
-  peer.Store().WithLock([](TPeerStore& s) { s.FindById(4711)->credits = 30; });
+  peer.Store().WithLock([](TPeerStore& s) { PeerSmsService(s).Account(4711).credits = 30; });
 
   ASSERT_EQ(Run(50437), 0);
   EXPECT_EQ(LastParams(), (TParams{{"email_address", "max@example.de"},
@@ -26,7 +27,7 @@ TEST_F(ComTaskConfirmCellPhoneTest, BothStepsUpdateTheCreditsAndTheSecondConfirm
   EXPECT_EQ(Run(50438), 73);
   EXPECT_FALSE(Account(4711).cellPhoneConfirmed);
 
-  peer.Store().WithLock([](TPeerStore& s) { s.FindById(4711)->credits = 80; });
+  peer.Store().WithLock([](TPeerStore& s) { PeerSmsService(s).Account(4711).credits = 80; });
   cust->CellPhoneConfCode = "9876";
   ASSERT_EQ(Run(50438), 0);
   EXPECT_EQ(Value(LastParams(), "step"), "2");

@@ -2,6 +2,7 @@
 
 #include "foundation/computerguid.h"
 #include "tests/transactions/accountfixture.h"
+#include "tools/peersmscommands.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ protected:
     peer.Store().WithLock([](TPeerStore& s) {
       TPeerAccount& a = *s.FindById(4711);
       a.aliases = {"max.alt@example.de"};
-      a.credits = 125;
+      PeerSmsService(s).Account(4711).credits = 125;
       a.personal["first_name"] = "Max";
       a.personal["birthdate"] = "1970-05-17 00:00:00";
       a.addresses = {{{"nick_name", "Daheim"}, {"city", "Bonn"}}, {{"nick_name", "B\xFCro"}, {"city", "Berlin"}}};

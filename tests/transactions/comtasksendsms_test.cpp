@@ -222,13 +222,13 @@ TEST_F(SendSmsTaskTest, AnswerFillsReceiversCreditsAndAllowance) {
   r.Next();
   EXPECT_EQ(r.FieldByName("ERROR_CODE")->AsInteger(), 81);
   EXPECT_EQ(Customer("CREDITS"), 1000 - 2 * PeerSmsPartPrice);
-  EXPECT_EQ(Customer("FREE_SMS_LEFT"), 5);
+  EXPECT_EQ(Customer("FREE_SMS_LEFT"), TPeerSmsAccount{}.freeLeft);
   EXPECT_EQ(Customer("FREE_SMS_MAX_LENGTH"), 130);
   EXPECT_EQ(DataModuleCust->CDSCustomer.FieldByName("FREE_SMS_LAST_SENT_DATE")->AsDateTime(), Noon);
   // The customer file holds the new balance.
   TDataModuleCust again(collection->DataDir);
   again.LoadCustomer();
-  EXPECT_EQ(again.CDSCustomer.FieldByName("CREDITS")->AsInteger(), 980);
+  EXPECT_EQ(again.CDSCustomer.FieldByName("CREDITS")->AsInteger(), 1000 - 2 * PeerSmsPartPrice);
 }
 
 TEST_F(SendSmsTaskTest, AnswerWithoutErrorCodesLeavesEveryReceiverDeliveredAndSkipsUnknownIds) {

@@ -79,7 +79,7 @@ TEST_F(SMSSenderTest, ThreeReceiversOneFailingGiveTwoHistoryRowsAndOneErrorBox) 
   EXPECT_EQ(History("QUEUE_IDS"), (std::vector<std::string>{"5001", "5002"}));
   EXPECT_EQ(Customer("CREDITS"), 1000 - 2 * PeerSmsPartPrice);
   EXPECT_EQ(PeerAccount().credits, 1000 - 2 * PeerSmsPartPrice);
-  EXPECT_EQ(Customer("FREE_SMS_LEFT"), 5);
+  EXPECT_EQ(Customer("FREE_SMS_LEFT"), TPeerSmsAccount{}.freeLeft);
   EXPECT_TRUE(shownErrors.empty());
   EXPECT_TRUE(successTexts.empty());
   EXPECT_EQ(versionOffers, std::vector<int>{1});
@@ -117,8 +117,8 @@ TEST_F(SMSSenderTest, FreeSmsThatReachedSomeoneShowsTheBannerAndNoSuccessMessage
   EXPECT_TRUE(sender->SendSms(true, false));
   EXPECT_EQ(bannersShown, 1);
   EXPECT_TRUE(successTexts.empty());
-  EXPECT_EQ(Customer("FREE_SMS_LEFT"), 4);
-  EXPECT_EQ(PeerAccount().freeLeft, 4);
+  EXPECT_EQ(Customer("FREE_SMS_LEFT"), TPeerSmsAccount{}.freeLeft - 1);
+  EXPECT_EQ(PeerAccount().freeLeft, TPeerSmsAccount{}.freeLeft - 1);
 
   // Nobody reached: no banner, the error box.
   SetReceivers({{"Ivan", "+7123456789"}});

@@ -109,3 +109,9 @@ void EnableNameEdit(QLineEdit* edit, bool enabled) {
     palette.setColor(group, QPalette::Base, SkinColor(enabled ? WindowColor : DialogBackgroundColor));
   edit->setPalette(palette);
 }
+
+void MakePasswordEdit(QLineEdit* edit) {
+  edit->setEchoMode(QLineEdit::Password);
+  // The style's own echo character is a bullet; the account dialogs show "*".
+  edit->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(int('*')));
+}

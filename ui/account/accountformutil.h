@@ -42,3 +42,5 @@ void CancelCustomerEdit();
 // A name edit of the address and payment dialogs enabled with the window colour, or disabled
 // with the dialogs' background colour.
 void EnableNameEdit(QLineEdit* edit, bool enabled);
+// A password edit: what is typed shows as "*".
+void MakePasswordEdit(QLineEdit* edit);

@@ -34,7 +34,7 @@ std::string Text(const QLineEdit* edit) { return FromQString(edit->text()); }
 
 QLineEdit* PasswordEdit(QWidget* parent) {
   auto* edit = new QLineEdit(parent);
-  edit->setEchoMode(QLineEdit::Password);
+  MakePasswordEdit(edit);
   return edit;
 }
 

@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "data/datamodulecust.h"
 #include "foundation/messagetable.h"
@@ -105,6 +107,20 @@ TFormYACustomerAddress::TFormYACustomerAddress(QWidget* owner) : TForm("TFormYAC
   usForm->addRow(ToQString("ZIP:"), EPostalCodeUS);
   NBCity->addWidget(us);
   layout->addWidget(NBCity);
+
+  // One label column for the fields above and those of both city pages.
+  int labelWidth = 0;
+  std::vector<QWidget*> labels;
+  for (QFormLayout* rows : {form, deForm, usForm})
+    for (int i = 0; i < rows->rowCount(); ++i)
+      if (QLayoutItem* item = rows->itemAt(i, QFormLayout::LabelRole); item && item->widget()) {
+        labels.push_back(item->widget());
+        labelWidth = std::max(labelWidth, item->widget()->sizeHint().width());
+      }
+  for (QWidget* label : labels) label->setMinimumWidth(labelWidth);
+  EStateUS->setMaximumWidth(EStateUS->fontMetrics().horizontalAdvance("WWW") + 12);
+  for (QLineEdit* code : {EPostalCodeDE, EPostalCodeUS})
+    code->setMaximumWidth(code->fontMetrics().horizontalAdvance("0000000") + 12);
 
   CBBillAddress = new QCheckBox(ToQString("Diese Adresse ist meine Rechnungsadresse"), this);
   layout->addWidget(CBBillAddress);

@@ -99,11 +99,10 @@ TFrameMyAccount::TFrameMyAccount(QWidget* parent) : QWidget(parent) {
     b->OnGlimClick = [this, click](TGlimButton2*) { (this->*click)(); };
     return b;
   };
-  Label1 = Text(this, "\xC4ndern Sie hier Ihre pers\xF6nlichen Daten: Name, Telefonnummern, Geburtstag und Sprache.",
-                ContentLeft, 10, TextWidth, 16);
-  Label3 = Text(this,
-                "Erst eine best\xE4tigte Handynummer k\xF6nnen Sie als Absender Ihrer SMS angeben.", ContentLeft,
-                28, TextWidth, 16);
+  Label1 = Text(this, "\xC4ndern Sie hier Ihren Namen, Ihre Telefonnummern und Ihren Geburtstag.", ContentLeft, 10,
+                TextWidth, 16);
+  Label3 = Text(this, "Nur eine best\xE4tigte Handynummer kann Absender Ihrer SMS sein.", ContentLeft, 28, TextWidth,
+                16);
   BtnChangeName = button("Allgemeine Daten \xE4ndern", ContentLeft, 52, &TFrameMyAccount::BtnChangeNameClick);
   BtnConfirmCellPhone =
       button("Handynummer best\xE4tigen", SecondButtonLeft, 52, &TFrameMyAccount::BtnConfirmCellPhoneClick);

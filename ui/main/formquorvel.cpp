@@ -49,6 +49,7 @@
 #include "ui/main/formwelcome.h"
 #include "ui/main/glimtrayicon.h"
 #include "ui/main/mainwindowskin.h"
+#include "ui/main/pagenotice.h"
 #include "ui/main/resellerci.h"
 #include "ui/main/skinbrowsers.h"
 #include "ui/main/skinwidgets.h"
@@ -69,6 +70,11 @@ constexpr int QuestionStartOnline = 20203;
 constexpr int ResultProfileRemoved = 3;
 
 constexpr const char* BrandingTableFile = "/reseller_ci_1.07.cds";
+
+// Where the desktop could not open a web page: the address, so that the user can open it.
+constexpr const char* kUrlNotOpened =
+    "Die Webseite konnte nicht ge\xF6" "ffnet werden. Bitte \xF6" "ffnen Sie diese Adresse selbst in Ihrem "
+    "Web-Browser:\n\n%s";
 
 constexpr int ConnectLan = 1;
 constexpr int ConnectDialUp = 2;
@@ -274,6 +280,8 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   InstallAccountDialogs();
   InstallProfileDialogs();
   InstallContentServerActions();
+  previousUrlNotOpened_ = SetUrlNotOpenedHandler([this](const std::string& url) { UrlNotOpened(url); });
+  urlHandlerSet_ = true;
   pickers_ = std::make_unique<TDialogReceiverPickers>();
   DataModuleAddresses->Pickers = pickers_.get();
 
@@ -326,6 +334,18 @@ void TFormQuorvel::CreateFrames() {
       if (QWidget* frame = StartupDialogs().CreatePage(page, this)) Skin->RegisterPage(page, frame);
     }
   }
+  // A page not built in this version says so where it would stand (the home panel beside the
+  // start page has no area of its own to fill).
+  for (int page = PageSendSMS; page <= PageMyAccount; ++page) {
+    if (Skin->Page(page) || (page == PageEMailChecker && !DataCollectionReseller->EMailFeatures)) continue;
+    QWidget* notice = CreatePageNotice(this, MissingPageNotice);
+    notice->setObjectName(QString("PageNotice%1").arg(page));
+    Skin->RegisterPage(page, notice);
+    pageNotices_.push_back(notice);
+  }
+  WindowNotice = CreatePageNotice(this, MissingWindowNotice);
+  WindowNotice->setObjectName("WindowNotice");
+  WindowNotice->hide();
   HelpBrowser = CreateWebBrowserView(this);
   HelpBrowser->Widget()->setObjectName("HelpBrowser");
   Skin->RegisterPage(PageHelp, HelpBrowser->Widget());
@@ -334,7 +354,8 @@ void TFormQuorvel::CreateFrames() {
 
   Skin->OnOpenSettings = [this] { MenuItemSettingsClick(); };
   Skin->OnClose = [this] { CloseRequest(); };
-  Skin->OnLeavePage = [](int page) {
+  Skin->OnLeavePage = [this](int page) {
+    WindowNotice->hide();
     if (StartupDialogs().LeavePage) StartupDialogs().LeavePage(page);
   };
   Skin->OnShowPage = [this](int page) {
@@ -361,6 +382,8 @@ void TFormQuorvel::ApplySkin() {
     SetPanelColor(browser->Widget(), ResellerCI->BG_COLOR_MAIN);
     SetFontColor(browser->Widget(), ResellerCI->CL_MAIN_TEXT);
   }
+  for (QWidget* notice : pageNotices_) ApplyPageNoticeColors(notice, ResellerCI->BG_COLOR_MAIN, ResellerCI->CL_MAIN_TEXT);
+  ApplyPageNoticeColors(WindowNotice, ResellerCI->BG_COLOR_MAIN, ResellerCI->CL_MAIN_TEXT);
   TrayIconImageList.clear();
   const QIcon normal = MaskedIcon(ResellerCI->TRAY_ICON, ResellerCI->CL_TRAY_ICON_MASK);
   const QIcon newMail = MaskedIcon(ResellerCI->TRAY_ICON_NEW_MAIL, ResellerCI->CL_TRAY_ICON_NEW_MAIL_MASK);
@@ -374,7 +397,20 @@ void TFormQuorvel::ApplySkin() {
   FormImages2->ApplySkin(*ResellerCI);
   if (StartupDialogs().SkinPage)
     for (int page = PageHome; page <= PageMyAccount; ++page)
-      if (QWidget* frame = Skin->Page(page)) StartupDialogs().SkinPage(page, frame, *ResellerCI);
+      if (QWidget* frame = Skin->Page(page); frame && !IsPageNotice(frame)) StartupDialogs().SkinPage(page, frame, *ResellerCI);
+}
+
+bool TFormQuorvel::IsPageNotice(const QWidget* page) const {
+  return std::find(pageNotices_.begin(), pageNotices_.end(), page) != pageNotices_.end();
+}
+
+void TFormQuorvel::ShowWindowNotice() {
+  MenuItemQuorvelClick();
+  if (!Skin) return;
+  // Over the page area of the page shown, until the next page is chosen.
+  if (QWidget* page = Skin->Page(CurrentPage)) WindowNotice->setGeometry(page->geometry());
+  WindowNotice->raise();
+  WindowNotice->show();
 }
 
 void TFormQuorvel::CreateTrayMenu() {
@@ -766,6 +802,10 @@ void TFormQuorvel::MenuItemQuorvelClick() {
 
 void TFormQuorvel::MenuItemKvWebsiteClick() { OpenUrl(UrlHome); }
 
+void TFormQuorvel::UrlNotOpened(const std::string& url) {
+  if (MsgBox) MsgBox->InfoText(FormatWith(kUrlNotOpened, url));
+}
+
 void TFormQuorvel::MenuItemHelpClick() {
   MenuItemQuorvelClick();
   ShowPage(14);
@@ -781,7 +821,8 @@ void TFormQuorvel::MenuItemInfoClick() {
 void TFormQuorvel::MenuItemAutomaticUpdateClick() { TFormNewVersion::ShowNewVersionDialog(0); }
 
 void TFormQuorvel::MenuItemRecommendQuorvelClick() {
-  if (StartupDialogs().EarnSms) StartupDialogs().EarnSms();
+  if (!StartupDialogs().EarnSms) return ShowWindowNotice();
+  StartupDialogs().EarnSms();
   TFormNewVersion::ShowNewVersionDialog(1);
 }
 
@@ -792,6 +833,7 @@ void TFormQuorvel::MenuItemYourAccountClick() {
 
 void TFormQuorvel::MenuItemSettingsClick() {
   if (settingsOpen_) return;
+  if (!StartupDialogs().Settings) return ShowWindowNotice();
   EnableUserMenuItems(false);
   settingsOpen_ = true;
   const int result = RunDialog(StartupDialogs().Settings);
@@ -828,6 +870,7 @@ void TFormQuorvel::MenuItemEmailInfoWindowClick() {
 }
 
 void TFormQuorvel::MenuItemGetWelcomeCreditsClick() {
+  if (!StartupDialogs().GetWelcomeCredits) return ShowWindowNotice();
   OfferWelcomeCredits();
   UpdateCreditsDisplay();
   MenuItemGetWelcomeCredits->setVisible(!DataCollectionReseller->PartnerEdition && !WelcomeCreditsRedeemed());
@@ -882,6 +925,7 @@ void TFormQuorvel::FormDestroy() {
   ModemInstance = nullptr;
   Freed("ModemInstance");
   instance_.reset();
+  if (urlHandlerSet_) SetUrlNotOpenedHandler(std::move(previousUrlNotOpened_));
   Application->OnException = previousHook_;
 }
 

@@ -168,6 +168,9 @@ public:
   // navigation and status bar, and the browsers' fall-back and news-ticker logic.
   std::unique_ptr<TResellerCI> ResellerCI;
   TMainWindowSkin* Skin = nullptr;
+  // Stands over the page area while a window of a tray item or navigation tab that this version
+  // does not have yet is asked for.
+  QWidget* WindowNotice = nullptr;
   std::unique_ptr<TSkinBrowsers> Browsers;
 
   // ---- Start-up and profiles ----
@@ -217,6 +220,8 @@ public:
   void MenuItemExitClick();
   void TTrayIconAnimationTimer();
   void TSetMailChekerPositionTimer();
+  // A web page the desktop could not open: a box names its address.
+  void UrlNotOpened(const std::string& url);
 
   // The show handler's steps (also run without showing, after a log-off).
   void FormShowSteps();
@@ -238,6 +243,9 @@ private:
   // Logs the profile on: the customer module and its listeners, the SMS page's options, the
   // balance and the profile's tray items.
   void ActivateProfile(const std::string& email);
+  bool IsPageNotice(const QWidget* page) const;
+  // Opens the window with the notice that the asked-for window is not in this version.
+  void ShowWindowNotice();
   bool WelcomeCreditsRedeemed() const;
 
   TApplicationComponents& components_;
@@ -245,6 +253,9 @@ private:
   std::unique_ptr<TDialogReceiverPickers> pickers_;
   std::function<void(std::exception_ptr)> previousHook_;
   bool settingsOpen_ = false;
+  std::vector<QWidget*> pageNotices_;
+  std::function<void(const std::string&)> previousUrlNotOpened_;
+  bool urlHandlerSet_ = false;
   bool closed_ = false;
   bool destroying_ = false;
   // Which objects FormCreate got to make (a help request stops early).

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 #include "platform/datetime.h"
 #include "platform/debugoutput.h"
@@ -278,8 +279,10 @@ TEST_F(MyAccountPageTest, LogInDataChecksComeInOrder) {
   for (const Case& c : cases) TestDialogs().Expect(IDOK, c.message);
   ChangeEmail([&](TFormYAChangeEmail& d) {
     EXPECT_EQ(FromQString(d.EEmailAddress->text()), "max@example.de");
-    for (QLineEdit* secret : {d.EOldPassword, d.ENewPassword, d.EPasswordConfirmation})
+    for (QLineEdit* secret : {d.EOldPassword, d.ENewPassword, d.EPasswordConfirmation}) {
       EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+      EXPECT_EQ(secret->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, secret), '*');
+    }
     for (const Case& c : cases) {
       FillEmail(d, c.email, c.oldPassword, c.newPassword, c.confirmation);
       d.BtnOK->click();

@@ -37,6 +37,7 @@
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "platform/singleinstance.h"
+#include "platform/startutil.h"
 #include "platform/webbrowser.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/accountsamples.h"
@@ -54,6 +55,7 @@
 #include "ui/main/formwelcome.h"
 #include "ui/main/glimtrayicon.h"
 #include "ui/main/mainwindowskin.h"
+#include "ui/main/pagenotice.h"
 #include "ui/main/resellerci.h"
 #include "ui/main/skinwidgets.h"
 #include "tests/ui/main/mainwindowfixture.h"
@@ -807,6 +809,40 @@ TEST_F(MainWindowTest, SkinnedWindowSwitchesPagesWithTheirHooksAndShowsTheBalanc
   QApplication::sendEvent(form.Skin->ITitleBarBtnClose, &release);
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(form.Closed());
+}
+
+// What this version does not have says so in the page area, and a web page the desktop cannot
+// open is named in a box.
+TEST_F(MainWindowTest, MissingPagesAndWindowsSayTheyAreNotThereYet) {
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  StartupDialogs().CreatePage = [](int page, QWidget* window) -> QWidget* {
+    return page == PageSendSMS ? new QWidget(window) : nullptr;
+  };
+  TFormQuorvel& form = Start();
+  form.ShowPage(PageSendLogo);
+  ASSERT_NE(form.Skin->Page(PageSendLogo), nullptr);
+  EXPECT_EQ(PageNoticeText(form.Skin->Page(PageSendLogo)), MissingPageNotice);
+  EXPECT_TRUE(form.Skin->Page(PageSendLogo)->isVisibleTo(&form));
+  EXPECT_EQ(PageNoticeText(form.Skin->Page(PageSendSMS)), "");
+
+  for (QAction* item : {form.MenuItemSettings, form.MenuItemRecommendQuorvel, form.MenuItemGetWelcomeCredits}) {
+    SCOPED_TRACE(item->objectName().toStdString());
+    form.hide();
+    item->trigger();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.WindowNotice->isVisible());
+    EXPECT_EQ(PageNoticeText(form.WindowNotice), MissingWindowNotice);
+    form.ShowPage(PageSendSMS);  // the next page takes the area again
+    EXPECT_FALSE(form.WindowNotice->isVisible());
+  }
+  EXPECT_TRUE(form.MenuItemSettings->isEnabled());
+
+  SetUrlOpener([](const std::string&) { return false; });
+  TestDialogs().Expect(IDOK, form.UrlHome);
+  form.MenuItemKvWebsite->trigger();
+  SetUrlOpener(nullptr);
+  ASSERT_EQ(TestDialogs().History().size(), 1u);
+  EXPECT_EQ(TestDialogs().History()[0].caption, "Information");
 }
 
 TEST_F(MainWindowTest, PartnerEditionGoesWithoutTheEMailFeatures) {

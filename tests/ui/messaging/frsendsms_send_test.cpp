@@ -73,7 +73,7 @@ TEST_F(SmsPageTest, TypedTextIsSentNowWithCtrlEnterAndThePageClears) {
   ASSERT_EQ(sms->CDSSMSHistory.RecordCount(), 2);
   sms->CDSSMSHistory.First();
   EXPECT_EQ(sms->CDSSMSHistory.FieldByName("SMS_TEXT")->AsString(), "Hallo Anna\r\nbis bald ");
-  EXPECT_EQ(Customer("CREDITS"), 980);
+  EXPECT_EQ(Customer("CREDITS"), 1000 - 2 * PeerSmsPartPrice);
   EXPECT_GE(creditDisplays, 1);
   EXPECT_EQ(Receivers(), "");
   EXPECT_EQ(Text(), "");
@@ -184,6 +184,7 @@ TEST_F(SmsPageTest, FreeSmsIsRefusedBeyondTheAllowanceOnly) {
   EXPECT_EQ(Text(), "gratis");
 
   // A negative allowance is not the page's to judge: the service decides.
+  WithPeerSms([](TPeerSmsService& s) { s.Account(4711).freeLeft = 3; });
   SetCustomer("FREE_SMS_LEFT", -1);
   page->BtnSendSMSClick();
   EXPECT_EQ(SendRequests(), 1);

@@ -292,7 +292,7 @@ TEST_F(SendWindowsTest, SendThroughTheScreenShowsTheErrorListAndOffersTheTypedNu
   EXPECT_FALSE(sender->SendSms(true, false));
   EXPECT_TRUE(addresses->LocateByName("Tom"));
   EXPECT_EQ(sms->CDSSMSHistory.RecordCount(), 2);
-  EXPECT_EQ(Customer("CREDITS"), 980);
+  EXPECT_EQ(Customer("CREDITS"), 1000 - 2 * PeerSmsPartPrice);
 }
 
 TEST_F(SendWindowsTest, FreeSmsThroughTheScreenShowsTheSponsorsBanner) {
@@ -308,7 +308,7 @@ TEST_F(SendWindowsTest, FreeSmsThroughTheScreenShowsTheSponsorsBanner) {
     return mrNone;
   });
   EXPECT_TRUE(sender->SendSms(true, false));
-  EXPECT_EQ(Customer("FREE_SMS_LEFT"), 4);
+  EXPECT_EQ(Customer("FREE_SMS_LEFT"), TPeerSmsAccount{}.freeLeft - 1);
 }
 
 }  // namespace
