@@ -13,6 +13,8 @@ public:
   virtual void Stop() = 0;
   virtual void Close() = 0;
   virtual bool Playing() const = 0;
+  // False where nothing can be heard: the listen links stay hidden.
+  virtual bool HasSoundOutput() const { return true; }
 };
 
 // A player without sound output: every file "cannot be played", so the pages hide their listen
@@ -24,6 +26,7 @@ public:
   void Stop() override {}
   void Close() override {}
   bool Playing() const override { return false; }
+  bool HasSoundOutput() const override { return false; }
 };
 
 // The desktop's player: Qt Multimedia where the program was built with it and the desktop has a

@@ -57,4 +57,6 @@ bool TQtMediaPlayer::Playing() const {
   return impl_->player && impl_->player->playbackState() == QMediaPlayer::PlayingState;
 }
 
+bool TQtMediaPlayer::HasSoundOutput() const { return !QMediaDevices::audioOutputs().isEmpty(); }
+
 std::unique_ptr<TMediaPlayer> CreateMediaPlayer() { return std::make_unique<TQtMediaPlayer>(); }

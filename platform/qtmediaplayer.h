@@ -15,6 +15,7 @@ public:
   void Stop() override;
   void Close() override;
   bool Playing() const override;
+  bool HasSoundOutput() const override;
 
 private:
   struct TImpl;

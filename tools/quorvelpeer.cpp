@@ -3,6 +3,7 @@
 //                [--sign-up-code CODE]
 // --sign-up-code: the registration code every sign-up gets (by default one made from its number);
 // the code of each sign-up is printed, since the mail the service would send reaches nobody here.
+// The peer offers a small catalogue of logos, picture messages, ring tones and screensavers.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "tools/peercontentcommands.h"
+#include "tools/peerdemocatalogue.h"
+#include "tools/peerstore.h"
 #include "tools/servicepeer.h"
 
 namespace {
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
   if (options.addresses.empty()) options.addresses.push_back("127.0.0.1");
   TServicePeer peer(options);
   for (const auto& a : accounts) peer.Store().AddAccount(a);
+  peer.Store().WithLock([](TPeerStore& store) { FillDemoCatalogue(PeerContentService(store)); });
   peer.Store().NextConfCode = signUpCode;
   // The service never gives two accounts one number. This peer forgets its accounts when it
   // ends, so a run's numbers start from the time it started: a profile signed up against an

@@ -57,7 +57,10 @@ TSortedListView::TSortedListView(QWidget* parent) : QTreeWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSortingEnabled(false);
   setAllColumnsShowFocus(true);
-  setStyleSheet("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }");
+  // Once items have a style sheet rule, a selected row needs its own: without it the row is drawn
+  // pale with the selection's white text, so what it holds cannot be read.
+  setStyleSheet("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
+                "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
   header()->setSectionsClickable(true);
   connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { ColumnClick(column); });
 }

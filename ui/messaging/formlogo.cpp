@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/datetime.h"
 #include "platform/qtext.h"
+#include "ui/messaging/frsendpage.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ TFormLogo::TFormLogo(QWidget* owner) : TForm("TFormLogo", owner) {
   LNote3 = new QLabel(this);
   int top = 456;
   for (QLabel* note : {LNote1, LNote2, LNote3}) {
+    SetNoteFont(note);
     note->setGeometry(10, top, 540, 15);
     top += 15;
   }

@@ -15,6 +15,7 @@
 #include "transactions/comtaskloadcontent.h"
 #include "ui/main/skinwidgets.h"
 #include "ui/messaging/formlogo.h"
+#include "ui/messaging/frsendpage.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ TFormLogoCategory::TFormLogoCategory(QWidget* owner)
   LNote1 = new QLabel(this);
   LNote2 = new QLabel(this);
   LNote3 = new QLabel(this);
+  for (QLabel* note : {LNote1, LNote2, LNote3}) SetNoteFont(note);
   BtnRefresh = new QPushButton(ToQString("Aktualisieren"), this);
   BtnRefresh->setGeometry(10, 515, 120, 25);
   BtnClose = new QPushButton(ToQString("Schlie\xDF" "en"), this);

@@ -15,6 +15,7 @@
 #include "platform/mediaplayer.h"
 #include "platform/qtext.h"
 #include "ui/messaging/contentviews.h"
+#include "ui/messaging/frsendpage.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ void PrepareRingtoneList(QTreeWidget& view) {
   view.setHeaderHidden(true);
   view.setRootIsDecorated(false);
   view.setUniformRowHeights(true);
+  // The captions fit their fixed columns whole.
+  view.setIconSize(QSize(12, 12));
+  view.setTextElideMode(Qt::ElideNone);
   view.setMouseTracking(true);  // hot tracking
   view.setCursor(Qt::PointingHandCursor);
   view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -73,7 +77,7 @@ TFormRing::TFormRing(QWidget* owner) : TForm("TFormRing", owner), MPlayer(Create
     connect(b, &QRadioButton::clicked, this, [this] { SafeDispatch([this] { FillList(); }); });
   }
   RBOrderByAuthor->setChecked(true);
-  RBTop100->setGeometry(342, 8, 76, 20);
+  RBTop100->setGeometry(349, 8, 70, 20);
   RBOrderByTitle->setGeometry(420, 8, 58, 20);
   RBOrderByAuthor->setGeometry(480, 8, 78, 20);
 
@@ -89,6 +93,7 @@ TFormRing::TFormRing(QWidget* owner) : TForm("TFormRing", owner), MPlayer(Create
   LNote3 = new QLabel(this);
   int top = 420;
   for (QLabel* note : {LNote1, LNote2, LNote3}) {
+    SetNoteFont(note);
     note->setGeometry(10, top, 540, 15);
     top += 15;
   }
@@ -128,7 +133,7 @@ void TFormRing::FormShow() {
   TopMode = category == kTopCategory;
   RBTop100->setVisible(TopMode);
   (TopMode ? RBTop100 : RBOrderByTitle)->setChecked(true);
-  LSort->setGeometry(TopMode ? 252 : 324, 8, 88, 20);
+  LSort->setGeometry(TopMode ? 252 : 324, 8, 95, 20);
 
   const bool stale = categories.FieldByName("LAST_UPDATED")->AsDateTime() + kListCurrentDays < Now();
   if ((content.CDSLogos.IsEmpty() || stale) && !LoadList()) {

@@ -19,6 +19,7 @@
 #include "transactions/comtaskloadcontent.h"
 #include "ui/main/skinwidgets.h"
 #include "ui/messaging/contentviews.h"
+#include "ui/messaging/frsendpage.h"
 #include "ui/messaging/formring.h"
 
 namespace {
@@ -90,6 +91,7 @@ TFormRingToneCategory::TFormRingToneCategory(QWidget* owner)
   LNote3 = new QLabel(PageDefault);
   int top = 450;
   for (QLabel* note : {LNote1, LNote2, LNote3}) {
+    SetNoteFont(note);
     note->setGeometry(10, top, kWidth, 15);
     top += 15;
   }

@@ -56,7 +56,9 @@ TFrameHome::TFrameHome(QWidget* parent) : QWidget(parent), MPlayerHome(CreateMed
   Shape1 = new TShape(this);
   Shape1->setGeometry(12, 40, kWidth - 24, 40);
   ImageLogoOnCellPhone = new QLabel(this);
-  LLogoNotLoaded = Caption("noch nicht geladen", this, 52);
+  LLogoNotLoaded = Caption("noch nicht geladen", this, 44);
+  LLogoNotLoaded->setWordWrap(true);
+  LLogoNotLoaded->resize(kWidth - 8, 34);
   BtnSendLogo = MakePageButton(this, LoadStr(kRefresh), [this] { SafeDispatch([this] { BtnSendLogoGlimClick(); }); });
   BtnSendLogo->setGeometry(12, 90, kWidth - 24, 22);
 
@@ -112,8 +114,10 @@ void TFrameHome::Refresh() {
 
   RingtoneValid = ItemOfTheDay(top, "RINGT_D");
   LSelectedRingTone->setText(ToQString(LoadStr(kNotLoaded)));
-  IListenToSelectedRingTone->setVisible(RingtoneValid);
-  LListen->setVisible(RingtoneValid);
+  // Where nothing can be heard there is nothing to listen to.
+  const bool listen = RingtoneValid && MPlayerHome->HasSoundOutput();
+  IListenToSelectedRingTone->setVisible(listen);
+  LListen->setVisible(listen);
   BtnSendRingtone->SetCaption(LoadStr(RingtoneValid ? kSend : kRefresh));
   if (RingtoneValid) {
     const std::string name2 = top.FieldByName("NAME2")->AsString();

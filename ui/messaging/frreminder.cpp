@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -132,7 +133,10 @@ TFrameReminder::TFrameReminder(QWidget* parent) : QWidget(parent) {
 
   LVRemindList = new TSortedListView(this);
   LVRemindList->SetColumns({"Datum", "Zeit", "Beschreibung", "Wann erinnern", "ID"});
-  const int widths[] = {72, 64, 158, 96, 40};
+  // The designed widths, or what a date and a time need in the font at hand.
+  const QFontMetrics metrics = LVRemindList->fontMetrics();
+  const int widths[] = {std::max(72, metrics.horizontalAdvance("00.00.0000") + 14),
+                        std::max(64, metrics.horizontalAdvance("00:00:00") + 14), 158, 96, 40};
   for (int column = 0; column < 5; ++column) LVRemindList->setColumnWidth(column, widths[column]);
   // The id finds the row; it is no part of what the info tip tells.
   LVRemindList->SetColumnTag(IdColumn, -1);

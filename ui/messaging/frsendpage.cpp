@@ -1,6 +1,7 @@
 #include "ui/messaging/frsendpage.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -20,7 +21,7 @@
 TGlimButton2* MakePageButton(QWidget* parent, const std::string& caption, std::function<void()> click) {
   auto* button = new TGlimButton2(parent);
   button->SetCaption(caption);
-  button->setMinimumSize(90, 22);
+  button->setMinimumSize(std::max(90, button->fontMetrics().horizontalAdvance(ToQString(caption)) + 20), 22);
   if (FormImages2) FormImages2->SetButtonImages(button, 21);
   button->OnGlimClick = [click = std::move(click)](TGlimButton2*) { click(); };
   return button;
@@ -36,6 +37,12 @@ TShape* MakeLeftBox(QWidget* parent, const std::string& caption, QLabel*& label)
   inner->addWidget(label);
   box->setFixedWidth(100);
   return box;
+}
+
+void SetNoteFont(QLabel* note) {
+  QFont font = note->font();
+  font.setPointSizeF(font.pointSizeF() - 1);
+  note->setFont(font);
 }
 
 TClickLabel* MakeHelpImage(QWidget* parent, int tag) {

@@ -66,6 +66,8 @@ private:
 TGlimButton2* MakePageButton(QWidget* parent, const std::string& caption, std::function<void()> click);
 TShape* MakeLeftBox(QWidget* parent, const std::string& caption, QLabel*& label);
 TClickLabel* MakeHelpImage(QWidget* parent, int tag);
+// The small print of the notes under a page or a catalogue dialog.
+void SetNoteFont(QLabel* note);
 
 class TFrameSendPage : public QWidget {
   Q_OBJECT

@@ -64,11 +64,12 @@ TFrameSendRingtone::TFrameSendRingtone(QWidget* parent) : TFrameSendPage(parent)
   ringtoneRow->addWidget(BtnSelectRingtone);
   ringtoneRow->addSpacing(8);
   ringtoneRow->addWidget(new QLabel(ToQString("Ausgew\xE4hlter Klingelton:"), this));
-  ringtoneRow->addWidget(LSelectedRingTone);
-  ringtoneRow->addSpacing(8);
+  // A long name wraps instead of pushing the row past the page.
+  LSelectedRingTone->setWordWrap(true);
+  LSelectedRingTone->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  ringtoneRow->addWidget(LSelectedRingTone, 1);
   ringtoneRow->addWidget(IListenToSelectedRingTone);
   ringtoneRow->addWidget(LListenToSelectedRingTone);
-  ringtoneRow->addStretch();
 
   // Receivers.
   BtnRingtoneTo = MakePageButton(this, "An", [this] { BtnRingtoneToClick(); });
@@ -110,6 +111,8 @@ TFrameSendRingtone::TFrameSendRingtone(QWidget* parent) : TFrameSendPage(parent)
     buttonRow->addWidget(w);
   buttonRow->addStretch();
 
+  for (TShape* box : LeftBoxes) box->setFixedWidth(130);
+  for (QLabel* note : {LNote1, LNote2, LNote3}) SetNoteFont(note);
   layout->addLayout(ringtoneRow);
   layout->addLayout(receiverRow);
   layout->addLayout(whenRow);

@@ -39,7 +39,7 @@ constexpr int kSendCaption = 51910;
 // The preview's size.
 constexpr int kPreviewHeight = 28;
 // Room the telephone picture takes at the page's right.
-constexpr int kPhoneRoom = 170;
+constexpr int kPhoneRoom = 150;
 
 }  // namespace
 
@@ -61,6 +61,8 @@ TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
   LeftBoxes[0] = MakeLeftBox(this, "Bildschirmschoner\nausw\xE4hlen:", LeftLabels[0]);
   chooseRow->addWidget(LeftBoxes[0]);
   chooseRow->addWidget(BtnSelect);
+  LSelectedScreenSaver->setWordWrap(true);
+  LSelectedScreenSaver->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   chooseRow->addWidget(LSelectedScreenSaver, 1);
 
   BtnTo = MakePageButton(this, "An", [this] { BtnToClick(); });
@@ -83,7 +85,7 @@ TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
   queueRow->addWidget(CBQueue);
   queueRow->addWidget(IQueueInfo);
   queueRow->addStretch();
-  for (TShape* box : LeftBoxes) box->setFixedWidth(120);
+  for (TShape* box : LeftBoxes) box->setFixedWidth(130);
 
   // The rows keep clear of the telephone picture at the right.
   auto* rows = new QVBoxLayout;
@@ -99,13 +101,18 @@ TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
   LFlashMissing = new QLabel(ToQString("       Flash fehlt!       Bitte installieren!"), this);
   LFlashMissing->setWordWrap(true);
   LFlashMissing->setAlignment(Qt::AlignCenter);
+  // White on black, where the preview would play.
+  LFlashMissing->setAutoFillBackground(true);
+  SetPanelColor(LFlashMissing, 0x000000);
   SetFontColor(LFlashMissing, 0xFFFFFF);
+  SetNoteFont(LFlashMissing);
   LFlashMissing->setVisible(!FlashPlayer);
 
   LNote1 = new QLabel(this);
   LNote2 = new QLabel(ToQString("Bitte beachten Sie, dass Bildschirmschoner per WAP-Bookmark versendet und nur auf folgenden Nokia-Handys"), this);
   LNote3 = new QLabel(ToQString("installiert werden k\xF6nnen:  3330, 3410, 5210, 5510"), this);
   LNote1->hide();
+  for (QLabel* note : {LNote1, LNote2, LNote3}) SetNoteFont(note);
 
   BtnSend = MakePageButton(this, LoadStr(kSendCaption), [this] { BtnSendClick(); });
   BtnSend->setMinimumWidth(170);
@@ -212,7 +219,7 @@ void TFrameSendScreenSaver::PlacePhone() {
   ICellPhone->setGeometry(left, PhoneTop, phone.width(), phone.height());
   // Without a Flash player the notice takes the telephone's width at the preview's height.
   const int top = PhoneTop + LogoY - std::min(kPreviewHeight / 2 - 7, 7);
-  LFlashMissing->setGeometry(left, top, phone.width(), 2 * kPreviewHeight);
+  LFlashMissing->setGeometry(left, top, phone.width(), kPreviewHeight);
   LFlashMissing->raise();
 }
 
@@ -223,6 +230,7 @@ void TFrameSendScreenSaver::ApplyResellerCI(const TResellerCI& ci) {
   }
   SetPanelColor(this, ci.BG_COLOR_MAIN);
   SetFontColor(this, ci.CL_MAIN_TEXT);
+  SetPanelColor(LFlashMissing, 0x000000);
   SetFontColor(LFlashMissing, 0xFFFFFF);
   SetFontColor(LPrice, ci.CL_MAIN_LINK);
   for (QWidget* edit : std::initializer_list<QWidget*>{EReceiver, DtpSendDate, DtpSendTime})

@@ -371,23 +371,7 @@ TEST_F(MainWindowServiceTest, MemberLogsOnFromAFreshInstallationAndGetsAddressBo
   ASSERT_EQ(CommunicationScreen->Execute(50461, false), mrOk);
   program.reset();
 
-  // A second installation in another folder: no profile yet.
-  std::filesystem::create_directories(dir / "second");
-  environment.ProgramFileName = dir / "second/quorvel";
-  TIniFile secondIni(dir / "second/Quorvel.ini");
-  UseService(secondIni);
-  secondIni.WriteBool("ui", "bShowWelcomeWindow", false);
-  peer.ClearRequests();
-  TestDialogs().Expect(IDOK, "Sie haben sich erfolgreich angemeldet.");
-  TModalHooks::Expect("TFormNewUserOrMember", [](TForm& f) {
-    auto& d = static_cast<TFormNewUserOrMember&>(f);
-    d.RBExistingUser->click();
-    d.EEmailAddress->setText("max@example.de");
-    d.EPassword->setText("geheim");
-    d.BtnOK->click();
-    return mrNone;
-  });
-  TFormQuorvel& form = Start();
+  TFormQuorvel& form = StartSecondInstallationAsMember();
   EXPECT_FALSE(form.Terminating);
   EXPECT_EQ(DataModuleCust->CurrentEmail, "max@example.de");
   EXPECT_EQ(DataModuleCust->CurrentCustomerId, 4711);

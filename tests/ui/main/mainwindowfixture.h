@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <filesystem>
 #include <memory>
@@ -18,9 +21,11 @@
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/testdialogs.h"
 #include "tools/servicepeer.h"
 #include "transactions/transactiondialogs.h"
 #include "transactions/transactionseams.h"
+#include "ui/account/formnewuserormember.h"
 #include "ui/main/formquorvel.h"
 #include "ui/main/glimtrayicon.h"
 
@@ -176,6 +181,27 @@ protected:
     ini.WriteString("servers", "sServerList", "127.0.0.1*;127.0.0.2;");
     ini.WriteInteger("internet", "iHttpPort", peer.Port());
     ini.WriteInteger("internet", "iConnectType", 1);
+  }
+
+  // Max logs on as a member in a second installation in another folder, which has no profile
+  // yet; the requests seen so far are forgotten.
+  TFormQuorvel& StartSecondInstallationAsMember() {
+    std::filesystem::create_directories(dir / "second");
+    environment.ProgramFileName = dir / "second/quorvel";
+    TIniFile secondIni(dir / "second/Quorvel.ini");
+    UseService(secondIni);
+    secondIni.WriteBool("ui", "bShowWelcomeWindow", false);
+    peer.ClearRequests();
+    TestDialogs().Expect(IDOK, "Sie haben sich erfolgreich angemeldet.");
+    TModalHooks::Expect("TFormNewUserOrMember", [](TForm& f) {
+      auto& d = static_cast<TFormNewUserOrMember&>(f);
+      d.RBExistingUser->click();
+      d.EEmailAddress->setText("max@example.de");
+      d.EPassword->setText("geheim");
+      d.BtnOK->click();
+      return mrNone;
+    });
+    return Start();
   }
 
   std::vector<std::string> Commands() const {

@@ -8,6 +8,7 @@
 
 #include "tests/support/testdialogs.h"
 #include "tests/ui/messaging/contentfixture.h"
+#include "tools/peerdemocatalogue.h"
 #include "ui/messaging/formlogo.h"
 
 namespace {
@@ -129,6 +130,22 @@ TEST_F(LogoCatalogueTest, PictureMessagesAndScreensaversHaveTheirOwnHeadlines) {
       EXPECT_EQ(!form.TopItems[0]->Picture->pixmap().isNull(), c.picture);
       EXPECT_EQ(form.PTop10->height(), 150);
       EXPECT_EQ(Column(*form.LVCategory1, 0).size(), 1u);
+      return mrCancel;
+    });
+  }
+}
+
+// The stand-alone peer's own catalogue fills the dialog for every picture type.
+TEST_F(LogoCatalogueTest, ThePeersCatalogueFillsEveryType) {
+  WithCatalogue([](TPeerContentService& s) { s = TPeerContentService{}; FillDemoCatalogue(s); });
+  for (const char* type : {"LOGO", "PICTMSG", "SCRNSVR"}) {
+    SCOPED_TRACE(type);
+    content->ContentType = type;
+    Open([&](TFormLogoCategory& form) {
+      EXPECT_GE(Names(form.TopItems).size(), 3u);
+      for (const auto& entry : form.TopItems)
+        if (!entry->Name->isHidden()) EXPECT_EQ(entry->Picture->pixmap().isNull(), std::string(type) == "SCRNSVR");
+      EXPECT_GE(form.LVCategory1->topLevelItemCount() + form.LVCategory2->topLevelItemCount(), 2);
       return mrCancel;
     });
   }

@@ -11,6 +11,7 @@
 #include "foundation/appparam.h"
 #include "tests/support/testdialogs.h"
 #include "tests/ui/messaging/contentfixture.h"
+#include "tools/peerdemocatalogue.h"
 #include "ui/messaging/formring.h"
 
 namespace {
@@ -117,6 +118,15 @@ TEST_F(RingtoneCatalogueTest, NoRingtonesInTheCategoryClosesTheList) {
     return mrNone;
   });
   EXPECT_EQ(result, mrCancel);
+}
+
+TEST_F(RingtoneCatalogueTest, ThePeersCatalogueFillsTheTopFiveAndTheCategories) {
+  WithCatalogue([](TPeerContentService& s) { s = TPeerContentService{}; FillDemoCatalogue(s); });
+  Open([](TFormRingToneCategory& form) {
+    EXPECT_EQ(form.LVRing->topLevelItemCount(), 5);
+    EXPECT_EQ(form.LVCategory1->topLevelItemCount() + form.LVCategory2->topLevelItemCount(), 3);
+    return mrCancel;
+  });
 }
 
 }  // namespace

@@ -77,6 +77,16 @@ TEST_F(HomePageTest, ARingtoneWithoutArtistShowsItsNameOnly) {
   EXPECT_EQ(Text(home.LSelectedRingTone), "Zebra");
 }
 
+TEST_F(HomePageTest, WithoutSoundTheRingtoneIsOfferedWithoutTheListenLink) {
+  home.MPlayerHome = std::make_unique<TSilentMediaPlayer>();
+  ASSERT_TRUE(content->LoadTopList());
+  home.Refresh();
+  EXPECT_EQ(Text(home.LSelectedRingTone), "Abba: Zebra");
+  EXPECT_TRUE(home.LListen->isHidden());
+  EXPECT_TRUE(home.IListenToSelectedRingTone->isHidden());
+  EXPECT_EQ(home.BtnSendRingtone->Caption(), "Senden");
+}
+
 TEST_F(HomePageTest, TheNextDayTheButtonsFetchTheListAgain) {
   ASSERT_TRUE(content->LoadTopList());
   SetNowFunction([] { return Noon + 1; });

@@ -10,17 +10,21 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
 #include "data/datamodulereminder.h"
 #include "platform/dateformat.h"
 #include "platform/qtext.h"
+#include "tests/support/accountsamples.h"
 #include "tests/support/testdialogs.h"
 #include "tests/transactions/sendfixture.h"
+#include "tests/ui/main/mainwindowfixture.h"
 #include "tools/peerstore.h"
 #include "ui/account/accountdialogs.h"
 #include "ui/account/formconfirmregistration.h"
+#include "ui/account/formnewuserormember.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/resellerci.h"
 #include "ui/main/skinwidgets.h"
@@ -28,6 +32,7 @@
 #include "ui/messaging/formnewevent.h"
 #include "ui/messaging/frreminder.h"
 #include "ui/messaging/frsendpage.h"
+#include "ui/messaging/messagingpages.h"
 
 namespace {
 
@@ -467,6 +472,57 @@ TEST_F(ReminderPageTest, ControlsFitTheDesignedPageAreaAndTheListsGrow) {
   EXPECT_EQ(page->LVRemindList->size(), QSize(900 - 176, 600 - 255));
   EXPECT_EQ(page->LVBirthDay->width(), 900 - 176);
   EXPECT_EQ(page->BtnReadOutlookCalendar->mapTo(page.get(), QPoint(0, 0)).x(), 900 - 164);
+}
+
+// A member's first start on a second computer, through the main window: the reminders the
+// account download brings have no ids until the page numbers them, and a change then hits the
+// row it was made on.
+class ReminderPageStartTest : public MainWindowServiceTest {
+protected:
+  void SetUp() override {
+    MainWindowServiceTest::SetUp();
+    SetNowFunction([] { return EncodeDate(2026, 6, 1) + 0.5; });
+    InstallMessagingPages();
+  }
+};
+
+TEST_F(ReminderPageStartTest, RemindersOfAMemberLogOnGetIdsAndChangeTheirOwnRow) {
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
+  Start();
+  AddSampleReminder(*DataModuleReminder);
+  TClientDataSet& list = DataModuleReminder->CDSReminder;
+  list.Append();
+  list.FieldByName("REMIND_DATE")->SetAsDateTime(EncodeDate(2026, 8, 1));
+  list.FieldByName("DESCRIPTION")->SetAsString("Urlaub");
+  list.FieldByName("REMIND_WHEN")->SetAsFloat(7);
+  list.Post();
+  peer.Store().WithLock([](TPeerStore& s) { s.FindByEmail("max@example.de")->confirmed = true; });
+  ASSERT_EQ(CommunicationScreen->Execute(50461, false), mrOk);
+  program.reset();
+
+  StartSecondInstallationAsMember();
+  ASSERT_NE(FrameReminder, nullptr);
+  TSortedListView& view = *FrameReminder->LVRemindList;
+  ASSERT_EQ(view.topLevelItemCount(), 2);
+  EXPECT_EQ(TSortedListView::Text(view.topLevelItem(0), 2), "Urlaub");
+  EXPECT_EQ(TSortedListView::Text(view.topLevelItem(0), 4), "2");
+  EXPECT_EQ(TSortedListView::Text(view.topLevelItem(1), 4), "1");
+
+  view.topLevelItem(1)->setSelected(true);
+  TModalHooks::Expect("TFormNewEvent", [](TForm& f) {
+    auto& d = static_cast<TFormNewEvent&>(f);
+    EXPECT_EQ(FromQString(d.MWhat->toPlainText()), "Zahnarzt");
+    d.MWhat->setPlainText("Zahnarzt, neuer Termin");
+    d.BtnOK->click();
+    return mrNone;
+  });
+  FrameReminder->BtnChangeEventClick();
+  TDataModuleReminder reread(dir / "second/db", nullptr);
+  reread.LoadReminders();
+  ASSERT_TRUE(reread.CDSReminder.Locate("REMINDER_ID", Variant(1)));
+  EXPECT_EQ(reread.CDSReminder.FieldByName("DESCRIPTION")->AsString(), "Zahnarzt, neuer Termin");
+  ASSERT_TRUE(reread.CDSReminder.Locate("REMINDER_ID", Variant(2)));
+  EXPECT_EQ(reread.CDSReminder.FieldByName("DESCRIPTION")->AsString(), "Urlaub");
 }
 
 }  // namespace
