@@ -71,7 +71,7 @@ constexpr Entry kMessages[] = {
             "erneut.\n\nFalls dieser Fehler erneut auftritt, benachrichtigen Sie bitte den Kundenservice."},
     {10902, "Eine Adresse mit diesem Alias existiert bereits auf dem Server.  Bitte aktualisieren Sie Ihre Daten \xFC" "ber das Fenster \"Mein Konto\" und versuchen Sie es erneut."},
     {10903, "Eine Zahlungsmethode mit diesem Alias existiert bereits auf dem Server.  Bitte aktualisieren Sie Ihre Daten \xFC" "ber das Fenster \"Mein Konto\" und versuchen Sie es erneut."},
-    {10909, "Die Verbindung zum Server brach ab, nachdem Ihr Auftrag vollst\xE4ndig \xFC" "bertragen war.  Ob er "
+    {10909, "Ihr Auftrag wurde vollst\xE4ndig an den Server \xFC" "bertragen, die Antwort kam aber nicht an.  Ob er "
             "ausgef\xFChrt wurde, ist nicht bekannt.\n\nBitte pr\xFC" "fen Sie in der SMS-History und an Ihrem Kontostand, "
             "ob der Auftrag ausgef\xFChrt wurde, bevor Sie ihn noch einmal senden."},
     {11001, "SMS konnte nicht gesendet werden.  Sie haben nicht gen\xFCgend Credits.  Wechseln Sie auf die Seite \"Credits\" um Ihr Konto aufzuladen."},

@@ -79,6 +79,7 @@ int TCommunicationScreen::Execute(int taskId, bool keepOnline) {
   TaskId = taskId;
   for (;;) {
     ResultCode = 0;
+    CancelledAfterSending = false;
     reported_.reset();
     ShowModal();
     // The window may have been closed by a cancel whose question was answered only after the
@@ -174,6 +175,7 @@ void TCommunicationScreen::FormCloseQuery(bool& canClose) {
     canClose = MsgBox->Question(20001) == IDYES;
     if (!canClose) return;
     Finished = true;  // cancelled: whatever the transaction still does is not reported
+    CancelledAfterSending = CurrentTask && CurrentTask->MayHaveBeenCarriedOut();
   }
   canClose = true;
   if (CurrentTask) CurrentTask->Abort();

@@ -35,6 +35,9 @@ public:
   TTimer TimerStart;
 
   int ResultCode = 0;
+  // The user cancelled the run after its request of a command that changes something had been
+  // sent whole: whether the service carried it out is not known (Execute returned 2).
+  bool CancelledAfterSending = false;
   int TaskId = 0;
   bool Finished = true;
   std::unique_ptr<TComTask> CurrentTask;

@@ -127,10 +127,12 @@ void TComTask::Send() {
   }
   if (ServerName.empty()) ServerName = AppParam->ServerNames.GetCurrent();
   const std::string url = "http://" + ServerName + ":" + std::to_string(AppParam->iHttpPort) + LoadStr(50301);
+  posting_ = true;
   Http.Post(url, Body, "text/plain", CodingLabel, AppParam->ProxyInfo, connect, idle);
 }
 
 void TComTask::OnRequestDone(TMemoryStream& bodyStream, const std::string&, const std::string& contentEncoding) {
+  posting_ = false;
   if (aborted_) return;
   const std::string body = StreamToString(bodyStream);
   if (NoticeMode) {
@@ -202,6 +204,7 @@ void TComTask::HandleResponse(TCSDataString& answer) {
 }
 
 void TComTask::OnHttpError(int code, int httpStatus, const std::string& reason) {
+  posting_ = false;
   if (aborted_) return;
   if (MayHaveBeenCarriedOut(code, httpStatus) && !KvCommands::ChangesNothing(CommandName)) {
     // Sent again, a send would go out and be paid twice; the user learns that the outcome is
@@ -215,6 +218,10 @@ void TComTask::OnHttpError(int code, int httpStatus, const std::string& reason) 
   }
   HandleError(code, httpStatus, reason);
   Done = true;
+}
+
+bool TComTask::MayHaveBeenCarriedOut() const {
+  return posting_ && Http.RequestSent() && !KvCommands::ChangesNothing(CommandName);
 }
 
 bool TComTask::MayHaveBeenCarriedOut(int code, int httpStatus) const {

@@ -62,6 +62,9 @@ public:
   bool AnswerEnveloped = false;
 
   bool Aborted() const { return aborted_; }
+  // A request of a command that changes something is under way and was handed over whole: a
+  // cancel now leaves its outcome unknown.
+  bool MayHaveBeenCarriedOut() const;
 
 protected:
   // Calls OnFinished once, unless the transaction was cancelled.
@@ -83,6 +86,7 @@ private:
 
   bool aborted_ = false;
   bool reported_ = false;
+  bool posting_ = false;  // a service request is under way
 };
 
 // How long a request of the status id may go without data (ms): the mobile payment (50456) and

@@ -119,7 +119,11 @@ bool TSMSSender::SendSms(bool showSuccess, bool keepOnline) { return Send(showSu
 TSMSSender::TOutcome TSMSSender::Send(bool showSuccess, bool keepOnline) {
   const int successId = SuccessMessageId(DataModuleSMS->Kind);
   for (;;) {
-    if (CommunicationScreen->Execute(StatusSendSms, keepOnline) == kNotCompleted) return TOutcome::NotSent;
+    if (CommunicationScreen->Execute(StatusSendSms, keepOnline) == kNotCompleted) {
+      // Cancelled after the send went out: the user learns that it may have been sent.
+      if (CommunicationScreen->CancelledAfterSending) MsgBox->Error(MsgOutcomeUnknown);
+      return TOutcome::NotSent;
+    }
     const int result = CommunicationScreen->ResultCode;
     if (result == kAccountNotConfirmed) {
       if (Services.ConfirmAccount && Services.ConfirmAccount()) continue;

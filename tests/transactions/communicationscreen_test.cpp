@@ -147,11 +147,20 @@ TEST_F(ScreenTest, CancelAskedNoKeepsTheTransactionRunning) {
 }
 
 TEST_F(ScreenTest, CancelDuringARequestSendsNothingFurther) {
+  TransactionSeams().idleTimeout = 700;
   for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Silent);
   TestDialogs().Expect(IDYES, "abbrechen");
-  QTimer::singleShot(100, CommunicationScreen, [] { CommunicationScreen->BtnCancel->click(); });
+  // Cancel once the request has reached the server.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (ServiceRequests().empty() || !CommunicationScreen->isVisible()) return;
+    poll.stop();
+    CommunicationScreen->BtnCancel->click();
+  });
+  poll.start(5);
   EXPECT_EQ(CommunicationScreen->Execute(50432, false), 2);
   EXPECT_EQ(CommunicationScreen->ResultCode, 0) << "cleared at the start of the run";
+  EXPECT_TRUE(CommunicationScreen->CancelledAfterSending) << "the confirmation had been sent whole";
   // Long after the idle time-out nothing else went out and nothing was asked.
   RunUntil([] { return false; }, 1500);
   EXPECT_EQ(ServiceRequests().size(), 1u);
@@ -170,6 +179,7 @@ TEST_F(ScreenTest, CancelBetweenServersSendsNothingFurther) {
   });
   poll.start(5);
   EXPECT_EQ(CommunicationScreen->Execute(50432, false), 2);
+  EXPECT_FALSE(CommunicationScreen->CancelledAfterSending) << "the one request sent was refused";
   RunUntil([] { return false; }, 1000);
   EXPECT_EQ(ServiceRequests().size(), 1u);
   EXPECT_FALSE(CommunicationScreen->CurrentTask->RetryTimer.Enabled());

@@ -6,6 +6,7 @@
 #include "foundation/messagetable.h"
 #include "tests/support/testdialogs.h"
 #include "tests/transactions/sendfixture.h"
+#include "transactions/comtask.h"
 #include "transactions/comtasksendsms.h"
 
 namespace {
@@ -388,15 +389,27 @@ TEST_F(SMSSenderTest, CancelledQueueRunKeepsTheSentMessagesOutOfTheQueue) {
   AddContact("Anna", "+491712222222");
   Store("Anna", "eins", true);
   Store("Anna", "zwei", true);
-  // After the first send the servers fall silent and the user cancels the second.
-  sender->Services.ShowNewVersionDialog = [this](int) {
-    for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Silent);
+  // After the first send the servers carry the second out but fall silent, and the user cancels
+  // once the second has reached the service.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (peer.CarriedOut("SEND_SMS") < 2 || !CommunicationScreen->isVisible()) return;
+    poll.stop();
+    CommunicationScreen->BtnCancel->click();
+  });
+  sender->Services.ShowNewVersionDialog = [&](int) {
+    for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::SilentAfterWork);
     TestDialogs().Expect(IDYES, "abbrechen");
-    QTimer::singleShot(100, CommunicationScreen, [] { CommunicationScreen->BtnCancel->click(); });
+    // Cancelled after the send went out: it may have been sent, and the user is told so.
+    TestDialogs().Expect(IDOK, LoadStr(MsgOutcomeUnknown));
+    poll.start(5);
   };
   sender->SendQueuedSms();
-  EXPECT_EQ(QueueTexts(sms->CDSSMSQueue), std::vector<std::string>{"zwei"});
+  EXPECT_EQ(TestDialogs().Pending(), 0u);
+  EXPECT_EQ(QueueTexts(sms->CDSSMSQueue), std::vector<std::string>{"zwei"}) << "kept, never lost";
   EXPECT_EQ(SavedQueue(), std::vector<std::string>{"zwei"}) << "a sent message is never sent and paid twice";
+  EXPECT_EQ(History("SMS_TEXT"), std::vector<std::string>{"eins"});
+  EXPECT_EQ(peer.CarriedOut("SEND_SMS"), 2);
   EXPECT_TRUE(successTexts.empty());
 }
 
