@@ -164,7 +164,8 @@ bool LoadTableFile(TClientDataSet& table, const std::string& path, int* version)
 
 void SaveTableFile(TClientDataSet& table, const std::string& path) {
   table.MergeChangeLog();
-  table.SaveToFile(path);
+  // A save after one new message writes that message, not the whole history again.
+  table.SaveChangesToFile(path);
 }
 
 void FilterToCustomer(TClientDataSet& table, int customerId) {

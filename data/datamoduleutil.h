@@ -63,7 +63,8 @@ int VersionCodeOfFileName(const std::string& fileName);
 // created empty and filled by TransferFromPreviousVersion, whose result is returned (false
 // after loading the file itself).
 bool LoadTableFile(TClientDataSet& table, const std::string& path, int* version = nullptr);
-// Every module's save: merges the change log, then writes the whole table to its file.
+// Every module's save: merges the change log, then writes the table to its file (the rows
+// changed since the last save, appended, as TClientDataSet::SaveChangesToFile does).
 void SaveTableFile(TClientDataSet& table, const std::string& path);
 
 // Per-user tables: shows only the customer's records ("CUSTOMER_ID = %d").

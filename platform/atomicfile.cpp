@@ -112,3 +112,32 @@ bool StampOfOpenFile(int fd, TFileStamp& stamp) {
   struct stat info{};
   return ::fstat(fd, &info) == 0 && StampOf(info, stamp);
 }
+
+bool AppendToFile(const std::string& path, std::string_view bytes, TFileStamp& stamp, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, "open " + path);
+  TFileStamp now;
+  if (!StampOfOpenFile(fd, now) || !(now == stamp)) {
+    ::close(fd);
+    if (error) *error = path + " was changed meanwhile";
+    return false;
+  }
+  const off_t start = static_cast<off_t>(stamp.Size);
+  std::string_view rest = bytes;
+  bool ok = true;
+  while (ok && !rest.empty()) {
+    const ssize_t n = ::pwrite(fd, rest.data(), rest.size(), start + static_cast<off_t>(bytes.size() - rest.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (ok) ok = ::fdatasync(fd) == 0;
+  if (!ok) {
+    Fail(error, "append to " + path);
+    if (::ftruncate(fd, start) == 0) ::fdatasync(fd);
+  } else {
+    ok = StampOfOpenFile(fd, stamp);
+  }
+  ::close(fd);
+  return ok;
+}

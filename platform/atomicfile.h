@@ -26,3 +26,10 @@ struct TFileStamp {
 // False when there is no regular file at path (a link is followed) or it cannot be examined.
 bool StampOfFile(const std::string& path, TFileStamp& stamp);
 bool StampOfOpenFile(int fd, TFileStamp& stamp);
+
+// Appends the bytes to the file at path and flushes them to disk, provided the file is still
+// the one the stamp describes (else nothing is written). A write cut off by a crash leaves the
+// old contents followed by a part of the bytes; on a failure seen here the file is cut back to
+// its old size. False on any failure, with the reason in error; stamp then describes the file
+// after the append.
+bool AppendToFile(const std::string& path, std::string_view bytes, TFileStamp& stamp, std::string* error = nullptr);

@@ -240,6 +240,7 @@ void TClientDataSet::OpenWith(std::unique_ptr<TRowStore> rows, bool sameRows) {
   ownStore_ = std::move(rows);
   log_.clear();
   MarkChanged();
+  diskGeneration_ = 0;
   state_ = dsBrowse;
   viewValid_ = false;
   cursor_ = -1;
@@ -295,11 +296,14 @@ void TClientDataSet::LoadFromBytes(const std::string& bytes) {
   diskGeneration_ = 0;
 }
 
-void TClientDataSet::LoadFromView(std::string_view bytes, bool& mapped) {
+void TClientDataSet::LoadFromView(std::string_view bytes, bool& mapped, TTableFileExtent* extent) {
   if (parent_) throw EDatabaseError(Prefix() + "Eine verschachtelte Datenmenge wird mit ihrer \xFC" "bergeordneten geladen");
   TFieldDefs fileDefs;
   auto rows = std::make_unique<TRowStore>();
-  DecodeTableFile(bytes, fileDefs, *rows);
+  if (extent)
+    DecodeTableFileWithChanges(bytes, fileDefs, *rows, *extent);
+  else
+    DecodeTableFile(bytes, fileDefs, *rows);
   const TFieldDefs* layout = &fileDefs;
   if (fieldDefs_.Count() > 0) {
     layout = &fieldDefs_;
@@ -329,14 +333,39 @@ bool TClientDataSet::MatchesDisk(const std::string& path, bool calcToo) const {
   return StampOfFile(path, stamp) && stamp == diskStamp_;
 }
 
-void TClientDataSet::RememberDisk(const std::string& path, const TFileStamp& stamp) {
+void TClientDataSet::RememberDisk(const std::string& path, const TFileStamp& stamp, const TTableFileExtent& extent,
+                                  std::size_t sameRows) {
   diskPath_ = path;
   diskStamp_ = stamp;
   diskGeneration_ = generation_;
   diskCalcEqual_ = true;
+  diskExtent_ = extent;
+  const auto& rows = ownStore_->Rows;
+  diskSerials_.resize(std::min(sameRows, diskSerials_.size()));
+  diskSerials_.reserve(rows.size());
+  for (std::size_t i = diskSerials_.size(); i < rows.size(); ++i) diskSerials_.push_back(rows[i]->Serial);
+  diskIntact_ = diskSerials_.size();
+  diskEdited_.clear();
+}
+
+void TClientDataSet::MarkMoved(const TRowStore& store, std::size_t position) {
+  if (&store == ownStore_.get() && position < diskIntact_) diskIntact_ = position;
+}
+
+void TClientDataSet::MarkEdited(const TRow* row) {
+  TClientDataSet* owner = LogOwner();
+  if (owner->diskGeneration_ != 0 && row) owner->diskEdited_.insert(row->Serial);
 }
 
 namespace {
+
+// The extent of a file written whole.
+TTableFileExtent WholeFileExtent(const std::string& bytes) {
+  TTableFileExtent extent;
+  std::memcpy(&extent.BodyCrc, bytes.data() + 12, 4);
+  extent.ImageSize = extent.ValidSize = bytes.size();
+  return extent;
+}
 
 // True when the file at path holds exactly these bytes, readable by its owner only.
 bool FileHolds(const std::string& path, std::string_view bytes, TFileStamp& stamp) {
@@ -364,14 +393,57 @@ void TClientDataSet::SaveToFile(const std::string& path) {
   // A file that already holds these bytes is left as it is: rewriting it would only cost a
   // flush to disk.
   if (FileHolds(path, bytes, stamp)) {
-    RememberDisk(path, stamp);
+    RememberDisk(path, stamp, WholeFileExtent(bytes));
     return;
   }
   diskGeneration_ = 0;
   std::string error;
   if (!WriteFileAtomically(path, bytes, 0600, &error))
     throw EDBClient(Prefix() + "Tabellendatei '" + path + "' kann nicht geschrieben werden: " + error);
-  if (StampOfFile(path, stamp)) RememberDisk(path, stamp);
+  if (StampOfFile(path, stamp)) RememberDisk(path, stamp, WholeFileExtent(bytes));
+}
+
+void TClientDataSet::SaveChangesToFile(const std::string& path) {
+  if (parent_) throw EDatabaseError(Prefix() + "Eine verschachtelte Datenmenge wird mit ihrer \xFC" "bergeordneten gespeichert");
+  CheckActive();
+  CheckBrowseMode();
+  if (MatchesDisk(path, true)) return;
+  TFileStamp stamp;
+  if (diskGeneration_ == 0 || diskPath_ != path || !diskCalcEqual_ || !StampOfFile(path, stamp) ||
+      !(stamp == diskStamp_) || stamp.Mode != 0600 || stamp.Size != diskExtent_.ValidSize) {
+    SaveToFile(path);
+    return;
+  }
+  // The file's rows that still stand at its start are kept; edited ones among them are
+  // replaced; every row after them is appended.
+  const auto& rows = ownStore_->Rows;
+  TTableChanges changes;
+  std::size_t kept = 0;
+  if (diskIntact_ == diskSerials_.size() && rows.size() >= diskIntact_)
+    kept = diskIntact_;
+  else
+    while (kept < rows.size() && kept < diskSerials_.size() && rows[kept]->Serial == diskSerials_[kept]) ++kept;
+  changes.KeptRows = static_cast<std::uint32_t>(kept);
+  if (!diskEdited_.empty()) {
+    for (std::size_t i = 0; i < kept; ++i)
+      if (diskEdited_.count(rows[i]->Serial)) changes.Replaced.emplace_back(static_cast<std::uint32_t>(i), rows[i].get());
+  }
+  for (std::size_t i = kept; i < rows.size(); ++i) changes.Appended.push_back(rows[i].get());
+  if (kept == diskSerials_.size() && changes.Replaced.empty() && changes.Appended.empty()) {
+    RememberDisk(path, stamp, diskExtent_, kept);  // changed and changed back: the file holds the rows
+    return;
+  }
+  const std::string segment = EncodeTableChanges(layout_, diskExtent_.BodyCrc, changes);
+  constexpr std::uint64_t Slack = 64 * 1024;
+  if (diskExtent_.SegmentBytes + segment.size() > diskExtent_.ImageSize / 4 + Slack ||
+      !AppendToFile(path, segment, stamp)) {
+    SaveToFile(path);
+    return;
+  }
+  TTableFileExtent extent = diskExtent_;
+  extent.ValidSize += segment.size();
+  extent.SegmentBytes += segment.size();
+  RememberDisk(path, stamp, extent, kept);
 }
 
 void TClientDataSet::LoadFromFile(const std::string& path) {
@@ -404,8 +476,9 @@ void TClientDataSet::LoadFromFile(const std::string& path) {
     filter_ = std::move(filter);
     indexFields_ = std::move(index);
     const bool calcEqual = diskCalcEqual_;
+    const TTableFileExtent extent = diskExtent_;
     OpenWith(std::move(ownStore_), true);
-    RememberDisk(path, stamp);
+    RememberDisk(path, stamp, extent);
     diskCalcEqual_ = calcEqual && !calcChanged_;
     return;
   }
@@ -414,8 +487,9 @@ void TClientDataSet::LoadFromFile(const std::string& path) {
   ::close(fd);
   if (map == MAP_FAILED) throw EDBClient(Prefix() + "Tabellendatei '" + path + "' kann nicht gelesen werden");
   bool mapped = false;
+  TTableFileExtent extent;
   try {
-    LoadFromView(std::string_view(static_cast<const char*>(map), size), mapped);
+    LoadFromView(std::string_view(static_cast<const char*>(map), size), mapped, &extent);
   } catch (const EDBClient& e) {
     ::munmap(map, size);
     throw EDBClient("Tabellendatei '" + path + "': " + e.Message);
@@ -426,7 +500,7 @@ void TClientDataSet::LoadFromFile(const std::string& path) {
   ::munmap(map, size);
   diskGeneration_ = 0;
   if (stamped && !mapped) {
-    RememberDisk(path, stamp);
+    RememberDisk(path, stamp, extent);
     diskCalcEqual_ = !calcChanged_;
   }
 }
@@ -763,7 +837,12 @@ void TClientDataSet::Post() {
     if (!parent_) LogInsert(placed);
   } else {
     placed = editRow_;
-    if (parent_) parent_->NestedChanging(); else LogModify(placed);
+    if (parent_) {
+      parent_->NestedChanging();
+    } else {
+      MarkEdited(placed);
+      LogModify(placed);
+    }
     placed->Cells = std::move(buffer_->Cells);
     buffer_.reset();
     if (viewValid_) {
@@ -862,6 +941,7 @@ void TClientDataSet::EmptyDataSet() {
   TRowStore* store = Store();
   if (store && !store->Rows.empty()) {
     MarkChanged();
+    MarkMoved(*store, 0);
     if (parent_) {
       parent_->NestedChanging();
       store->Rows.clear();
@@ -891,6 +971,7 @@ void TClientDataSet::InsertIntoStore(TRowStore& store, std::unique_ptr<TRow> row
     return;
   }
   auto pos = std::lower_bound(rows.begin(), rows.end(), before, OrderLess);
+  MarkMoved(store, static_cast<std::size_t>(pos - rows.begin()));
   std::int64_t previous = pos == rows.begin() ? 0 : (*(pos - 1))->Order;
   std::int64_t next = pos == rows.end() ? previous + 2 * Gap : (*pos)->Order;
   if (next - previous < 2) {
@@ -912,6 +993,7 @@ std::unique_ptr<TRow> TClientDataSet::RemoveFromStore(TRowStore& store, const TR
   if (pos == rows.end() || pos->get() != row)
     pos = std::find_if(rows.begin(), rows.end(), [&](const std::unique_ptr<TRow>& r) { return r.get() == row; });
   if (pos == rows.end()) return nullptr;
+  MarkMoved(store, static_cast<std::size_t>(pos - rows.begin()));
   std::unique_ptr<TRow> owned = std::move(*pos);
   rows.erase(pos);
   return owned;
@@ -1214,6 +1296,7 @@ void TClientDataSet::NestedChanging() {
     parent_->NestedChanging();
     return;
   }
+  MarkEdited(row);
   LogModify(row);
 }
 
@@ -1229,6 +1312,7 @@ int TClientDataSet::SavePoint() const { return ChangeCount(); }
 
 void TClientDataSet::UndoEntry(LogEntry& entry) {
   TRowStore& store = *ownStore_;
+  MarkMoved(store, 0);
   auto insertByOrder = [&store](std::unique_ptr<TRow> row) {
     auto pos = std::upper_bound(store.Rows.begin(), store.Rows.end(), row->Order,
                                 [](std::int64_t order, const std::unique_ptr<TRow>& r) { return order < r->Order; });
@@ -1236,7 +1320,10 @@ void TClientDataSet::UndoEntry(LogEntry& entry) {
   };
   switch (entry.Kind) {
     case LogEntry::Insert: RemoveFromStore(store, entry.Row); break;
-    case LogEntry::Modify: entry.Row->Cells = std::move(entry.Before); break;
+    case LogEntry::Modify:
+      MarkEdited(entry.Row);
+      entry.Row->Cells = std::move(entry.Before);
+      break;
     case LogEntry::Delete: insertByOrder(std::move(entry.Owned.front())); break;
     case LogEntry::Empty:
       for (auto& row : entry.Owned) store.Rows.push_back(std::move(row));
@@ -1298,6 +1385,7 @@ bool TClientDataSet::RevertRecord() {
   if ((*first)->Kind == LogEntry::Insert) {
     RemoveFromStore(*ownStore_, row);
   } else {
+    MarkEdited(row);
     row->Cells = std::move((*first)->Before);
   }
   log_.erase(std::remove_if(log_.begin(), log_.end(),

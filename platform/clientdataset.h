@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/atomicfile.h"
 #include "platform/field.h"
+#include "platform/tablefile.h"
 #include "platform/tablerows.h"
 #include "platform/variant.h"
 
@@ -78,6 +80,11 @@ public:
   // saved, untouched since (same inode, size, times, permission 0600), and no row changed
   // meanwhile, its bytes are already what the save would write: nothing is written.
   void SaveToFile(const std::string& path);
+  // SaveToFile for a table that grows: when the file is the one this table last loaded or
+  // saved, untouched since, only the rows changed since are appended to it, checksummed (see
+  // tablefile.h); once the appended parts outgrow a quarter of the file it is written whole
+  // again as SaveToFile does. A save cut off while appending leaves what the save before left.
+  void SaveChangesToFile(const std::string& path);
   // Replaces all rows by the file's and opens the table at its first row; the change log is
   // empty afterwards. A missing, empty, damaged or foreign file raises EDBClient and leaves the
   // table as it was. With designed fields, a designed field missing from the file or of another
@@ -220,7 +227,8 @@ private:
   std::string Prefix() const;
   void CheckActive() const;
   // mapped: the file's layout was mapped onto the designed one (its values are not all kept).
-  void LoadFromView(std::string_view bytes, bool& mapped);
+  // extent: the bytes are a whole file, segments of changes included (see tablefile.h).
+  void LoadFromView(std::string_view bytes, bool& mapped, TTableFileExtent* extent = nullptr);
 
   TRowStore* Store() const;
   TRow* CurrentRow() const;
@@ -321,7 +329,18 @@ private:
   bool diskCalcEqual_ = false;
   // Set by OpenWith: a calculated value came out other than the row held it.
   bool calcChanged_ = false;
+  // The rows of the file in order (by serial) and those edited since, for SaveChangesToFile.
+  TTableFileExtent diskExtent_;
+  std::vector<std::uint64_t> diskSerials_;
+  std::unordered_set<std::uint64_t> diskEdited_;
+  // How many of the file's first rows are surely still the first rows, in place (inserts and
+  // deletes lower it): a save after appends only then looks at the new rows alone.
+  std::size_t diskIntact_ = 0;
+  void MarkEdited(const TRow* row);
+  void MarkMoved(const TRowStore& store, std::size_t position);
   bool MatchesDisk(const std::string& path, bool calcToo) const;
-  void RememberDisk(const std::string& path, const TFileStamp& stamp);
+  // sameRows: the file's first rows that are still the table's first rows, unchanged.
+  void RememberDisk(const std::string& path, const TFileStamp& stamp, const TTableFileExtent& extent,
+                    std::size_t sameRows = 0);
   void OpenWith(std::unique_ptr<TRowStore> rows, bool sameRows = false);
 };

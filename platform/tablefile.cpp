@@ -1,5 +1,6 @@
 #include "platform/tablefile.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -116,11 +117,12 @@ void WriteDefs(Writer& w, const TFieldDefs& defs) {
   }
 }
 
-void WriteRows(Writer& w, std::string& out, const TFieldDefs& defs, const TRowStore& rows) {
+void WriteRows(Writer& w, std::string& out, const TFieldDefs& defs, const TRowStore& rows);
+
+void WriteRow(Writer& w, std::string& out, const TFieldDefs& defs, const TRow* row) {
   const std::size_t n = static_cast<std::size_t>(defs.Count());
   const std::size_t bitmapBytes = (n + 7) / 8;
-  w.U32(static_cast<std::uint32_t>(rows.Rows.size()));
-  for (const auto& row : rows.Rows) {
+  {
     const std::size_t bitmapAt = out.size();
     out.append(bitmapBytes, '\0');
     for (std::size_t i = 0; i < n; ++i) {
@@ -142,6 +144,11 @@ void WriteRows(Writer& w, std::string& out, const TFieldDefs& defs, const TRowSt
       }
     }
   }
+}
+
+void WriteRows(Writer& w, std::string& out, const TFieldDefs& defs, const TRowStore& rows) {
+  w.U32(static_cast<std::uint32_t>(rows.Rows.size()));
+  for (const auto& row : rows.Rows) WriteRow(w, out, defs, row.get());
 }
 
 // ---- Reader -----------------------------------------------------------------------------------
@@ -234,15 +241,13 @@ void ReadDefs(Reader& r, TFieldDefs& defs, int depth) {
   }
 }
 
-void ReadRows(Reader& r, const TFieldDefs& defs, TRowStore& rows) {
+void ReadRows(Reader& r, const TFieldDefs& defs, TRowStore& rows);
+
+std::unique_ptr<TRow> ReadRow(Reader& r, const TFieldDefs& defs) {
   const std::size_t n = static_cast<std::size_t>(defs.Count());
   const std::size_t bitmapBytes = (n + 7) / 8;
-  const std::uint32_t count = r.U32();
-  if (n == 0 ? count != 0 : count > r.Remaining() / bitmapBytes) Reader::Malformed("die Anzahl der Zeilen");
-  rows.Rows.reserve(count);
-  for (std::uint32_t k = 0; k < count; ++k) {
+  {
     auto row = TRow::Make(n);
-    row->Order = static_cast<std::int64_t>(k + 1) * 1024;
     row->Serial = NextRowSerial();
     const unsigned char* bitmap = reinterpret_cast<const unsigned char*>(r.Take(bitmapBytes));
     for (std::size_t i = 0; i < n; ++i) {
@@ -280,6 +285,19 @@ void ReadRows(Reader& r, const TFieldDefs& defs, TRowStore& rows) {
     }
     // Unused bits of the bitmap must be clear, so that one table has one encoding.
     if (n % 8 != 0 && (bitmap[bitmapBytes - 1] >> (n % 8)) != 0) Reader::Malformed("eine Null-Maske");
+    return row;
+  }
+}
+
+void ReadRows(Reader& r, const TFieldDefs& defs, TRowStore& rows) {
+  const std::size_t n = static_cast<std::size_t>(defs.Count());
+  const std::size_t bitmapBytes = (n + 7) / 8;
+  const std::uint32_t count = r.U32();
+  if (n == 0 ? count != 0 : count > r.Remaining() / bitmapBytes) Reader::Malformed("die Anzahl der Zeilen");
+  rows.Rows.reserve(count);
+  for (std::uint32_t k = 0; k < count; ++k) {
+    auto row = ReadRow(r, defs);
+    row->Order = static_cast<std::int64_t>(k + 1) * 1024;
     rows.Rows.push_back(std::move(row));
   }
 }
@@ -339,6 +357,109 @@ void DecodeTableFile(std::string_view bytes, TFieldDefs& defs, TRowStore& rows) 
   if (readDefs.Count() == 0) Reader::Malformed("keine Felder");
   ReadRows(r, readDefs, readRows);
   if (r.Remaining() != 0) Reader::Malformed("Daten nach den Zeilen");
+  defs = std::move(readDefs);
+  rows = std::move(readRows);
+}
+
+namespace {
+
+constexpr char ChangeMagic[8] = {'Q', 'V', 'C', 'H', 'A', 'N', 'G', 'E'};
+constexpr std::size_t ChangeHeaderSize = 8 + 4 + 8;
+
+// The rest of a file after its last whole segment, as a save cut off while appending leaves
+// it: the start of a segment, or the zeros of blocks that never got their data.
+bool UnfinishedAppend(std::string_view rest) {
+  if (rest.find_first_not_of('\0') == std::string_view::npos) return true;
+  return rest.size() < ChangeHeaderSize && std::memcmp(rest.data(), ChangeMagic, std::min<std::size_t>(rest.size(), 8)) == 0;
+}
+
+void ApplyChanges(Reader& r, const TFieldDefs& defs, std::uint32_t bodyCrc, TRowStore& rows) {
+  if (r.U32() != bodyCrc) Reader::Malformed("ein \xC4nderungsabschnitt geh\xF6rt zu einer anderen Tabelle");
+  const std::uint32_t kept = r.U32();
+  if (kept > rows.Rows.size()) Reader::Malformed("die Anzahl der behaltenen Zeilen");
+  rows.Rows.resize(kept);
+  const std::uint32_t replaced = r.U32();
+  if (replaced > kept) Reader::Malformed("die Anzahl der ersetzten Zeilen");
+  std::int64_t previous = -1;
+  for (std::uint32_t k = 0; k < replaced; ++k) {
+    const std::uint32_t index = r.U32();
+    if (index >= kept || static_cast<std::int64_t>(index) <= previous) Reader::Malformed("eine ersetzte Zeile");
+    previous = index;
+    auto row = ReadRow(r, defs);
+    row->Order = rows.Rows[index]->Order;
+    rows.Rows[index] = std::move(row);
+  }
+  const std::size_t bitmapBytes = (static_cast<std::size_t>(defs.Count()) + 7) / 8;
+  const std::uint32_t appended = r.U32();
+  if (appended > r.Remaining() / bitmapBytes) Reader::Malformed("die Anzahl der Zeilen");
+  rows.Rows.reserve(rows.Rows.size() + appended);
+  for (std::uint32_t k = 0; k < appended; ++k) rows.Rows.push_back(ReadRow(r, defs));
+  if (r.Remaining() != 0) Reader::Malformed("Daten nach den Zeilen");
+}
+
+}  // namespace
+
+std::string EncodeTableChanges(const TFieldDefs& defs, std::uint32_t bodyCrc, const TTableChanges& changes) {
+  std::string out;
+  out.append(ChangeHeaderSize, '\0');
+  Writer w(out);
+  w.U32(bodyCrc);
+  w.U32(changes.KeptRows);
+  w.U32(static_cast<std::uint32_t>(changes.Replaced.size()));
+  for (const auto& [index, row] : changes.Replaced) {
+    w.U32(index);
+    WriteRow(w, out, defs, row);
+  }
+  w.U32(static_cast<std::uint32_t>(changes.Appended.size()));
+  for (const TRow* row : changes.Appended) WriteRow(w, out, defs, row);
+  const std::string_view body(out.data() + ChangeHeaderSize, out.size() - ChangeHeaderSize);
+  const std::uint32_t crc = Crc32(body);
+  const std::uint64_t length = body.size();
+  std::memcpy(out.data(), ChangeMagic, 8);
+  std::memcpy(out.data() + 8, &crc, 4);
+  std::memcpy(out.data() + 12, &length, 8);
+  return out;
+}
+
+void DecodeTableFileWithChanges(std::string_view bytes, TFieldDefs& defs, TRowStore& rows, TTableFileExtent& extent) {
+  std::uint64_t length = 0;
+  if (bytes.size() >= HeaderSize && std::memcmp(bytes.data(), Magic, 8) == 0) std::memcpy(&length, bytes.data() + 16, 8);
+  // A length beyond the file is left to the plain decoder, which reports the cut.
+  const std::size_t imageSize = length <= bytes.size() - std::min(bytes.size(), HeaderSize)
+                                    ? HeaderSize + static_cast<std::size_t>(length)
+                                    : bytes.size();
+  TFieldDefs readDefs;
+  TRowStore readRows;
+  DecodeTableFile(bytes.substr(0, imageSize), readDefs, readRows);
+  std::uint32_t bodyCrc;
+  std::memcpy(&bodyCrc, bytes.data() + 12, 4);
+  std::size_t at = imageSize;
+  while (at < bytes.size()) {
+    const std::string_view rest = bytes.substr(at);
+    if (rest.size() < ChangeHeaderSize || std::memcmp(rest.data(), ChangeMagic, 8) != 0) {
+      if (UnfinishedAppend(rest)) break;
+      throw EDBClient("Tabellendatei ist besch\xE4" "digt (Daten nach dem Ende)");
+    }
+    std::uint32_t crc;
+    std::uint64_t size;
+    std::memcpy(&crc, rest.data() + 8, 4);
+    std::memcpy(&size, rest.data() + 12, 8);
+    if (size > rest.size() - ChangeHeaderSize) break;  // cut off while appending
+    const std::string_view body = rest.substr(ChangeHeaderSize, static_cast<std::size_t>(size));
+    if (Crc32(body) != crc) {
+      // Blocks of the last segment that never reached the disk; anywhere else it is damage.
+      if (ChangeHeaderSize + size == rest.size()) break;
+      throw EDBClient("Tabellendatei ist besch\xE4" "digt (Pr\xFC" "fsumme eines \xC4nderungsabschnitts)");
+    }
+    Reader r(body.data(), body.data() + body.size());
+    ApplyChanges(r, readDefs, bodyCrc, readRows);
+    at += ChangeHeaderSize + static_cast<std::size_t>(size);
+  }
+  for (std::size_t k = 0; k < readRows.Rows.size(); ++k) readRows.Rows[k]->Order = static_cast<std::int64_t>(k + 1) * 1024;
+  extent.BodyCrc = bodyCrc;
+  extent.ImageSize = imageSize;
+  extent.ValidSize = at;
+  extent.SegmentBytes = at - imageSize;
   defs = std::move(readDefs);
   rows = std::move(readRows);
 }

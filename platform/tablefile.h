@@ -16,9 +16,23 @@
 //                  non-null value: i32 | u8 bool | f64 | u32 length + bytes | nested rows
 //     default:     u8 tag (0 none, 1 integer, 2 boolean, 3 double, 4 date, 5 text) + value
 // Nesting is at most 8 levels deep.
+//
+// A file may go on with segments of changes, each appended by a save that wrote only what
+// changed since the one before (so a save does not grow with the table):
+//   "QVCHANGE"     magic, 8 bytes
+//   u32            CRC-32C of the segment body
+//   u64            segment body length
+//   segment body:  u32 CRC of the table's body above (binds the segment to it), u32 rows kept
+//                  (the first rows of the table as it stood; the rest are dropped), u32 count
+//                  of replaced rows, per replaced row u32 index (ascending, below the kept
+//                  count) and the row, u32 count of appended rows and the rows; rows as above.
+// Only whole files carry segments (DecodeTableFileWithChanges); the plain encoding has none.
+// A segment cut off at the end of the file (its save never finished) is ignored; a damaged one
+// before the end refuses the file.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/field.h"
 #include "platform/tablerows.h"
@@ -33,3 +47,22 @@ void DecodeTableFile(std::string_view bytes, TFieldDefs& defs, TRowStore& rows);
 // CRC-32C, by the processor's instruction where it has one; Crc32Software always by tables.
 std::uint32_t Crc32(std::string_view bytes);
 std::uint32_t Crc32Software(std::string_view bytes);
+
+// What a table file holds besides its rows, as far as the segments need it.
+struct TTableFileExtent {
+  std::uint32_t BodyCrc = 0;      // the CRC in the header
+  std::uint64_t ImageSize = 0;    // header and body
+  std::uint64_t ValidSize = 0;    // up to the end of the last whole segment
+  std::uint64_t SegmentBytes = 0; // ValidSize - ImageSize
+};
+
+// The changes one segment carries (rows point into the table; see the format above).
+struct TTableChanges {
+  std::uint32_t KeptRows = 0;
+  std::vector<std::pair<std::uint32_t, const TRow*>> Replaced;
+  std::vector<const TRow*> Appended;
+};
+
+std::string EncodeTableChanges(const TFieldDefs& defs, std::uint32_t bodyCrc, const TTableChanges& changes);
+// A whole file: the table and its segments applied in order. Raises as DecodeTableFile.
+void DecodeTableFileWithChanges(std::string_view bytes, TFieldDefs& defs, TRowStore& rows, TTableFileExtent& extent);

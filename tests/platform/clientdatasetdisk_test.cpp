@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/atomicfile.h"
+#include "platform/datetime.h"
 
 namespace {
 
@@ -23,6 +27,22 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    ::chmod(path.c_str(), 0600);
+  }
+  // The rows a file holds, encoded whole: equal for equal tables.
+  static std::string Loaded(const std::string& path) {
+    TClientDataSet t;
+    t.LoadFromFile(path);
+    return t.SaveToBytes();
+  }
   static TFileStamp Stamp(const std::string& path) {
     TFileStamp stamp;
     EXPECT_TRUE(StampOfFile(path, stamp)) << path;
@@ -163,6 +183,149 @@ TEST_F(ClientDataSetDiskTest, ReloadingTheFileTheRowsHoldGivesWhatALoadGives) {
   b.Table.SaveToFile(path);
   a.Table.LoadFromFile(path);
   EXPECT_EQ(a.Keys(), "Dora?;");
+}
+
+TEST_F(ClientDataSetDiskTest, SavesOfChangesAppendToTheFileAndLoadAsAWholeSaveWould) {
+  const std::string path = Path("history.cds");
+  Names a;
+  a.Table.CreateDataSet();
+  for (int i = 1; i <= 20; ++i) a.Add(i, "Name " + std::to_string(i));
+  a.Table.SaveChangesToFile(path);
+  const TFileStamp first = Stamp(path);
+
+  const std::function<void()> steps[] = {
+      [&] { a.Add(21, "appended"); },
+      [&] {
+        a.Table.SetRecNo(3);
+        a.Table.Edit();
+        a.Table.FieldByName("NAME")->SetAsString("edited");
+        a.Table.Post();
+      },
+      [&] {
+        a.Table.Last();
+        a.Table.Delete();
+        a.Add(22, "after a delete at the end");
+      },
+      [&] {
+        a.Table.SetRecNo(10);
+        a.Table.Insert();
+        a.Table.FieldByName("ID")->SetAsInteger(23);
+        a.Table.Post();
+        a.Table.SetRecNo(2);
+        a.Table.Delete();
+      },
+      [&] {
+        a.Table.SetRecNo(5);
+        a.Table.Edit();
+        a.Table.FieldByName("NAME")->SetAsString("undone");
+        a.Table.Post();
+        a.Table.UndoLastChange(false);
+      },
+      [&] { a.Table.EmptyDataSet(); },
+  };
+  std::uint64_t size = first.Size;
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    steps[k]();
+    a.Table.SaveChangesToFile(path);
+    const TFileStamp now = Stamp(path);
+    EXPECT_EQ(now.Inode, first.Inode) << k;  // appended, not replaced
+    EXPECT_GT(now.Size, size) << k;
+    EXPECT_EQ(now.Mode, 0600u);
+    size = now.Size;
+    EXPECT_TRUE(Loaded(path) == a.Table.SaveToBytes()) << k;
+  }
+
+  // A table that loaded the file goes on appending to it.
+  Names b;
+  b.Table.CreateDataSet();
+  b.Table.LoadFromFile(path);
+  b.Add(30, "next start");
+  b.Table.SaveChangesToFile(path);
+  EXPECT_EQ(Stamp(path).Inode, first.Inode);
+  EXPECT_TRUE(Loaded(path) == b.Table.SaveToBytes());
+
+  // Once the appended parts outgrow the file it is written whole again.
+  TClientDataSet wide("W");
+  wide.FieldDefs().Add("TEXT", ftMemo);
+  wide.CreateDataSet();
+  wide.SaveChangesToFile(Path("wide.cds"));
+  const TFileStamp wideFirst = Stamp(Path("wide.cds"));
+  for (int i = 0; i < 5; ++i) {
+    wide.Append();
+    wide.FieldByName("TEXT")->SetAsString(std::string(20000, static_cast<char>('a' + i)));
+    wide.Post();
+    wide.SaveChangesToFile(Path("wide.cds"));
+  }
+  EXPECT_NE(Stamp(Path("wide.cds")).Inode, wideFirst.Inode);
+  EXPECT_TRUE(Loaded(Path("wide.cds")) == wide.SaveToBytes());
+}
+
+TEST_F(ClientDataSetDiskTest, AnAppendCutOffLeavesTheSaveBeforeAndDamageBeforeTheEndIsRefused) {
+  const std::string path = Path("t.cds");
+  Names a;
+  a.Table.CreateDataSet();
+  a.Add(1, "one");
+  a.Table.SaveChangesToFile(path);
+  a.Add(2, "two");
+  a.Table.SaveChangesToFile(path);
+  const std::string before = Read(path);
+  const std::string rowsBefore = a.Table.SaveToBytes();
+  a.Table.First();
+  a.Table.Edit();
+  a.Table.FieldByName("NAME")->SetAsString("ONE");
+  a.Table.Post();
+  a.Add(3, "three");
+  a.Table.SaveChangesToFile(path);
+  const std::string after = Read(path);
+  ASSERT_GT(after.size(), before.size());
+
+  const std::string cut = Path("cut.cds");
+  for (std::size_t n = before.size() + 1; n < after.size(); ++n) {
+    Write(cut, after.substr(0, n));
+    ASSERT_TRUE(Loaded(cut) == rowsBefore) << n;
+  }
+  // Blocks that got their length but never their data read as zeros.
+  Write(cut, before + std::string(after.size() - before.size(), '\0'));
+  EXPECT_TRUE(Loaded(cut) == rowsBefore);
+
+  // The next save of a table that loaded a cut file writes it whole, without the cut part.
+  Names b;
+  b.Table.CreateDataSet();
+  Write(cut, after.substr(0, after.size() - 3));
+  b.Table.LoadFromFile(cut);
+  b.Add(4, "four");
+  b.Table.SaveChangesToFile(cut);
+  EXPECT_TRUE(Read(cut) == b.Table.SaveToBytes());
+
+  // Damage in an appended part that is not the last, or bytes that are no part, refuse the file.
+  std::string flipped = after;
+  flipped[before.size() - 5] ^= 0x01;
+  std::string stranger = after;
+  stranger[before.size()] = 'X';
+  for (const std::string& bytes : {flipped, stranger, after + "x"}) {
+    Write(cut, bytes);
+    EXPECT_THROW(Loaded(cut), EDBClient);
+  }
+}
+
+TEST_F(ClientDataSetDiskTest, AFileOfTheFirstFormatStillLoads) {
+  // Written by the format's first version, before parts could be appended.
+  TClientDataSet t;
+  t.LoadFromFile(QV_PLATFORM_FIXTURES "/table_format1.cds");
+  ASSERT_EQ(t.RecordCount(), 3);
+  EXPECT_EQ(t.FieldByName("SMS_TEXT")->AsString(), "Gr\xFC\xDF" "e Nr. 1");
+  EXPECT_EQ(t.FieldByName("PICTURE")->AsString(), std::string("\0\1\2\xFF", 4));
+  EXPECT_EQ(t.FieldByName("SENT_DATE")->AsDateTime(), EncodeDateTime(2003, 4, 1, 12, 30, 0, 0));
+  TClientDataSet parts;
+  parts.SetDataSetField(t.FieldByName("PARTS"));
+  EXPECT_EQ(parts.RecordCount(), 2);
+  t.Next();
+  EXPECT_TRUE(t.FieldByName("RECEIVED")->AsBoolean());
+  EXPECT_TRUE(t.FieldByName("SENT_DATE")->IsNull());
+  t.Next();
+  EXPECT_EQ(t.FieldByName("SMS_SENDER")->AsString(), "");
+  EXPECT_FALSE(t.FieldByName("SMS_SENDER")->IsNull());
+  EXPECT_EQ(t.FieldByName("RATE")->AsFloat(), 0.75);
 }
 
 }  // namespace
