@@ -433,7 +433,15 @@ bool TDataModuleAddresses::ReceiverListContains(const TDisplayedReceiver& receiv
 bool TDataModuleAddresses::AddReceiver(const TDisplayedReceiver& receiver) {
   if (ReceiverListContains(receiver)) return false;
   Receivers.push_back(receiver);
-  if (receiver.Name.size() > LongestReceiverName.size()) LongestReceiverName = receiver.Name;
+  // A list's members with a number get the message, each with its own name in the
+  // placeholder's place.
+  std::vector<std::string> names{receiver.Name}, cellPhones{"-"};
+  if (receiver.IsList) {
+    std::vector<std::string> ids;
+    GetListMembers(receiver.Id, ids, cellPhones, names);
+  }
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (!cellPhones[i].empty() && names[i].size() > LongestReceiverName.size()) LongestReceiverName = names[i];
   return true;
 }
 
@@ -461,6 +469,7 @@ void TDataModuleAddresses::ShowReceiversInFields() {
   const std::string text = ReceiverText();
   for (TEditControl* field : ReceiverFields)
     if (field) SetFieldText(*field, text);
+  if (OnReceiversShown) OnReceiversShown();
 }
 
 void TDataModuleAddresses::ReceiverFieldChange(void*) { ReceiverListValid = false; }

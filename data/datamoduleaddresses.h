@@ -3,6 +3,7 @@
 // receivers of the message being written: the five send pages share one receiver text, which
 // this module resolves against the address book and writes back, resolved, into all five fields.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,11 @@ public:
   // ring tone; set by the main window (unset ones are skipped).
   std::array<TEditControl*, 5> ReceiverFields{};
   TReceiverList Receivers;
+  // Of the receivers, or of a list's members, whoever gets the message.
   std::string LongestReceiverName;
+  // After the receivers were written into the fields: the SMS page counts its text again, since
+  // the name placeholder counts as the longest receiver name.
+  std::function<void()> OnReceiversShown;
   // The receiver list matches the text of the fields; cleared by every edit of a field.
   bool ReceiverListValid = false;
   TReceiverPickers* Pickers = nullptr;

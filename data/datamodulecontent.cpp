@@ -212,6 +212,29 @@ void TDataModuleContent::SelectCategory(int id) {
   CDSLogoCategory.Locate("ID", Variant(id));
 }
 
+bool TDataModuleContent::SelectedCategoryIsCurrent() {
+  CDSLogoCategory.Locate("ID", Variant(SelectedCategory));
+  const TDateTime updated = CDSLogoCategory.FieldByName("LAST_UPDATED")->AsDateTime();
+  return !CDSLogos.IsEmpty() && !(updated + CategoryListCurrentDays < Now());
+}
+
+bool TDataModuleContent::LoadCategoryList(int noContentMessage, bool withFiles) {
+  int result = 0;
+  if (!RunServerAction || !RunServerAction(StatusLoadContentList, result)) return true;
+  if (result != 0) {
+    if (MsgBox) MsgBox->Error(result == ResultNoContent ? noContentMessage : MsgUnknownServerError);
+    return false;
+  }
+  if (withFiles && !LoadContentData(true, false, false)) return false;
+  if (CDSLogoCategory.Locate("ID", Variant(SelectedCategory))) {
+    CDSLogoCategory.Edit();
+    CDSLogoCategory.FieldByName("LAST_UPDATED")->SetAsDateTime(Now());
+    CDSLogoCategory.Post();
+  }
+  SaveContent();
+  return true;
+}
+
 // ---- Ring tones -------------------------------------------------------------------------------
 
 bool TDataModuleContent::PlayRingtone(TMediaPlayer& player, int id) {

@@ -23,8 +23,10 @@ constexpr int ResultNothingToLoad = 9;
 // Result of the category download when the server has no content of the type.
 constexpr int ResultNoContent = 101;
 
-// Downloaded categories and the top list count as current this many days.
+// Downloaded categories and the top list count as current this many days, a category's list
+// this many.
 constexpr double ContentCurrentDays = 7.0;
+constexpr double CategoryListCurrentDays = 3.0;
 
 class TDataModuleContent {
 public:
@@ -90,6 +92,12 @@ public:
   bool LoadContentData(bool items, bool topList, bool smsContentId);
 
   void SelectCategory(int id);
+  // The selected category has items and its list was downloaded less than three days ago.
+  bool SelectedCategoryIsCurrent();
+  // Downloads the selected category's list (with the items' files when withFiles) and notes when:
+  // false after a message (noContentMessage when the server has none, else 10901). A cancelled
+  // download counts as done: the cached list stays.
+  bool LoadCategoryList(int noContentMessage, bool withFiles);
 
   // ---- Ring tones ------------------------------------------------------------------------------
   // Opens the ring tone (downloading its file when missing), then plays it or copies its file.

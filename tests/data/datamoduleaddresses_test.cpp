@@ -404,7 +404,8 @@ TEST_F(DataModuleAddressesTest, TheListFollowsTheFieldsUntilOneIsEdited) {
   EXPECT_EQ(ReceiverLines(), (Lines{"5 L Team "}));
   EXPECT_EQ(fields[0].Text(), "Team");
   module->ResolveReceiverText(fields[2]);  // valid now: nothing changes
-  EXPECT_EQ(module->LongestReceiverName, "Team");
+  // The list's members get the message: its longest member name with a number (Bernd has none).
+  EXPECT_EQ(module->LongestReceiverName, "Carl");
 
   // An empty field empties all five.
   fields[4].SetText("");

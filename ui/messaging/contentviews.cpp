@@ -90,6 +90,29 @@ void FillCategoryLists(TDataModuleContent& content, QTreeWidget& left, QTreeWidg
   right.setFixedHeight(height);
 }
 
+QTreeWidget* CreateCategoryList(QWidget* parent) {
+  auto* list = new QTreeWidget(parent);
+  list->setColumnCount(2);
+  list->setHeaderHidden(true);
+  list->setColumnHidden(1, true);
+  list->setRootIsDecorated(false);
+  list->setIconSize(QSize(16, 16));
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setCursor(Qt::PointingHandCursor);
+  return list;
+}
+
+void ShowCategoryLists(TDataModuleContent& content, QTreeWidget& left, QTreeWidget& right, QWidget& holder,
+                       int listWidth) {
+  FillCategoryLists(content, left, right);
+  for (QTreeWidget* list : {&left, &right}) {
+    list->resize(listWidth, list->height());
+    list->setColumnWidth(0, listWidth - 4);
+  }
+  holder.resize(holder.width(), std::max(left.height(), 10));
+}
+
 int FillRingtoneList(TClientDataSet& table, QTreeWidget& view, bool numbered, int maximum) {
   view.clear();
   const QIcon listen = QApplication::style()->standardIcon(QStyle::SP_MediaPlay);

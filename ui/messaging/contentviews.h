@@ -26,6 +26,13 @@ class TStream;
 // Rows of the category lists are this high; a list is rows x 25 + 2 pixels high.
 constexpr int CategoryRowHeight = 25;
 
+// A category list of the catalogue dialogs: no header, no scroll bars (the dialog's box scrolls),
+// the name with its icon and the hidden id.
+QTreeWidget* CreateCategoryList(QWidget* parent);
+// FillCategoryLists, each list listWidth wide, and the box's content as high as the lists.
+void ShowCategoryLists(TDataModuleContent& content, QTreeWidget& left, QTreeWidget& right, QWidget& holder,
+                       int listWidth);
+
 // The categories of the module's ContentType, by name: the first half (one more for an odd
 // count) into the left list, the rest into the right one. Columns: name with the icon, id.
 void FillCategoryLists(TDataModuleContent& content, QTreeWidget& left, QTreeWidget& right);

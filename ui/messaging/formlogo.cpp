@@ -14,9 +14,6 @@
 namespace {
 
 constexpr int kNoLogos = 11601;
-constexpr int kUnknownServerError = 10901;
-// A category's list counts as current this many days.
-constexpr double kListCurrentDays = 3.0;
 constexpr int kColumns = 4;
 
 }  // namespace
@@ -79,36 +76,14 @@ void TFormLogo::FormShow() {
   TClientDataSet& categories = content.CDSLogoCategory;
   categories.Locate("ID", Variant(content.SelectedCategory));
   LCategory->setText(ToQString(categories.FieldByName("NAME")->AsString()));
-  const bool stale = categories.FieldByName("LAST_UPDATED")->AsDateTime() + kListCurrentDays < Now();
-  if ((content.CDSLogos.IsEmpty() || stale) && !LoadList()) {
+  if (!content.SelectedCategoryIsCurrent() && !LoadList()) {
     TimerCancel.SetEnabled(true);
     return;
   }
   BuildGallery();
 }
 
-bool TFormLogo::LoadList() {
-  TDataModuleContent& content = *DataModuleContent;
-  int result = 0;
-  if (!content.RunServerAction || !content.RunServerAction(StatusLoadContentList, result)) return true;
-  if (result == ResultNoContent) {
-    MsgBox->Error(kNoLogos);
-    return false;
-  }
-  if (result != 0) {
-    MsgBox->Error(kUnknownServerError);
-    return false;
-  }
-  if (!content.LoadContentData(true, false, false)) return false;
-  TClientDataSet& categories = content.CDSLogoCategory;
-  if (categories.Locate("ID", Variant(content.SelectedCategory))) {
-    categories.Edit();
-    categories.FieldByName("LAST_UPDATED")->SetAsDateTime(Now());
-    categories.Post();
-  }
-  content.SaveContent();
-  return true;
-}
+bool TFormLogo::LoadList() { return DataModuleContent->LoadCategoryList(kNoLogos, true); }
 
 void TFormLogo::BuildGallery() {
   TDataModuleContent& content = *DataModuleContent;

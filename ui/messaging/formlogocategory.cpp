@@ -34,18 +34,6 @@ std::string FormatDate(int id, TDateTime date) {
   return text;
 }
 
-QTreeWidget* CategoryList(QWidget* parent) {
-  auto* list = new QTreeWidget(parent);
-  list->setColumnCount(2);
-  list->setHeaderHidden(true);
-  list->setColumnHidden(1, true);
-  list->setRootIsDecorated(false);
-  list->setIconSize(QSize(16, 16));
-  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list->setCursor(Qt::PointingHandCursor);
-  return list;
-}
 
 }  // namespace
 
@@ -76,8 +64,9 @@ TFormLogoCategory::TFormLogoCategory(QWidget* owner)
   SBCategories = new QScrollArea(this);
   SBCategories->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* lists = new QWidget;
-  LVCategory1 = CategoryList(lists);
-  LVCategory2 = CategoryList(lists);
+  lists->resize(kWidth - 20, 10);
+  LVCategory1 = CreateCategoryList(lists);
+  LVCategory2 = CreateCategoryList(lists);
   LVCategory1->move(0, 0);
   LVCategory2->move(262, 0);
   SBCategories->setWidget(lists);
@@ -106,8 +95,11 @@ void TFormLogoCategory::ArrangeByType() {
   const int labelTop = logos ? 178 : 206;
   const int boxTop = logos ? 206 : 236;
   const int boxHeight = logos ? 252 : 227;
+  // The gallery gives its owner its height and 30 pixels below the last row: the panel grows
+  // into that room when two rows of the larger logos would otherwise lose their names.
+  const int galleryHeight = PTop10->minimumHeight() - 30;
   PTop10->setMinimumHeight(0);
-  PTop10->resize(kWidth, panelHeight);
+  PTop10->resize(kWidth, std::clamp(galleryHeight, panelHeight, labelTop - PTop10->y() - 2));
   LCategories->setGeometry(10, labelTop, 200, 20);
   SBCategories->setGeometry(10, boxTop, kWidth, boxHeight);
   int top = boxTop + boxHeight + 4;
@@ -132,13 +124,7 @@ void TFormLogoCategory::FormShow() {
 }
 
 void TFormLogoCategory::FillCategories() {
-  FillCategoryLists(*DataModuleContent, *LVCategory1, *LVCategory2);
-  const int listWidth = 258;
-  for (QTreeWidget* list : {LVCategory1, LVCategory2}) {
-    list->resize(listWidth, list->height());
-    list->setColumnWidth(0, listWidth - 4);
-  }
-  SBCategories->widget()->resize(kWidth - 20, std::max(LVCategory1->height(), 10));
+  ShowCategoryLists(*DataModuleContent, *LVCategory1, *LVCategory2, *SBCategories->widget(), 258);
 }
 
 void TFormLogoCategory::ShowTopList() {

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr int kNoRingtones = 11602;
-constexpr int kUnknownServerError = 10901;
-constexpr double kListCurrentDays = 3.0;
 constexpr int kChooseColumn = 2;
 const char* const kTopCategory = "Top 100";
 
@@ -135,8 +133,7 @@ void TFormRing::FormShow() {
   (TopMode ? RBTop100 : RBOrderByTitle)->setChecked(true);
   LSort->setGeometry(TopMode ? 252 : 324, 8, 95, 20);
 
-  const bool stale = categories.FieldByName("LAST_UPDATED")->AsDateTime() + kListCurrentDays < Now();
-  if ((content.CDSLogos.IsEmpty() || stale) && !LoadList()) {
+  if (!content.SelectedCategoryIsCurrent() && !LoadList()) {
     LVRing->clear();
     TimerCloseForm.SetEnabled(true);
     return;
@@ -151,27 +148,7 @@ void TFormRing::FormHide() {
   }
 }
 
-bool TFormRing::LoadList() {
-  TDataModuleContent& content = *DataModuleContent;
-  int result = 0;
-  if (!content.RunServerAction || !content.RunServerAction(StatusLoadContentList, result)) return true;
-  if (result == ResultNoContent) {
-    MsgBox->Error(kNoRingtones);
-    return false;
-  }
-  if (result != 0) {
-    MsgBox->Error(kUnknownServerError);
-    return false;
-  }
-  TClientDataSet& categories = content.CDSLogoCategory;
-  if (categories.Locate("ID", Variant(content.SelectedCategory))) {
-    categories.Edit();
-    categories.FieldByName("LAST_UPDATED")->SetAsDateTime(Now());
-    categories.Post();
-  }
-  content.SaveContent();
-  return true;
-}
+bool TFormRing::LoadList() { return DataModuleContent->LoadCategoryList(kNoRingtones, false); }
 
 void TFormRing::FillList() {
   TClientDataSet& items = DataModuleContent->CDSLogos;

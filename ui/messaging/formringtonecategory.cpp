@@ -28,17 +28,6 @@ constexpr int kHeadlineTop5 = 52055;
 constexpr int kTopCount = 5;
 constexpr int kWidth = 540;
 
-QTreeWidget* CategoryList(QWidget* parent) {
-  auto* list = new QTreeWidget(parent);
-  list->setColumnCount(2);
-  list->setHeaderHidden(true);
-  list->setColumnHidden(1, true);
-  list->setRootIsDecorated(false);
-  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list->setCursor(Qt::PointingHandCursor);
-  return list;
-}
 
 }  // namespace
 
@@ -78,8 +67,9 @@ TFormRingToneCategory::TFormRingToneCategory(QWidget* owner)
   ScrollBox1->setGeometry(10, 184, kWidth, 260);
   ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* lists = new QWidget;
-  LVCategory1 = CategoryList(lists);
-  LVCategory2 = CategoryList(lists);
+  lists->resize(kWidth - 20, 10);
+  LVCategory1 = CreateCategoryList(lists);
+  LVCategory2 = CreateCategoryList(lists);
   LVCategory1->move(0, 0);
   LVCategory2->move(262, 0);
   ScrollBox1->setWidget(lists);
@@ -137,12 +127,7 @@ void TFormRingToneCategory::FormHide() {
 }
 
 void TFormRingToneCategory::FillCategories() {
-  FillCategoryLists(*DataModuleContent, *LVCategory1, *LVCategory2);
-  for (QTreeWidget* list : {LVCategory1, LVCategory2}) {
-    list->resize(258, list->height());
-    list->setColumnWidth(0, 254);
-  }
-  ScrollBox1->widget()->resize(kWidth - 20, std::max(LVCategory1->height(), 10));
+  ShowCategoryLists(*DataModuleContent, *LVCategory1, *LVCategory2, *ScrollBox1->widget(), 258);
 }
 
 void TFormRingToneCategory::ShowTopList() {

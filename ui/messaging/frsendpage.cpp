@@ -10,7 +10,10 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "data/datamoduleaddresses.h"
 #include "data/datamodulesms.h"
+#include "platform/application.h"
+#include "transactions/smssender.h"
 #include "foundation/msgbox.h"
 #include "platform/qtext.h"
 #include "ui/main/formimages2.h"
@@ -120,6 +123,12 @@ QLineEdit* TFrameSendPage::MakeReceiverField() {
   receiver_ = new QLineEdit(this);
   receiverControl_ = std::make_unique<TLineEditField>(receiver_);
   static_cast<QVBoxLayout*>(layout())->insertWidget(0, receiver_);
+  receiverControl_->SetOnChange([](void* sender) {
+    if (DataModuleAddresses) DataModuleAddresses->ReceiverFieldChange(sender);
+  });
+  connect(receiver_, &QLineEdit::editingFinished, this, [this] {
+    if (DataModuleAddresses) SafeDispatch([this] { DataModuleAddresses->ResolveReceiverText(ReceiverControl()); });
+  });
   return receiver_;
 }
 
@@ -132,6 +141,46 @@ void TFrameSendPage::RBNowLaterClick() {
     date.SetEnabled(later);
     time.SetEnabled(later);
   }
+}
+
+QHBoxLayout* TFrameSendPage::MakeReceiverRow(TGlimButton2* to, TShape*& box, QLabel*& label) {
+  auto* row = new QHBoxLayout;
+  box = MakeLeftBox(this, "Empf\xE4nger:", label);
+  layout()->removeWidget(receiver_);
+  row->addWidget(box);
+  row->addWidget(to);
+  row->addWidget(receiver_);
+  return row;
+}
+
+QHBoxLayout* TFrameSendPage::MakeWhenRow(const std::string& caption, TClickLabel* help, TShape*& box, QLabel*& label) {
+  auto* row = new QHBoxLayout;
+  box = MakeLeftBox(this, caption, label);
+  row->addWidget(box);
+  for (QWidget* w : std::initializer_list<QWidget*>{RBNow, RBLater, DtpSendDate, DtpSendTime, help}) {
+    layout()->removeWidget(w);
+    row->addWidget(w);
+  }
+  row->addStretch();
+  return row;
+}
+
+void TFrameSendPage::SendStoredMessages() {
+  if (!DataModuleSMS || !SMSSender) return;
+  DataModuleSMS->MarkQueueForSending("all");
+  SMSSender->SendQueuedSms();
+}
+
+void TFrameSendPage::SelectReceivers() {
+  if (DataModuleAddresses) DataModuleAddresses->SelectReceivers(ReceiverControl());
+}
+
+void TFrameSendPage::ClearSendFields() {
+  ReceiverControl().SetText("");
+  if (DataModuleAddresses) DataModuleAddresses->ResolveReceiverText(ReceiverControl());
+  RBNow->setChecked(true);
+  RBNowLaterClick();
+  receiver_->setFocus();
 }
 
 void TFrameSendPage::QueueBoxClicked() {

@@ -12,6 +12,7 @@
 #include "platform/stream.h"
 
 class QCheckBox;
+class QHBoxLayout;
 class QDateTimeEdit;
 class QLabel;
 class TClickLabel;
@@ -90,12 +91,25 @@ public:
   TEditControl& ReceiverControl() { return *receiverControl_; }
   // The send button follows the queue box.
   virtual void UpdateSendButton() {}
+  // "Lager senden": every stored message is sent.
+  void SendStoredMessages();
+  // "An": the receiver picker for the page's receiver field.
+  void SelectReceivers();
+  // What clearing empties on every page: the receivers (resolved again), "jetzt" with the pickers
+  // disabled; the receiver field takes the focus.
+  void ClearSendFields();
   // The store box is one choice for all send pages: ticking it on another page ticks the SMS
   // page's box, which passes it on to every page.
   void QueueBoxClicked();
 
 protected:
-  // Makes the field the page's receiver field and puts it at the top of the page.
+  // The page's rows of receivers (left box "Empfänger:", the "An" button, the field) and of the
+  // send time (left box with the caption, "jetzt", "später:", the pickers and their help image),
+  // taken out of the page's first layout.
+  QHBoxLayout* MakeReceiverRow(TGlimButton2* to, TShape*& box, QLabel*& label);
+  QHBoxLayout* MakeWhenRow(const std::string& caption, TClickLabel* help, TShape*& box, QLabel*& label);
+  // Makes the field the page's receiver field and puts it at the top of the page; its edits go to
+  // the address module, which resolves the receivers when the field is left.
   QLineEdit* MakeReceiverField();
 
 private:

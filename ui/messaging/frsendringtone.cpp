@@ -43,9 +43,6 @@ TFrameSendRingtone::TFrameSendRingtone(QWidget* parent) : TFrameSendPage(parent)
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   layout->setContentsMargins(8, 6, 8, 6);
   layout->setSpacing(4);
-  layout->removeWidget(ERingtoneReceiver);
-  for (QWidget* w : std::initializer_list<QWidget*>{RBNow, RBLater, DtpSendDate, DtpSendTime, CBQueue})
-    layout->removeWidget(w);
 
   // The ring tone.
   BtnSelectRingtone = MakePageButton(this, "Klingelton ausw\xE4hlen", [this] { BtnSelectRingtoneClick(); });
@@ -73,21 +70,13 @@ TFrameSendRingtone::TFrameSendRingtone(QWidget* parent) : TFrameSendPage(parent)
 
   // Receivers.
   BtnRingtoneTo = MakePageButton(this, "An", [this] { BtnRingtoneToClick(); });
-  auto* receiverRow = new QHBoxLayout;
-  LeftBoxes[1] = MakeLeftBox(this, "Empf\xE4nger:", LeftLabels[1]);
-  receiverRow->addWidget(LeftBoxes[1]);
-  receiverRow->addWidget(BtnRingtoneTo);
-  receiverRow->addWidget(ERingtoneReceiver);
+  QHBoxLayout* receiverRow = MakeReceiverRow(BtnRingtoneTo, LeftBoxes[1], LeftLabels[1]);
 
   // When, and the store box.
   ISendLater = MakeHelpImage(this, kSendLaterHelp);
   IQueueInfo = MakeHelpImage(this, kQueueHelp);
-  auto* whenRow = new QHBoxLayout;
-  LeftBoxes[2] = MakeLeftBox(this, "Versandzeit:", LeftLabels[2]);
-  whenRow->addWidget(LeftBoxes[2]);
-  for (QWidget* w : std::initializer_list<QWidget*>{RBNow, RBLater, DtpSendDate, DtpSendTime, ISendLater})
-    whenRow->addWidget(w);
-  whenRow->addStretch();
+  QHBoxLayout* whenRow = MakeWhenRow("Versandzeit:", ISendLater, LeftBoxes[2], LeftLabels[2]);
+  layout->removeWidget(CBQueue);
   whenRow->addWidget(CBQueue);
   whenRow->addWidget(IQueueInfo);
 
@@ -120,12 +109,6 @@ TFrameSendRingtone::TFrameSendRingtone(QWidget* parent) : TFrameSendPage(parent)
   for (QLabel* note : {LNote1, LNote2, LNote3}) layout->addWidget(note);
   layout->addWidget(PButtons);
 
-  ReceiverControl().SetOnChange([](void* sender) {
-    if (DataModuleAddresses) DataModuleAddresses->ReceiverFieldChange(sender);
-  });
-  connect(ERingtoneReceiver, &QLineEdit::editingFinished, this, [this] {
-    if (DataModuleAddresses) SafeDispatch([this] { DataModuleAddresses->ResolveReceiverText(ReceiverControl()); });
-  });
   UpdateSendButton();
 }
 
@@ -204,22 +187,12 @@ void TFrameSendRingtone::BtnResetClick() {
   SelectedRingtoneName.clear();
   LSelectedRingTone->setText(ToQString(LoadStr(kNone)));
   SetListenVisible(false);
-  ReceiverControl().SetText("");
-  if (DataModuleAddresses) DataModuleAddresses->ResolveReceiverText(ReceiverControl());
-  RBNow->setChecked(true);
-  RBNowLaterClick();
-  ERingtoneReceiver->setFocus();
+  ClearSendFields();
 }
 
-void TFrameSendRingtone::BtnSendQueueClick() {
-  if (!DataModuleSMS || !SMSSender) return;
-  DataModuleSMS->MarkQueueForSending("all");
-  SMSSender->SendQueuedSms();
-}
+void TFrameSendRingtone::BtnSendQueueClick() { SendStoredMessages(); }
 
-void TFrameSendRingtone::BtnRingtoneToClick() {
-  if (DataModuleAddresses) DataModuleAddresses->SelectReceivers(ReceiverControl());
-}
+void TFrameSendRingtone::BtnRingtoneToClick() { SelectReceivers(); }
 
 void TFrameSendRingtone::ApplyColorScheme(const TResellerCI& ci) {
   for (TGlimButton2* b : {BtnSelectRingtone, BtnRingtoneTo, BtnSendRingtone, BtnReset, BtnSendQueue}) {

@@ -49,9 +49,6 @@ TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   layout->setContentsMargins(8, 6, 8, 6);
   layout->setSpacing(4);
-  layout->removeWidget(EReceiver);
-  for (QWidget* w : std::initializer_list<QWidget*>{RBNow, RBLater, DtpSendDate, DtpSendTime, CBQueue})
-    layout->removeWidget(w);
 
   BtnSelect = MakePageButton(this, "Bildschirmschoner ausw\xE4hlen", [this] { SafeDispatch([this] { BtnSelectLogoClick(); }); });
   BtnSelect->setMinimumWidth(190);
@@ -66,20 +63,12 @@ TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
   chooseRow->addWidget(LSelectedScreenSaver, 1);
 
   BtnTo = MakePageButton(this, "An", [this] { BtnToClick(); });
-  auto* receiverRow = new QHBoxLayout;
-  LeftBoxes[1] = MakeLeftBox(this, "Empf\xE4nger:", LeftLabels[1]);
-  receiverRow->addWidget(LeftBoxes[1]);
-  receiverRow->addWidget(BtnTo);
-  receiverRow->addWidget(EReceiver);
+  QHBoxLayout* receiverRow = MakeReceiverRow(BtnTo, LeftBoxes[1], LeftLabels[1]);
 
   ISendLater = MakeHelpImage(this, kSendLaterHelp);
   IQueueInfo = MakeHelpImage(this, kQueueHelp);
-  auto* whenRow = new QHBoxLayout;
-  LeftBoxes[2] = MakeLeftBox(this, "Versandzeit:", LeftLabels[2]);
-  whenRow->addWidget(LeftBoxes[2]);
-  for (QWidget* w : std::initializer_list<QWidget*>{RBNow, RBLater, DtpSendDate, DtpSendTime, ISendLater})
-    whenRow->addWidget(w);
-  whenRow->addStretch();
+  QHBoxLayout* whenRow = MakeWhenRow("Versandzeit:", ISendLater, LeftBoxes[2], LeftLabels[2]);
+  layout->removeWidget(CBQueue);
   auto* queueRow = new QHBoxLayout;
   queueRow->addSpacing(LeftBoxes[2]->width() + layout->spacing());
   queueRow->addWidget(CBQueue);
@@ -134,12 +123,6 @@ TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
   for (QLabel* note : {LNote1, LNote2, LNote3}) layout->addWidget(note);
   layout->addWidget(PButtons);
 
-  ReceiverControl().SetOnChange([](void* sender) {
-    if (DataModuleAddresses) DataModuleAddresses->ReceiverFieldChange(sender);
-  });
-  connect(EReceiver, &QLineEdit::editingFinished, this, [this] {
-    if (DataModuleAddresses) SafeDispatch([this] { DataModuleAddresses->ResolveReceiverText(ReceiverControl()); });
-  });
   UpdateSendButton();
 }
 
@@ -191,22 +174,12 @@ void TFrameSendScreenSaver::BtnResetClick() {
   SelectedScreenSaverId = -1;
   SelectedScreenSaverName.clear();
   ShowSelectedScreenSaver();
-  ReceiverControl().SetText("");
-  if (DataModuleAddresses) DataModuleAddresses->ResolveReceiverText(ReceiverControl());
-  RBNow->setChecked(true);
-  RBNowLaterClick();
-  EReceiver->setFocus();
+  ClearSendFields();
 }
 
-void TFrameSendScreenSaver::BtnSendQueueClick() {
-  if (!DataModuleSMS || !SMSSender) return;
-  DataModuleSMS->MarkQueueForSending("all");
-  SMSSender->SendQueuedSms();
-}
+void TFrameSendScreenSaver::BtnSendQueueClick() { SendStoredMessages(); }
 
-void TFrameSendScreenSaver::BtnToClick() {
-  if (DataModuleAddresses) DataModuleAddresses->SelectReceivers(ReceiverControl());
-}
+void TFrameSendScreenSaver::BtnToClick() { SelectReceivers(); }
 
 void TFrameSendScreenSaver::resizeEvent(QResizeEvent* event) {
   TFrameSendPage::resizeEvent(event);

@@ -184,10 +184,7 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
 
   // Receivers and text.
   BtnSMSTo = MakePageButton(this, "An", [this] { BtnSMSToClick(); });
-  auto* receiverRow = new QHBoxLayout;
-  receiverRow->addWidget(LeftBox(1, "Empf\xE4nger:"));
-  receiverRow->addWidget(BtnSMSTo);
-  receiverRow->addWidget(ESMSReceiver);
+  QHBoxLayout* receiverRow = MakeReceiverRow(BtnSMSTo, LeftBoxes[1], LeftLabels[1]);
   MMessage = new QPlainTextEdit(this);
   MMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Tab moves on through the page, as in any memo that takes no tabs; it is no character of an SMS.
@@ -250,13 +247,7 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   textRow->addWidget(PSMSStatus);
 
   // When, and the buttons.
-  auto* whenRow = new QHBoxLayout;
-  whenRow->addWidget(LeftBox(3, "wann senden:"));
-  for (QWidget* w : std::initializer_list<QWidget*>{RBNow, RBLater, DtpSendDate, DtpSendTime, ISendLater}) {
-    layout->removeWidget(w);
-    whenRow->addWidget(w);
-  }
-  whenRow->addStretch();
+  QHBoxLayout* whenRow = MakeWhenRow("wann senden:", ISendLater, LeftBoxes[3], LeftLabels[3]);
   layout->removeWidget(CBQueue);
   BtnSendSMS = MakePageButton(this, LoadStr(kSendCaption), [this] { BtnSendSMSClick(); });
   BtnReset = MakePageButton(this, "Felder leeren", [this] { BtnResetClick(); });
@@ -277,12 +268,6 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   layout->addLayout(whenRow);
   layout->addWidget(PButtons);
 
-  ReceiverControl().SetOnChange([](void* sender) {
-    if (DataModuleAddresses) DataModuleAddresses->ReceiverFieldChange(sender);
-  });
-  connect(ESMSReceiver, &QLineEdit::editingFinished, this, [this] {
-    if (DataModuleAddresses) SafeDispatch([this] { DataModuleAddresses->ResolveReceiverText(ReceiverControl()); });
-  });
   connect(RBMySelf, &QRadioButton::clicked, this, [this] { RBOtherSenderClick(); });
   connect(RBOtherSender, &QRadioButton::clicked, this, [this] { RBOtherSenderClick(); });
   // The rule guards what the user types; the default and stored sender texts are set as they are.
@@ -655,15 +640,9 @@ void TFrameSendSMS::CBQueueClick() {
   }
 }
 
-void TFrameSendSMS::BtnSendQueueClick() {
-  if (!DataModuleSMS || !SMSSender) return;
-  DataModuleSMS->MarkQueueForSending("all");
-  SMSSender->SendQueuedSms();
-}
+void TFrameSendSMS::BtnSendQueueClick() { SendStoredMessages(); }
 
-void TFrameSendSMS::BtnSMSToClick() {
-  if (DataModuleAddresses) DataModuleAddresses->SelectReceivers(ReceiverControl());
-}
+void TFrameSendSMS::BtnSMSToClick() { SelectReceivers(); }
 
 // ---- Preview, send and clear -------------------------------------------------------------------
 

@@ -48,7 +48,12 @@ QWidget* CreateOrganizer(QWidget* window) {
 
 QWidget* CreateSmsPage(QWidget* window) {
   auto* sms = Keep(new TFrameSendSMS(window), FrameSendSMS);
-  if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[0] = &sms->ReceiverControl();
+  if (DataModuleAddresses) {
+    DataModuleAddresses->ReceiverFields[0] = &sms->ReceiverControl();
+    DataModuleAddresses->OnReceiversShown = [] {
+      if (FrameSendSMS) FrameSendSMS->MMessageChange();
+    };
+  }
   if (DataModuleCust)
     DataModuleCust->OnFreeSmsAllowanceChanged = [] {
       if (FrameSendSMS) FrameSendSMS->UpdateFreeSMSOption();

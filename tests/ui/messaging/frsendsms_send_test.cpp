@@ -25,11 +25,13 @@ protected:
   void SetUp() override {
     SendFixture::SetUp();
     addresses->ReceiverFields[0] = &page->ReceiverControl();
+    addresses->OnReceiversShown = [this] { page->MMessageChange(); };  // as the main window wires it
     FrameSendSMS = page.get();
     page->UpdateSenderPanel();
     page->show();
   }
   void TearDown() override {
+    addresses->OnReceiversShown = nullptr;
     FrameSendSMS = nullptr;
     page.reset();
     SendFixture::TearDown();
@@ -165,6 +167,45 @@ TEST_F(SmsPageTest, SendTheServiceRefusesKeepsThePage) {
   EXPECT_EQ(Text(), "Hallo");
   EXPECT_EQ(Receivers(), "Anna");
   EXPECT_EQ(sms->CDSSMSHistory.RecordCount(), 0);
+}
+
+// The name placeholder counts as the longest name a receiver will see, however the receivers
+// came: typed, picked from the address book, or as a distribution list (whose members get the
+// message), also when they come after the text.
+TEST_F(SmsPageTest, PlaceholderCountsAsTheLongestReceiverName) {
+  const std::string longName = "Annabella Mustermann";  // 20 characters
+  AddContact("Bo", "+491712222222");
+  AddContact(longName, "+491713333333");
+  TClientDataSet& book = addresses->CDSAddressBook;
+  book.Append();
+  book.FieldByName("ADDRESS_BOOK_ID")->SetAsInteger(addresses->NextAddressBookId++);
+  book.FieldByName("TYPE")->SetAsString("L");
+  book.FieldByName("NAME")->SetAsString("Team");
+  book.FieldByName("DIST_LIST_ELEMENTS")->SetAsString("1;2;");
+  book.Post();
+  struct Picker : TReceiverPickers {
+    TDisplayedReceiver chosen;
+    int SelectFromAddressBook() override { return DataModuleAddresses->AddReceiver(chosen), 1; }
+    int SelectReceiver(const std::string&, const TReceiverList&) override { return -1; }
+  } picker;
+  picker.chosen = {2, false, longName, "+491713333333"};
+  addresses->Pickers = &picker;
+
+  enum How { Typed, Picked, List };
+  for (How how : {Typed, Picked, List}) {
+    SCOPED_TRACE(how);
+    page->BtnResetClick();
+    page->MMessage->setPlainText(ToQString("Hallo \xD8"));
+    EXPECT_EQ(Caption(page->LLeft), "154");  // no receiver yet: the name counts nothing
+    if (how == Picked) {
+      page->BtnSMSToClick();
+    } else {
+      QTest::keyClicks(page->ESMSReceiver, how == Typed ? "annabella" : "team");
+      page->ESMSReceiver->editingFinished();
+    }
+    EXPECT_EQ(Caption(page->LLeft), std::to_string(160 - 6 - 20));
+  }
+  addresses->Pickers = nullptr;
 }
 
 TEST_F(SmsPageTest, FreeSmsIsRefusedBeyondTheAllowanceOnly) {
