@@ -2,7 +2,7 @@
 // received messages of three profiles. Whole-table save (ours: one file, atomically; SQLite: a
 // new database, every row inserted in one transaction, with the lookup index), whole-table load
 // (every value of every row into memory), a filter switch to one profile's rows walked through
-// three fields, and a lookup of one receiver (ours: Locate, a scan; SQLite: its index).
+// three fields, and a lookup of one receiver (ours: Locate through its hash index; SQLite: its index).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -207,7 +207,13 @@ std::vector<HistoryRow> SqliteLoad() {
 
 void BM_SaveOurs(benchmark::State& state) {
   TClientDataSet& t = Table();
-  for (auto _ : state) t.SaveToFile(OursPath());
+  for (auto _ : state) {
+    // Without the file the save writes it whole (an unchanged file would be left as it is).
+    state.PauseTiming();
+    std::filesystem::remove(OursPath());
+    state.ResumeTiming();
+    t.SaveToFile(OursPath());
+  }
 }
 
 void BM_SaveSqlite(benchmark::State& state) {
@@ -315,7 +321,8 @@ int main(int argc, char** argv) {
     const auto ours = reporter.Times.find(std::string("BM_") + what + "Ours");
     const auto ref = reporter.Times.find(std::string("BM_") + what + "Sqlite");
     if (ours == reporter.Times.end() || ref == reporter.Times.end() || ref->second == 0) continue;
-    std::printf("  %-13s %8.3f\n", what, ours->second / ref->second);
+    std::printf("  %-13s %8.3f%s\n", what, ours->second / ref->second,
+                std::string(what) == "Locate" ? "  (Locate on a field : SQLite's indexed look-up; goal at most 5)" : "");
   }
   struct stat a{}, b{};
   if (::stat(OursPath().c_str(), &a) == 0 && ::stat(SqlitePath().c_str(), &b) == 0)

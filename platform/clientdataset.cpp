@@ -84,6 +84,22 @@ bool TextMatches(const std::string& cell, const std::string& key, TLocateOption 
   return true;
 }
 
+// FNV-1a of a text as a Locate compares it: lower-cased when case is ignored.
+std::uint64_t TextHash(std::string_view text, bool ignoreCase) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (char c : text) {
+    h ^= static_cast<unsigned char>(ignoreCase ? LowerChar1252(c) : c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// A missing text and an empty one are the same to a search (older records lack the field).
+std::string_view CellText(const TCell& cell) {
+  const auto* s = std::get_if<std::string>(&cell);
+  return s ? std::string_view(*s) : std::string_view();
+}
+
 bool KeyMatches(const TCell& cell, const LocateKey& key, TLocateOption options) {
   if (key.Impossible) return false;
   const bool text = key.Type == ftString || key.Type == ftMemo || key.Type == ftBlob;
@@ -819,6 +835,7 @@ void TClientDataSet::Post() {
   }
   // A fresh sort order takes the posted row in its place instead of being sorted again.
   const bool keepSorted = SortedFresh();
+  const std::vector<THashIndex*> keepHashed = FreshHashIndexes();
   TRow* placed;
   if (state_ == dsInsert) {
     TRowStore* store;
@@ -843,6 +860,7 @@ void TClientDataSet::Post() {
       MarkEdited(placed);
       LogModify(placed);
     }
+    for (THashIndex* index : keepHashed) HashIndexRemove(*index, placed);
     placed->Cells = std::move(buffer_->Cells);
     buffer_.reset();
     if (viewValid_) {
@@ -860,6 +878,10 @@ void TClientDataSet::Post() {
     }
   }
   MarkChanged();
+  for (THashIndex* index : keepHashed) {
+    HashIndexAdd(*index, placed);
+    index->Generation = generation_;
+  }
   if (keepSorted) {
     sorted_.insert(std::upper_bound(sorted_.begin(), sorted_.end(), placed,
                                     [this](const TRow* a, const TRow* b) { return RowLess(a, b); }),
@@ -913,8 +935,11 @@ void TClientDataSet::Delete() {
     const auto s = std::find(sorted_.begin(), sorted_.end(), row);
     if (s != sorted_.end()) sorted_.erase(s);
   }
+  const std::vector<THashIndex*> keepHashed = FreshHashIndexes();
+  for (THashIndex* index : keepHashed) HashIndexRemove(*index, row);
   MarkChanged();
   if (keepSorted) sortedGeneration_ = generation_;
+  for (THashIndex* index : keepHashed) index->Generation = generation_;
   std::unique_ptr<TRow> owned = RemoveFromStore(*Store(), row);
   if (!parent_) LogDelete(std::move(owned));
   owned.reset();
@@ -1066,6 +1091,27 @@ bool TClientDataSet::Locate(const std::string& keyFields, const std::vector<Vari
     }
     keys.push_back(std::move(key));
   }
+  const bool text = keys.size() == 1 && (keys[0].Type == ftString || keys[0].Type == ftMemo || keys[0].Type == ftBlob);
+  if (text && !keys[0].WantNull && !keys[0].Impossible && !(options & loPartialKey) && !parent_) {
+    // The first visible match in the view's order among the rows of that value.
+    THashIndex& index = HashIndexFor(keys[0].Field, (options & loCaseInsensitive) != 0);
+    TRow* best = nullptr;
+    const auto range = index.Rows.equal_range(TextHash(keys[0].Text, index.IgnoreCase));
+    for (auto it = range.first; it != range.second; ++it) {
+      TRow* row = it->second;
+      if (!KeyMatches(row->Cells[keys[0].Field], keys[0], options) || !RowVisible(*row)) continue;
+      if (!best || ViewLess(row, best)) best = row;
+    }
+    if (!best) return false;
+    EnsureView();
+    const auto pos = std::lower_bound(view_.begin(), view_.end(), best,
+                                      [this](const TRow* a, const TRow* b) { return ViewLess(a, b); });
+    if (pos == view_.end() || *pos != best) return false;
+    SetCursor(static_cast<int>(pos - view_.begin()), true);
+    eof_ = bof_ = false;
+    Fire(AfterScroll);
+    return true;
+  }
   EnsureView();
   for (std::size_t r = 0; r < view_.size(); ++r) {
     const TRow& row = *view_[r];
@@ -1083,6 +1129,50 @@ bool TClientDataSet::Locate(const std::string& keyFields, const std::vector<Vari
     }
   }
   return false;
+}
+
+bool TClientDataSet::ViewLess(const TRow* a, const TRow* b) const {
+  return indexFields_.empty() ? a->Order < b->Order : RowLess(a, b);
+}
+
+TClientDataSet::THashIndex& TClientDataSet::HashIndexFor(int field, bool ignoreCase) {
+  THashIndex* index = nullptr;
+  for (auto& i : hashIndexes_)
+    if (i->Field == field && i->IgnoreCase == ignoreCase) index = i.get();
+  if (!index) {
+    hashIndexes_.push_back(std::make_unique<THashIndex>());
+    index = hashIndexes_.back().get();
+    index->Field = field;
+    index->IgnoreCase = ignoreCase;
+  }
+  if (index->Generation != generation_) {
+    index->Rows.clear();
+    index->Rows.reserve(ownStore_->Rows.size());
+    for (const auto& row : ownStore_->Rows) HashIndexAdd(*index, row.get());
+    index->Generation = generation_;
+  }
+  return *index;
+}
+
+std::vector<TClientDataSet::THashIndex*> TClientDataSet::FreshHashIndexes() const {
+  std::vector<THashIndex*> fresh;
+  if (!parent_)
+    for (const auto& i : hashIndexes_)
+      if (i->Generation == generation_) fresh.push_back(i.get());
+  return fresh;
+}
+
+void TClientDataSet::HashIndexAdd(THashIndex& index, TRow* row) {
+  index.Rows.emplace(TextHash(CellText(row->Cells[index.Field]), index.IgnoreCase), row);
+}
+
+void TClientDataSet::HashIndexRemove(THashIndex& index, TRow* row) {
+  const auto range = index.Rows.equal_range(TextHash(CellText(row->Cells[index.Field]), index.IgnoreCase));
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second == row) {
+      index.Rows.erase(it);
+      return;
+    }
 }
 
 void TClientDataSet::SetIndexFieldNames(const std::string& names) {

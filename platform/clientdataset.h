@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -173,6 +174,8 @@ public:
   // makes the first match current (true); otherwise the cursor stays (false). The value is
   // compared raw, converted to the field's kind; loCaseInsensitive ignores case of texts,
   // loPartialKey lets a text match a field that begins with it.
+  // A whole text key on one field is looked up in a hash index of that field (per case mode),
+  // built at its first use and kept up to date by posts and deletes.
   bool Locate(const std::string& keyFields, const Variant& keyValue, TLocateOption options = loNone);
   bool Locate(const std::string& keyFields, const std::vector<Variant>& keyValues,
               TLocateOption options = loNone);
@@ -320,6 +323,22 @@ private:
   mutable std::uint64_t sortedGeneration_ = 0;
   mutable std::vector<int> sortedIndex_;
   bool SortedFresh() const { return !parent_ && sortedGeneration_ == generation_ && sortedIndex_ == indexFields_; }
+
+  // Hash indexes of text fields for Locate (see there): rows by the hash of their value,
+  // valid while generation_ is the one they were built or kept for.
+  struct THashIndex {
+    int Field = 0;
+    bool IgnoreCase = false;
+    std::uint64_t Generation = 0;
+    std::unordered_multimap<std::uint64_t, TRow*> Rows;
+  };
+  std::vector<std::unique_ptr<THashIndex>> hashIndexes_;
+  THashIndex& HashIndexFor(int field, bool ignoreCase);
+  // The indexes valid now, to be kept valid across the change about to be made.
+  std::vector<THashIndex*> FreshHashIndexes() const;
+  static void HashIndexRemove(THashIndex& index, TRow* row);
+  static void HashIndexAdd(THashIndex& index, TRow* row);
+  bool ViewLess(const TRow* a, const TRow* b) const;
 
   // The file whose stored values the rows hold at generation diskGeneration_ (0: none), and
   // whether the calculated values equal the file's too (then a save would write its bytes).

@@ -130,10 +130,11 @@ TEST_F(ClientDataSetDiskTest, ASaveThatWouldWriteTheFilesOwnBytesWritesNothing) 
   // Calculated values that came out otherwise than the file has them are written; once they
   // are the file's again nothing is.
   c.Suffix = "!";
+  const TFileStamp plain = Stamp(path);
   c.Table.LoadFromFile(path);
   c.Table.SaveToFile(path);
   const TFileStamp recalculated = Stamp(path);
-  EXPECT_NE(recalculated.Inode, before.Inode);
+  EXPECT_NE(recalculated, plain);
   Names d;
   d.Suffix = "!";
   d.Table.CreateDataSet();
