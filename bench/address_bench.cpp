@@ -14,20 +14,13 @@
 
 #include "data/datamoduleaddresses.h"
 #include "foundation/phonenumber.h"
+#include "homegermany.h"
 #include "platform/fieldvalue.h"
 
 namespace {
 
 constexpr int ContactCount = 10000;
 constexpr double BudgetSeconds = 0.1;
-
-class THomeGermany : public TPhonePrefixSource {
-public:
-  std::string HomeCountryCode() const override { return "49"; }
-  std::string HomeIddPrefix() const override { return "00"; }
-  std::string HomeNddPrefix() const override { return "0"; }
-  std::string CountryNddPrefix(const std::string&) const override { return "0"; }
-};
 
 struct Contact {
   std::string Name, Cell;

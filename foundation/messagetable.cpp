@@ -137,7 +137,7 @@ constexpr Entry kMessages[] = {
     {20203, "M\xF6" "chten Sie mit einer Online-Verbindung starten?"},
     {20301, "Sind Sie sicher, dass Sie die Adresse \"%s\" von Ihrem Konto l\xF6schen m\xF6" "chten?"},
     {20302, "Sind Sie sicher, dass Sie die Zahlungsmethode \"%s\" von Ihrem Konto l\xF6schen m\xF6" "chten?"},
-    {20401, "Sie haben einen falschen Registrierungscode eingegeben.  wollen Sie es erneut versuchen?"},
+    {20401, "Sie haben einen falschen Registrierungscode eingegeben. Wollen Sie es erneut versuchen?"},
     {20502, "Im Reminder sind Events eingetragen, deren Zeitpunkt abz\xFCglich der Erinnerungszeit eine bereits "
             "vergangene Zeit ist. Sollen diese Events gel\xF6scht und die g\xFCltigen Events zum Server "
             "\xFC" "bertragen werden?"},

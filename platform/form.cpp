@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QShowEvent>
 
+#include "platform/titlewidth.h"
+
 namespace {
 
 struct HookState {
@@ -73,6 +75,7 @@ int TForm::ShowModal() {
   loop_ = &loop;
   inModal_ = true;
   setModal(true);
+  KeepTitleWhole(*this);
   show();
   if (modalResult_ == mrNone) loop.exec();
   loop_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/qtext.h"
+#include "platform/titlewidth.h"
 
 int TQtMessageBoxBackend::MessageBox(const std::string& text, const std::string& caption, int flags) {
   QMessageBox box;
@@ -35,6 +36,7 @@ int TQtMessageBoxBackend::MessageBox(const std::string& text, const std::string&
   std::vector<std::pair<QAbstractButton*, int>> ids;
   for (const Button& b : buttons) ids.emplace_back(box.addButton(QString::fromUtf8(b.label), b.role), b.id);
   box.setDefaultButton(static_cast<QPushButton*>(ids.front().first));
+  KeepTitleWhole(box);
   box.exec();
   for (const auto& [button, id] : ids)
     if (box.clickedButton() == button) return id;
@@ -49,6 +51,7 @@ bool TQtMessageBoxBackend::InputQuery(const std::string& caption, const std::str
   dialog.setTextValue(ToQString(value));
   dialog.setOkButtonText(QStringLiteral("OK"));
   dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+  KeepTitleWhole(dialog);
   if (dialog.exec() != QDialog::Accepted) return false;
   value = FromQString(dialog.textValue());
   return true;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
+#include "platform/titlewidth.h"
 #include "tests/support/testdialogs.h"
 
 namespace {
@@ -109,3 +112,25 @@ TEST(Form, ACloseAllowedWhileTheCloseQueryAskedStands) {
   });
   EXPECT_EQ(ask.ShowModal(), mrCancel);
 }
+
+namespace {
+
+// A narrow dialog is widened so that the window manager can show its title whole.
+TEST(TitleWidthTest, NarrowWindowsGetTheWidthOfTheirTitle) {
+  QWidget narrow;
+  narrow.setWindowTitle("Willkommen beim Quorvel - Kurzanleitung");
+  narrow.resize(60, 40);
+  KeepTitleWhole(narrow);
+  const QFontMetrics metrics(QApplication::font());
+  EXPECT_GE(narrow.width(), metrics.horizontalAdvance(narrow.windowTitle()) + 60);
+  EXPECT_EQ(narrow.minimumWidth(), TitleWidth(narrow.windowTitle()));
+  EXPECT_GT(TitleWidth("Information"), TitleWidth("Info"));
+
+  QWidget wide;
+  wide.setWindowTitle("Info");
+  wide.resize(700, 40);
+  KeepTitleWhole(wide);
+  EXPECT_EQ(wide.width(), 700);  // wide enough already: left as it is
+}
+
+}  // namespace

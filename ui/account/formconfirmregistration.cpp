@@ -46,7 +46,7 @@ TFormConfirmRegistration::TFormConfirmRegistration(QWidget* owner) : TForm("TFor
   layout->addWidget(Text(this, "(XXXXX-XXXXX-XXXXX-XXXXX-XXXXX)"));
   layout->addWidget(Text(this,
                          "Hierdurch wird sicher gestellt, dass sich niemand anders unrechtm\xE4\xDFig mit Ihrer "
-                         "E-Mail Adresse bei uns registrieren kann."));
+                         "E-Mail-Adresse bei uns registrieren kann."));
   layout->addWidget(Text(this, "Best\xE4tigungscode vergessen?"));
   // "Klicken Sie " "hier" " und wir mailen ihn Ihnen zu!" on one line, "hier" as the link.
   auto* link = new QHBoxLayout;

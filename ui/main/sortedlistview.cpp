@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 #include <algorithm>
+#include <optional>
 
 #include "platform/dateformat.h"
 #include "platform/datetime.h"
@@ -132,7 +133,7 @@ struct TSortKey {
   bool empty = true;
   bool isDate = false;
   TDateTime date = 0;
-  QCollatorSortKey text;
+  std::optional<QCollatorSortKey> text;
 };
 
 }  // namespace
@@ -150,12 +151,19 @@ void TSortedListView::SortNow() {
   };
   std::vector<TKeyed> keyed;
   keyed.reserve(rows.size());
+  std::vector<QString> cells;
+  cells.reserve(rows.size());
+  // Collation keys are dear: a date column whose cells all read as dates never needs them.
+  bool allDates = dates;
   for (QTreeWidgetItem* row : rows) {
-    const QString cell = sortColumn_ < row->columnCount() ? row->text(sortColumn_) : QString();
-    TSortKey key{cell.isEmpty(), false, 0, collator.sortKey(cell)};
+    const QString& cell = cells.emplace_back(sortColumn_ < row->columnCount() ? row->text(sortColumn_) : QString());
+    TSortKey key{cell.isEmpty(), false, 0, {}};
     if (!key.empty && dates) key.isDate = ReadDate(FromQString(cell), dateColumnType_, key.date);
+    if (!key.empty && !key.isDate) allDates = false;
     keyed.push_back({row, std::move(key)});
   }
+  if (!allDates)
+    for (std::size_t i = 0; i < keyed.size(); ++i) keyed[i].key.text = collator.sortKey(cells[i]);
   const int sign = SortDec ? -1 : 1;
   std::stable_sort(keyed.begin(), keyed.end(), [sign](const TKeyed& a, const TKeyed& b) {
     int result;
@@ -164,7 +172,7 @@ void TSortedListView::SortNow() {
     else if (a.key.isDate && b.key.isDate)
       result = a.key.date < b.key.date ? -1 : a.key.date > b.key.date ? 1 : 0;
     else
-      result = a.key.text.compare(b.key.text);
+      result = a.key.text->compare(*b.key.text);
     return sign * result < 0;
   });
   rows.clear();

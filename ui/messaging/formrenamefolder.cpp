@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/qtext.h"
@@ -35,6 +36,7 @@ std::string TFormRenameFolder::Name() const { return FromQString(EName->text());
 void TFormRenameFolder::SetName(const std::string& name) { EName->setText(ToQString(name)); }
 
 void TFormRenameFolder::FormShow() {
+  if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
   EName->setFocus();
   EName->selectAll();
 }

@@ -397,6 +397,19 @@ void TFrameOrganizer::RefreshFolderIfShown(int kind) {
   TVFoldersClick();
 }
 
+void TFrameOrganizer::RefreshCustomerState() {
+  if (FirstShowPending || !DataModuleCust || DataModuleCust->CurrentCustomerId == TreeCustomerId) return;
+  const std::string path = CurrentPath;
+  BuildTree();
+  LVList->clear();
+  PanelListStatusBar->clear();
+  MMessage->clear();
+  SelectedItemId.clear();
+  if (!path.empty() && SelectFolderByPath(path)) TVFoldersClick();
+  UpdateSelection();
+  UpdateButtons();
+}
+
 void TFrameOrganizer::ShowEMailFolder() {
   if (SelectFolderByPath(Captions[FolderKindEMail] + ";")) TVFoldersClick();
 }
@@ -531,6 +544,7 @@ void TFrameOrganizer::UpdateFolderIcon(QTreeWidgetItem* node) {
 void TFrameOrganizer::BuildTree() {
   OrganizerBusy busy(*this);
   CurrentNode = ShownNode = nullptr;
+  TreeCustomerId = DataModuleCust ? DataModuleCust->CurrentCustomerId : -1;
   TVFolders->setSortingEnabled(false);
   TVFolders->clear();
   const bool email = OrganizerEMail();

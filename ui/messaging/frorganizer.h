@@ -100,6 +100,8 @@ public:
   bool Dragging = false;
   bool FirstShowPending = true;
   int BusyCount = 0;
+  // The profile whose folders the tree shows.
+  int TreeCustomerId = -1;
 
   // ---- Seams of the pages that come later ----
   // The main window's page switch (2 the SMS page).
@@ -118,6 +120,9 @@ public:
   void SaveLastSelectedNode();
   void RefreshFolderIfShown(int kind);
   void ShowEMailFolder();
+  // After a log-on of another profile: its own folders and messages, the same folder selected
+  // where it has one.
+  void RefreshCustomerState();
   // Clears and rebuilds the tree; the current and the shown node are forgotten, callers select
   // the folder again by its path.
   void BuildTree();

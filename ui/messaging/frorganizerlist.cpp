@@ -177,11 +177,13 @@ void TFrameOrganizer::FillMessageList() {
   const std::string receivedRoot = Captions[FolderKindReceived] + ";";
   const std::string sentRoot = Captions[FolderKindSentSms] + ";";
   ForEachHistoryRow([&](THistoryRow& h) {
-    if (h.TreeIsNull()) {
-      h.SetTree(h.Received() ? receivedRoot : sentRoot);
+    std::string tree = h.Tree();
+    if (tree.empty()) {
+      tree = h.Received() ? receivedRoot : sentRoot;
+      h.SetTree(tree);
       filed = true;
     }
-    if (h.Deleted() || !SameName(h.Tree(), CurrentPath)) return;
+    if (!SameName(tree, CurrentPath) || h.Deleted()) return;
     const std::string type = h.Type();
     QTreeWidgetItem* row = NewRow(
         {names.Display(h.Receiver()), DateTimeToStr(h.SentDate()), h.Text(), h.QueueIds(), type},

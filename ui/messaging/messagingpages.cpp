@@ -142,6 +142,7 @@ void InstallMessagingPages() {
   };
   seams.RefreshPages = [next = seams.RefreshPages] {
     if (FrameSendSMS) FrameSendSMS->RefreshCustomerState();
+    if (FrameOrganizer) FrameOrganizer->RefreshCustomerState();
     if (FrameReminder) FrameReminder->RefreshAll();
     if (next) next();
   };

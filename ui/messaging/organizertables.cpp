@@ -21,7 +21,6 @@ THistoryRow::THistoryRow(TClientDataSet& history)
       date_(history.FieldByName("SENT_DATE")) {}
 
 std::string THistoryRow::Tree() const { return tree_->AsString(); }
-bool THistoryRow::TreeIsNull() const { return tree_->IsNull() || tree_->AsString().empty(); }
 bool THistoryRow::Deleted() const { return deleted_->AsBoolean(); }
 bool THistoryRow::Received() const { return received_->AsBoolean(); }
 std::string THistoryRow::QueueIds() const { return ids_->AsString(); }

@@ -16,8 +16,8 @@ class THistoryRow {
 public:
   explicit THistoryRow(TClientDataSet& history);
   TClientDataSet& Table() { return table_; }
+  // Empty when the row is filed nowhere.
   std::string Tree() const;
-  bool TreeIsNull() const;
   bool Deleted() const;
   bool Received() const;
   std::string QueueIds() const;

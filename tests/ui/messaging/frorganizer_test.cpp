@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "data/datamoduleemail.h"
+#include "data/datamoduleutil.h"
 #include "foundation/datacollectionreseller.h"
 #include "platform/qtext.h"
 #include "tests/support/testdialogs.h"
@@ -435,6 +436,22 @@ TEST_F(OrganizerTest, NewMailIsMarkedReadOnceAndMailFoldersKeepTheirMenu) {
   Show(Sent);
   Page().LVListEnter();
   EXPECT_TRUE(Page().BtnCopy->Enabled());
+}
+
+TEST_F(OrganizerTest, AnotherProfileSeesItsOwnFoldersOnly) {
+  AddTreeRow("Gesendete SMS;Privat;");
+  AddHistory("1,", "Gesendete SMS;Privat;", false, "491711111111", "491712222222");
+  Show("Gesendete SMS;Privat;");
+  ASSERT_EQ(Rows(), 1);
+  Page().RefreshCustomerState();  // the same profile: nothing changes
+  EXPECT_EQ(Rows(), 1);
+
+  DataModuleCust->CurrentCustomerId = sms->CurrentCustomerId = 5000;
+  for (TClientDataSet* table : {&sms->CDSSMSHistory, &sms->CDSTree}) FilterToCustomer(*table, 5000);
+  Page().RefreshCustomerState();
+  EXPECT_EQ(Node("Gesendete SMS;Privat;"), nullptr);
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_EQ(Page().CurrentNode, nullptr);
 }
 
 TEST_F(OrganizerTest, WithoutEMailFeaturesSixRootsAndTheLastFolderComesBack) {

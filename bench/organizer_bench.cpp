@@ -1,0 +1,247 @@
+// The organizer with a history of 100,000 rows, 10,000 contacts and 300 user folders.
+// Opening the largest folder (listed with address-book names and sorted by date), beside a plain
+// QTreeWidget filled with the same texts and sorted by Qt (goal: at most 2x); switching to a small
+// folder, beside a SQLite query of its rows from an indexed table; building the tree.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QTreeWidget>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/datamoduleaddresses.h"
+#include "data/datamodulesms.h"
+#include "foundation/phonenumber.h"
+#include "homegermany.h"
+#include "platform/dateformat.h"
+#include "platform/fieldvalue.h"
+#include "ui/main/sortedlistview.h"
+#include "ui/messaging/frorganizer.h"
+
+namespace {
+
+constexpr int HistoryRows = 100000;
+constexpr int ContactCount = 10000;
+constexpr int UserFolders = 300;
+// Every third row goes to a user folder, the rest are split between the sent and received roots.
+constexpr const char* LargestFolder = "Gesendete SMS;";
+constexpr const char* SmallFolder = "Gesendete SMS;Kontakt 007;";
+
+struct THistoryRowData {
+  std::string sender, receiver, text, tree;
+  TDateTime date;
+  bool received;
+};
+
+std::string CellOf(int contact) {
+  char cell[32];
+  std::snprintf(cell, sizeof cell, "4917%d%07d", contact % 10, contact * 7 % 10000000);
+  return cell;
+}
+
+const std::vector<THistoryRowData>& History() {
+  static const std::vector<THistoryRowData> rows = [] {
+    std::mt19937 random(7);
+    std::vector<THistoryRowData> out;
+    out.reserve(HistoryRows);
+    for (int i = 0; i < HistoryRows; ++i) {
+      THistoryRowData r;
+      const int contact = static_cast<int>(random() % (ContactCount + 2000));  // some numbers nobody has
+      r.received = i % 3 == 1;
+      r.sender = r.received ? CellOf(contact) : "+491711111111";
+      r.receiver = r.received ? "491711111111" : CellOf(contact);
+      r.text = "Nachricht " + std::to_string(i);
+      r.date = 40000 + static_cast<double>(random() % 3000000) / 1000.0;
+      char folder[64];
+      std::snprintf(folder, sizeof folder, "Gesendete SMS;Kontakt %03d;", static_cast<int>(random() % UserFolders));
+      r.tree = i % 3 == 2 ? std::string(folder) : r.received ? "Empfangene SMS;" : LargestFolder;
+      out.push_back(std::move(r));
+    }
+    return out;
+  }();
+  return rows;
+}
+
+struct TOrganizerFixture {
+  THomeGermany home;
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv_organizer_bench";
+  std::unique_ptr<TDataModuleAddresses> addresses;
+  std::unique_ptr<TDataModuleSMS> sms;
+  std::unique_ptr<TFrameOrganizer> page;
+
+  TOrganizerFixture() {
+    SetPhonePrefixSource(&home);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    addresses = std::make_unique<TDataModuleAddresses>("", nullptr);
+    DataModuleAddresses = addresses.get();
+    TClientDataSet& book = addresses->CDSAddressBook;
+    book.CreateDataSet();
+    for (int i = 0; i < ContactCount; ++i) {
+      book.Append();
+      book.FieldByName("ADDRESS_BOOK_ID")->SetAsInteger(i + 1);
+      book.FieldByName("TYPE")->SetAsString("C");
+      book.FieldByName("NAME")->SetAsString("Kontakt M\xFCller " + std::to_string(i));
+      book.FieldByName("CELL_PHONE")->SetAsString("+" + CellOf(i));
+      book.Post();
+    }
+    sms = std::make_unique<TDataModuleSMS>(dir.string(), nullptr);
+    DataModuleSMS = sms.get();
+    sms->LoadAll();
+    TClientDataSet& h = sms->CDSSMSHistory;
+    for (const THistoryRowData& r : History()) {
+      h.Append();
+      h.FieldByName("QUEUE_IDS")->SetAsString(std::to_string(h.RecordCount()) + ",");
+      h.FieldByName("RECEIVED")->SetAsBoolean(r.received);
+      h.FieldByName("SMS_SENDER")->SetAsString(r.sender);
+      h.FieldByName("RECEIVER")->SetAsString(r.receiver);
+      h.FieldByName("SMS_TEXT")->SetAsString(r.text);
+      h.FieldByName("SENT_DATE")->SetAsDateTime(r.date);
+      h.FieldByName("TREE")->SetAsString(r.tree);
+      h.FieldByName("SMS_TYPE")->SetAsString("sms");
+      h.Post();
+    }
+    for (int f = 0; f < UserFolders; ++f) {
+      char folder[64];
+      std::snprintf(folder, sizeof folder, "Gesendete SMS;Kontakt %03d;", f);
+      sms->CDSTree.Append();
+      sms->CDSTree.FieldByName("TREE")->SetAsString(folder);
+      sms->CDSTree.Post();
+    }
+    page = std::make_unique<TFrameOrganizer>();
+    page->BuildTree();
+  }
+  ~TOrganizerFixture() {
+    page.reset();
+    DataModuleSMS = nullptr;
+    DataModuleAddresses = nullptr;
+    SetPhonePrefixSource(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+  int Open(const char* path) {
+    page->ShownNode = nullptr;
+    page->SelectFolderByPath(path);
+    page->TVFoldersClick();
+    return page->LVList->topLevelItemCount();
+  }
+};
+
+// Made at the first use, freed before the application object.
+std::unique_ptr<TOrganizerFixture> organizer;
+TOrganizerFixture& Organizer() {
+  if (!organizer) organizer = std::make_unique<TOrganizerFixture>();
+  return *organizer;
+}
+
+void BM_OpenLargestOurs(benchmark::State& state) {
+  int rows = 0;
+  for (auto _ : state) rows = Organizer().Open(LargestFolder);
+  state.counters["rows"] = rows;
+}
+
+// The same texts as the organizer shows, into a plain tree widget sorted by Qt.
+void BM_OpenLargestQt(benchmark::State& state) {
+  std::vector<std::array<QString, 3>> texts;
+  for (const THistoryRowData& r : History())
+    if (r.tree == LargestFolder)
+      texts.push_back({QString::fromLatin1(r.sender.c_str()), QString::fromLatin1(r.receiver.c_str()),
+                       QString::fromLatin1(DateTimeToStr(r.date).c_str())});
+  QTreeWidget list;
+  list.setColumnCount(3);
+  for (auto _ : state) {
+    list.clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<int>(texts.size()));
+    for (const auto& t : texts) items.append(new QTreeWidgetItem(QStringList{t[0], t[1], t[2]}));
+    list.addTopLevelItems(items);
+    list.sortItems(2, Qt::DescendingOrder);
+  }
+  state.counters["rows"] = list.topLevelItemCount();
+}
+
+void BM_SwitchSmallOurs(benchmark::State& state) {
+  int rows = 0;
+  for (auto _ : state) rows = Organizer().Open(SmallFolder);
+  state.counters["rows"] = rows;
+}
+
+void BM_SwitchSmallSqlite(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  sqlite3_exec(db, "CREATE TABLE history(sender TEXT, receiver TEXT, text TEXT, sent REAL, tree_low TEXT); BEGIN;",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO history VALUES(?,?,?,?,?)", -1, &insert, nullptr);
+  for (const THistoryRowData& r : History()) {
+    const std::string low = LowerCase1252(r.tree);
+    sqlite3_bind_text(insert, 1, r.sender.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, r.receiver.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, r.text.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(insert, 4, r.date);
+    sqlite3_bind_text(insert, 5, low.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT; CREATE INDEX history_tree ON history(tree_low);", nullptr, nullptr, nullptr);
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(db, "SELECT sender, receiver, text, sent FROM history WHERE tree_low = ? ORDER BY sent DESC", -1,
+                     &query, nullptr);
+  const std::string folder = LowerCase1252(SmallFolder);
+  int rows = 0;
+  for (auto _ : state) {
+    std::vector<std::string> texts;
+    sqlite3_bind_text(query, 1, folder.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(query) == SQLITE_ROW)
+      for (int c = 0; c < 3; ++c) texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, c)));
+    sqlite3_reset(query);
+    rows = static_cast<int>(texts.size() / 3);
+    benchmark::DoNotOptimize(texts.data());
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  state.counters["rows"] = rows;
+}
+
+void BM_BuildTreeOurs(benchmark::State& state) {
+  for (auto _ : state) Organizer().page->BuildTree();
+}
+
+BENCHMARK(BM_OpenLargestOurs)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenLargestQt)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SwitchSmallOurs)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SwitchSmallSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildTreeOurs)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+#include "timesreporter.h"
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TTimesReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const auto ratio = [&](const char* ours, const char* reference) {
+    const auto a = reporter.Times.find(ours), b = reporter.Times.find(reference);
+    return a != reporter.Times.end() && b != reporter.Times.end() && b->second > 0 ? a->second / b->second : -1.0;
+  };
+  std::printf("\n%d history rows, %d contacts, %d user folders\n", HistoryRows, ContactCount, UserFolders);
+  std::printf("  open the largest folder, ours:Qt tree widget   %8.2f (goal: at most 2)\n",
+              ratio("BM_OpenLargestOurs", "BM_OpenLargestQt"));
+  std::printf("  switch to a small folder, ours:SQLite          %8.2f\n",
+              ratio("BM_SwitchSmallOurs", "BM_SwitchSmallSqlite"));
+  const auto tree = reporter.Times.find("BM_BuildTreeOurs");
+  if (tree != reporter.Times.end()) std::printf("  build the tree                                 %8.2f ms\n", tree->second);
+  organizer.reset();
+  return 0;
+}

@@ -1,0 +1,79 @@
+// The organizer in the real main window against the local service peer: a member logging on
+// from a fresh installation finds the service's history in its folders, and the folder selected
+// when the page was left is selected again after a new start.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/form.h"
+#include "platform/qtext.h"
+#include "tests/support/testdialogs.h"
+#include "tests/ui/main/mainwindowfixture.h"
+#include "tools/peerhistorycommands.h"
+#include "ui/main/glimbutton2.h"
+#include "ui/main/navigation.h"
+#include "ui/main/sortedlistview.h"
+#include "ui/messaging/frorganizer.h"
+#include "ui/messaging/messagingpages.h"
+#include "ui/messaging/organizerrows.h"
+
+namespace {
+
+class OrganizerStartTest : public MainWindowServiceTest {
+protected:
+  void SetUp() override {
+    MainWindowServiceTest::SetUp();
+    InstallMessagingPages();
+  }
+  static QTreeWidgetItem* Node(const std::string& path) {
+    for (QTreeWidgetItemIterator it(FrameOrganizer->TVFolders); *it; ++it)
+      if (TFrameOrganizer::PathOfNode(*it) == path) return *it;
+    return nullptr;
+  }
+};
+
+TEST_F(OrganizerStartTest, MemberFindsTheServiceHistoryAndTheFolderLeftLastTime) {
+  peer.Store().WithLock([](TPeerStore& store) {
+    TPeerHistoryService& history = PeerHistoryService(store);
+    TPeerHistoryPart part;
+    part.sender = "+491711111111";
+    part.receiver = "491712222222";
+    part.sentDate = 45400;
+    part.tree = "Gesendete SMS;Freunde;Familie;";
+    history.AddMessage(4711, {"11", "12"}, {"Hallo", "Anna"}, part);
+    part.tree.clear();
+    part.received = true;
+    history.AddMessage(4711, {"13"}, {"Antwort"}, part);
+    history.AddMessage(4711, {"14"}, {"Noch eine"}, part);
+  });
+  TFormQuorvel& form = StartSecondInstallationAsMember();
+  ASSERT_FALSE(form.Terminating);
+  form.ShowPage(PageOrganizer);
+  ASSERT_NE(FrameOrganizer, nullptr);
+  TFrameOrganizer& organizer = *FrameOrganizer;
+  EXPECT_EQ(organizer.TVFolders->topLevelItemCount(), 7);  // with the received mail
+  ASSERT_NE(Node("Gesendete SMS;Freunde;"), nullptr);
+  EXPECT_EQ(TFrameOrganizer::NodeImage(Node("Gesendete SMS;Freunde;")), oiUserFolder);
+  EXPECT_EQ(TFrameOrganizer::NodeImage(Node("Gesendete SMS;Freunde;Familie;")), oiUserFolder);
+
+  ASSERT_TRUE(organizer.SelectFolderByPath("Empfangene SMS;"));
+  organizer.TVFoldersClick();
+  EXPECT_EQ(organizer.LVList->topLevelItemCount(), 2);
+  EXPECT_EQ(FromQString(organizer.PanelListStatusBar->text()), "2 empfangene SMS ");
+  ASSERT_TRUE(organizer.SelectFolderByPath("Gesendete SMS;Freunde;Familie;"));
+  organizer.TVFoldersClick();
+  ASSERT_EQ(organizer.LVList->topLevelItemCount(), 1);
+  EXPECT_EQ(TFrameOrganizer::SubItem(organizer.LVList->topLevelItem(0), 2), "Hallo Anna");
+  form.ShowPage(PageSendSMS);  // leaving the organizer remembers the folder
+  program.reset();
+
+  TFormQuorvel& again = Start();
+  ASSERT_FALSE(again.Terminating);
+  again.ShowPage(PageOrganizer);
+  ASSERT_NE(FrameOrganizer, nullptr);
+  EXPECT_EQ(FrameOrganizer->CurrentPath, "Gesendete SMS;Freunde;Familie;");
+  EXPECT_EQ(FrameOrganizer->LVList->topLevelItemCount(), 1);
+}
+
+}  // namespace
