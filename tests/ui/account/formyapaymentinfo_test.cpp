@@ -253,10 +253,29 @@ TEST_F(PaymentInfoTest, ADebitAccountIsAddedWithTheProfilesNameAsOwner) {
       d.BtnCancel->click();
     });
     m.BtnNew->click();
+    EXPECT_EQ(Stored(), (TNames{"Bankeinzug (Sparkasse)|BEZ|"}));
+    EXPECT_EQ(OnPeer({"payment_type", "bez_account_owner", "bez_account_number", "bez_routing_number", "cc_exp_month"}),
+              (TNames{"BEZ|Max Muster|1234567890|12345678|0"}));
+
+    // Another bank renames the proposal and the stored entry; then the method goes.
+    Select(m, "Bankeinzug (Sparkasse)");
+    Answer<TFormYAPaymentInfo>("TFormYAPaymentInfo", [](TFormYAPaymentInfo& d) {
+      EXPECT_EQ(d.ActivePage(), "BEZ");
+      EXPECT_EQ(d.EBEZAccountNumber->text(), "1234567890");
+      EXPECT_TRUE(d.RBPaymentNameProposal->isChecked());
+      d.EBEZRoutingNumber->setText("87654321");
+      d.EBEZBankName->setText("Volksbank");
+      d.BtnOK->click();
+    });
+    m.BtnEdit->click();
+    EXPECT_EQ(Stored(), (TNames{"Bankeinzug (Volksbank)|BEZ|"}));
+    EXPECT_EQ(OnPeer({"nick_name", "bez_routing_number"}), (TNames{"Bankeinzug (Volksbank)|87654321"}));
+    Select(m, "Bankeinzug (Volksbank)");
+    TestDialogs().Expect(IDYES, "Bankeinzug (Volksbank)");
+    m.BtnDel->click();
   });
-  EXPECT_EQ(Stored(), (TNames{"Bankeinzug (Sparkasse)|BEZ|"}));
-  EXPECT_EQ(OnPeer({"payment_type", "bez_account_owner", "bez_account_number", "bez_routing_number", "cc_exp_month"}),
-            (TNames{"BEZ|Max Muster|1234567890|12345678|0"}));
+  EXPECT_EQ(Stored(), TNames{});
+  EXPECT_EQ(OnPeer({"nick_name"}), TNames{});
 }
 
 TEST_F(PaymentInfoTest, RefusalsFailuresAndUnsupportedKindsLeaveTheProfileAsItWas) {
