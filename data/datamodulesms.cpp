@@ -277,14 +277,16 @@ void TDataModuleSMS::AddSentToHistory() {
 void TDataModuleSMS::MarkQueueForSending(const std::string& ids) {
   TClientDataSet& q = CDSSMSQueue;
   TField* send = q.FieldByName("SEND");
-  if (ids == "all") {
-    for (q.First(); !q.Eof(); q.Next()) {
-      q.Edit();
-      send->SetAsBoolean(true);
-      q.Post();
-    }
-    return;
+  // A queue run that stopped leaves its marks behind (they are saved with the queue): sending
+  // some messages must not send those as well.
+  const bool all = ids == "all";
+  for (q.First(); !q.Eof(); q.Next()) {
+    if (send->AsBoolean() == all) continue;
+    q.Edit();
+    send->SetAsBoolean(all);
+    q.Post();
   }
+  if (all) return;
   // Callers end every id with ","; a last id without one counts as well. Items that are no
   // numbers, or name no visible record, mark nothing.
   for (const std::string& item : SplitString(ids, ',', true, '\0')) {

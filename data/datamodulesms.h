@@ -120,7 +120,8 @@ public:
   void StoreInQueue();
   // Enters the send to the current send-receivers row into the history (not saved).
   void AddSentToHistory();
-  // "all", or QUEUE_IDs each followed by ",": sets SEND on those visible queue records.
+  // "all", or QUEUE_IDs each followed by ",": sets SEND on those visible queue records and clears
+  // it on the others.
   void MarkQueueForSending(const std::string& ids);
   // Copies the current queue record into the buffers.
   void LoadQueuedMessage();

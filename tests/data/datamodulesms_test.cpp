@@ -342,13 +342,9 @@ TEST_F(DataModuleSMSTest, MarkQueueForSending) {
       {"x,,2 ,", {"False", "True", "False", "False"}},
       {"", {"False", "False", "False", "False"}},
   };
+  // Each case starts from the marks the one before left: ids mark exactly those records.
   for (const Case& c : cases) {
     TClientDataSet& q = module->CDSSMSQueue;
-    for (q.First(); !q.Eof(); q.Next()) {
-      q.Edit();
-      q.FieldByName("SEND")->SetAsBoolean(false);
-      q.Post();
-    }
     module->MarkQueueForSending(c.ids);
     EXPECT_EQ(Column(q, "SEND"), c.marked) << c.ids;
   }

@@ -100,6 +100,9 @@ struct TStartupDialogs {
   // The reminder page's birthday list, refilled after every change of the address book: the
   // address book page calls it, and so does the SMS sender after it added a contact.
   std::function<void()> FillBirthdays;
+  // Re-arms the organizer's auto-send timer from the settings; the settings dialog calls it after
+  // it stored them.
+  std::function<void()> SetAutoSendTimer;
 };
 
 TStartupDialogs& StartupDialogs();

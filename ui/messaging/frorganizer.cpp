@@ -278,9 +278,9 @@ TFrameOrganizer::TFrameOrganizer(QWidget* parent) : QWidget(parent), Captions(Lo
   PButtons->setAutoFillBackground(true);
   auto* bar = new QHBoxLayout(PButtons);
   bar->setContentsMargins(6, 4, 6, 4);
-  BtnSave = MakeButton(PButtons, "\xC4nderungen speichern", [] {});
-  BtnLoad = MakeButton(PButtons, "Vom Server laden", [] {});
-  BtnSendQueue = MakeButton(PButtons, "Lager senden", [] {});
+  BtnSave = MakeButton(PButtons, "\xC4nderungen speichern", [this] { BtnSaveClick(); });
+  BtnLoad = MakeButton(PButtons, "Vom Server laden", [this] { BtnLoadClick(); });
+  BtnSendQueue = MakeButton(PButtons, "Lager senden", [this] { BtnSendQueueClick(); });
   for (TGlimButton2* b : {BtnSave, BtnLoad, BtnSendQueue}) b->setMinimumWidth(140);
   bar->addStretch();
   bar->addWidget(BtnSave);
@@ -320,6 +320,8 @@ TFrameOrganizer::TFrameOrganizer(QWidget* parent) : QWidget(parent), Captions(Lo
   for (QAction* copy : {MenuItemCopySMS, MenuItemCopyFromQueue})
     connect(copy, &QAction::triggered, this, [this] { MenuItemCopySMSClick(); });
   connect(MenuItemEditSMSinQueue, &QAction::triggered, this, [this] { MenuItemEditSMSinQueueClick(); });
+  connect(MenuItemSendFromQueue, &QAction::triggered, this, [this] { MenuItemSendFromQueueClick(); });
+  connect(MenuItemSendQueue, &QAction::triggered, this, [this] { BtnSendQueueClick(); });
   for (QAction* remove : {MenuItemDeleteSMS, MenuItemDeleteFromQueue, MenuItem5})
     connect(remove, &QAction::triggered, this, [this] { MenuItemDeleteSMSClick(); });
   ListPopupMenu = PMList;
@@ -336,9 +338,13 @@ TFrameOrganizer::TFrameOrganizer(QWidget* parent) : QWidget(parent), Captions(Lo
   LVList->installEventFilter(this);
   MMessage->installEventFilter(this);
   UpdateButtons();
+
+  TimerAutoSend.OnTimer = [this] { TimerAutoSendTimer(); };
+  SetAutoSendTimer();
 }
 
 TFrameOrganizer::~TFrameOrganizer() {
+  TimerAutoSend.SetEnabled(false);
   while (BusyCount > 0) EndBusy();
 }
 
@@ -399,7 +405,10 @@ void TFrameOrganizer::RefreshFolderIfShown(int kind) {
 
 void TFrameOrganizer::RefreshCustomerState() {
   if (FirstShowPending || !DataModuleCust || DataModuleCust->CurrentCustomerId == TreeCustomerId) return;
-  const std::string path = CurrentPath;
+  RebuildTreeShowing(CurrentPath);
+}
+
+void TFrameOrganizer::RebuildTreeShowing(const std::string& path) {
   BuildTree();
   LVList->clear();
   PanelListStatusBar->clear();
@@ -708,11 +717,6 @@ void TFrameOrganizer::MenuItemDeleteFolderClick() {
   UpdateFolderIcon(parent);
   UpdateSelection();
   UpdateButtons();
-}
-
-void TFrameOrganizer::MenuItemAutoFolderClick() {
-  // The automatic folder structure comes with the organizer's dialogs.
-  if (AutoFolders) AutoFolders();
 }
 
 // ---- Moving folders ------------------------------------------------------------------------------

@@ -3,7 +3,10 @@
 // folders below them, addressed by path) and, on the right, the messages of the selected folder
 // (sent and received SMS of a history folder, the stored SMS of the queue, received mails) with
 // the message view below. Folders are created, renamed, deleted and moved by drag and drop;
-// messages are deleted, copied back into the send pages and moved to other folders.
+// messages are deleted, copied back into the send pages and moved to other folders. The lower
+// bar saves the history's changes to the service and loads it back, and sends the stored
+// messages; a timer sends them by itself when the settings ask for it. Messages are entered by
+// hand, and the automatic folders file every SMS under its partner's name.
 #include <QTreeWidget>
 #include <QWidget>
 #include <functional>
@@ -11,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/timer.h"
 #include "ui/messaging/organizerfolders.h"
 
 class QAction;
@@ -86,6 +90,8 @@ public:
   QAction* MenuItem5;
   // The list's pop-up menu of the current folder (PMList, PMQueue or PMEMail).
   QMenu* ListPopupMenu = nullptr;
+  // Sends the stored messages every iAutoSendMinutes while bAutoSend is set.
+  TTimer TimerAutoSend;
 
   // ---- State ----
   TFolderCaptions Captions;
@@ -111,9 +117,6 @@ public:
   std::function<void()> RebuildMailNotifier;
   // The e-mail checker's deletion on the servers (the settings ask for it).
   std::function<void()> DeleteMailsFromServer;
-  // The automatic folders and the manual SMS dialog (its modal result; 1 when an SMS was stored).
-  std::function<void()> AutoFolders;
-  std::function<int()> EnterSmsManually;
 
   // ---- Operations for other pages ----
   void FirstShow();
@@ -126,6 +129,8 @@ public:
   // Clears and rebuilds the tree; the current and the shown node are forgotten, callers select
   // the folder again by its path.
   void BuildTree();
+  // Builds the tree again and shows the folder of the path, when it still exists.
+  void RebuildTreeShowing(const std::string& path);
   void ApplyColorScheme(const TResellerCI& ci);
 
   // ---- Tree ----
@@ -153,6 +158,15 @@ public:
   bool TVFoldersDragOver(bool fromList, const QTreeWidgetItem* target) const;
   void TVFoldersDragDrop(bool fromList, QTreeWidgetItem* target);
   void MoveFolderTo(QTreeWidgetItem* target);
+
+  // ---- History on the service, the queue and auto-send ----
+  void BtnSaveClick();
+  void BtnLoadClick();
+  void BtnSendQueueClick();
+  void MenuItemSendFromQueueClick();
+  // Arms the timer by the settings; called at construction and after the settings changed.
+  void SetAutoSendTimer();
+  void TimerAutoSendTimer();
 
   // ---- Lists and view ----
   void FillMessageList();
@@ -208,6 +222,12 @@ private:
   void StopMailAnimation();
   void CopyIntoSmsPage(const std::string& text);
   void LoadSelectedQueueRow(bool edit);
+  // Marks the stored messages ("all" or ids each followed by ",") and sends them; the queue's
+  // list is filled again when it is shown.
+  void SendQueue(const std::string& ids);
+  // A transaction or another modal window is running, or the queue is being sent.
+  bool BusyWithModal() const;
+  bool sendingQueue_ = false;
 
   std::vector<QIcon> icons_;
 };

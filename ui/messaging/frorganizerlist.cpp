@@ -4,16 +4,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <set>
-#include <unordered_map>
 
-#include "data/datamoduleaddresses.h"
-#include "data/datamodulecust.h"
 #include "data/datamoduleemail.h"
 #include "data/datamodulesms.h"
 #include "foundation/appparam.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
-#include "foundation/phonenumber.h"
 #include "foundation/stringutil.h"
 #include "platform/dateformat.h"
 #include "platform/form.h"
@@ -24,8 +20,10 @@
 #include "ui/main/glimtrayicon.h"
 #include "ui/main/navigation.h"
 #include "ui/main/sortedlistview.h"
+#include "ui/messaging/formentersmsmanually.h"
 #include "ui/messaging/frorganizer.h"
 #include "ui/messaging/frsendsms.h"
+#include "ui/messaging/organizernames.h"
 #include "ui/messaging/organizerrows.h"
 #include "ui/messaging/organizertables.h"
 
@@ -42,58 +40,6 @@ constexpr int SubItemRole = Qt::UserRole + 10;
 constexpr int RowImageRole = Qt::UserRole + 1;
 constexpr int StateImageRole = Qt::UserRole + 2;
 
-// Names of the numbers in the lists, from one pass over the address book per fill: the first
-// entry of each normalised number, as the address module's look-up finds it.
-class TNameBook {
-public:
-  TNameBook() {
-    if (DataModuleCust && DataModuleCust->CDSCustomer.Active() && !DataModuleCust->CDSCustomer.IsEmpty()) {
-      SplitPhoneNumberDefault(DataModuleCust->CDSCustomer.FieldByName("CELL_PHONE")->AsString(), ownCode_, ownNumber_);
-      ownName_ = DataModuleCust->CurrentFirstName + " " + DataModuleCust->CurrentLastName;
-    }
-    if (!DataModuleAddresses || !DataModuleAddresses->CDSAddressBook.Active()) return;
-    TClientDataSet& book = DataModuleAddresses->CDSAddressBook;
-    const TBookmark current = book.GetBookmark();
-    TField* number = book.FieldByName("CELL_PHONE_NORMALIZED");
-    TField* name = book.FieldByName("NAME");
-    for (book.First(); !book.Eof(); book.Next())
-      if (!number->AsString().empty()) names_.try_emplace(number->AsString(), name->AsString());
-    if (!current.IsEmpty() && book.BookmarkValid(current)) book.GotoBookmark(current);
-  }
-
-  // The entry's name for the number, also read with a "+" in front; else the number.
-  const std::string& Display(const std::string& number) { return Look(number).display; }
-  // The sender as shown: the user's own name for the own number.
-  const std::string& SenderDisplay(const std::string& number) {
-    const Seen& seen = Look(number);
-    return seen.own ? ownName_ : seen.display;
-  }
-
-private:
-  struct Seen {
-    std::string display;
-    bool own = false;
-  };
-  const Seen& Look(const std::string& number) {
-    auto [it, inserted] = seen_.try_emplace(number);
-    if (!inserted) return it->second;
-    Seen& seen = it->second;
-    std::string code, subscriber;
-    const bool split = SplitPhoneNumberDefault(number, code, subscriber);
-    seen.own = split && !ownNumber_.empty() && code == ownCode_ && subscriber == ownNumber_;
-    seen.display = number;
-    auto found = split ? names_.find(code + subscriber) : names_.end();
-    if (found == names_.end() && SplitPhoneNumberDefault("+" + number, code, subscriber))
-      found = names_.find(code + subscriber);
-    if (found != names_.end()) seen.display = found->second;
-    return seen;
-  }
-
-  std::unordered_map<std::string, std::string> names_;
-  std::unordered_map<std::string, Seen> seen_;
-  std::string ownCode_, ownNumber_, ownName_;
-};
-
 QTreeWidgetItem* NewRow(const std::vector<std::string>& subItems, const std::string& caption) {
   auto* row = new QTreeWidgetItem;
   row->setText(0, ToQString(caption));
@@ -102,6 +48,18 @@ QTreeWidgetItem* NewRow(const std::vector<std::string>& subItems, const std::str
   for (std::size_t i = 2; i < subItems.size(); ++i)
     row->setData(0, SubItemRole + static_cast<int>(i), ToQString(subItems[i]));
   return row;
+}
+
+// Makes the mail of a mail row current (its account id and unique id are sub-items 3 and 4);
+// false when the row names none.
+bool LocateMailOfRow(const QTreeWidgetItem* row) {
+  int account = 0;
+  try {
+    account = std::stoi(TFrameOrganizer::SubItem(row, 3));
+  } catch (const std::exception&) {
+    return false;
+  }
+  return LocateMail(account, TFrameOrganizer::SubItem(row, 4));
 }
 
 }  // namespace
@@ -172,7 +130,7 @@ void TFrameOrganizer::FillMessageList() {
     return SetMessageRows(CurrentKind, rows);
   }
 
-  TNameBook names;
+  TOrganizerNames names;
   bool filed = false;
   const std::string receivedRoot = Captions[FolderKindReceived] + ";";
   const std::string sentRoot = Captions[FolderKindSentSms] + ";";
@@ -280,13 +238,7 @@ void TFrameOrganizer::StopMailAnimation() {
 }
 
 void TFrameOrganizer::MarkMailRead(QTreeWidgetItem* row) {
-  int account = 0;
-  try {
-    account = std::stoi(SubItem(row, 3));
-  } catch (const std::exception&) {
-    return;
-  }
-  if (!LocateMail(account, SubItem(row, 4))) return;
+  if (!LocateMailOfRow(row)) return;
   TClientDataSet& mails = DataModuleEMail->CDSIncomingMail;
   mails.Edit();
   mails.FieldByName("IS_NEW")->SetAsBoolean(false);
@@ -337,7 +289,8 @@ void TFrameOrganizer::INewClick() {
 }
 
 void TFrameOrganizer::BtnNewGlimClick() {
-  if (!EnterSmsManually || EnterSmsManually() != mrOk) return;
+  TFormEnterSMSManually form(this);
+  if (form.ShowModal() != mrOk) return;
   if (CurrentKind != FolderKindEMail && CurrentKind != FolderKindStored) FillMessageList();
 }
 
@@ -362,15 +315,8 @@ void TFrameOrganizer::DeleteSelectedMessages() {
   if (CurrentKind == FolderKindEMail) {
     if (!OrganizerEMail()) return;
     const bool fromServer = AppParam && AppParam->bDeleteFromServer;
-    for (QTreeWidgetItem* row : rows) {
-      int account = 0;
-      try {
-        account = std::stoi(SubItem(row, 3));
-      } catch (const std::exception&) {
-        continue;
-      }
-      if (LocateMail(account, SubItem(row, 4))) HideMail(DataModuleEMail->CDSIncomingMail, fromServer);
-    }
+    for (QTreeWidgetItem* row : rows)
+      if (LocateMailOfRow(row)) HideMail(DataModuleEMail->CDSIncomingMail, fromServer);
     if (fromServer && DeleteMailsFromServer) DeleteMailsFromServer();
     DataModuleEMail->UpdateMailCounts();
     if (RebuildMailNotifier) RebuildMailNotifier();
@@ -480,13 +426,7 @@ void TFrameOrganizer::MoveMessagesToFolder(QTreeWidgetItem* target) {
   if (CurrentKind == FolderKindEMail) {
     if (!OrganizerEMail()) return;
     for (QTreeWidgetItem* row : rows) {
-      int account = 0;
-      try {
-        account = std::stoi(SubItem(row, 3));
-      } catch (const std::exception&) {
-        continue;
-      }
-      if (!LocateMail(account, SubItem(row, 4))) continue;
+      if (!LocateMailOfRow(row)) continue;
       TClientDataSet& mails = DataModuleEMail->CDSIncomingMail;
       mails.Edit();
       mails.FieldByName("TREE")->SetAsString(path);

@@ -154,6 +154,10 @@ void InstallMessagingPages() {
     if (FrameReminder) FrameReminder->FillBirthdays();
     if (next) next();
   };
+  seams.SetAutoSendTimer = [next = seams.SetAutoSendTimer] {
+    if (FrameOrganizer) FrameOrganizer->SetAutoSendTimer();
+    if (next) next();
+  };
   seams.EnableQueueButtons = [next = seams.EnableQueueButtons](bool enabled) {
     if (FrameSendSMS) FrameSendSMS->BtnSendQueue->setEnabled(enabled);
     if (FrameOrganizer) FrameOrganizer->BtnSendQueue->SetEnabled(enabled);
