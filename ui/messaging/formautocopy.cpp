@@ -1,13 +1,13 @@
 #include "ui/messaging/formautocopy.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "platform/qtext.h"
+#include "ui/account/accountformutil.h"
 
 namespace {
 
@@ -46,12 +46,7 @@ TFormAutoCopy::TFormAutoCopy(QWidget* owner) : TForm("TFormAutoCopy", owner) {
 
   BtnOk = new QPushButton(ToQString("Fortfahren"), this);
   BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
-  BtnOk->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BtnOk);
-  buttons->addWidget(BtnCancel);
-  layout->addLayout(buttons);
+  AddButtonRow(layout, {BtnOk, BtnCancel});
   connect(BtnOk, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   setMinimumWidth(460);

@@ -19,6 +19,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/phonenumber.h"
 #include "platform/qtext.h"
+#include "ui/account/accountformutil.h"
 #include "ui/account/formsmsaddressbook.h"
 #include "ui/messaging/frsendpage.h"
 #include "ui/messaging/manualsmsid.h"
@@ -60,17 +61,8 @@ TFormEnterSMSManually::TFormEnterSMSManually(QWidget* owner) : TForm("TFormEnter
   layout->addLayout(kind);
 
   auto* grid = new QGridLayout;
-  DtpDate = new QDateEdit(this);
-  DtpDate->setCalendarPopup(true);
-  DtpDate->setDisplayFormat("dd.MM.yyyy");
-  DtpTime = new QTimeEdit(this);
-  DtpTime->setDisplayFormat("HH:mm:ss");
-  auto* when = new QHBoxLayout;
-  when->addWidget(DtpDate);
-  when->addWidget(DtpTime);
-  when->addStretch();
   grid->addWidget(new QLabel(ToQString("Datum, Zeit:"), this), 0, 0);
-  grid->addLayout(when, 0, 1);
+  grid->addLayout(MakeDateTimePickers(this, DtpDate, DtpTime), 0, 1);
   // The label and the button of a field share their place: the button picks from the address
   // book for the partner's field, the label stands before the own number.
   const auto partyRow = [&](int row, QLabel*& label, QLineEdit*& edit, QPushButton*& button, int tag) {
@@ -97,12 +89,7 @@ TFormEnterSMSManually::TFormEnterSMSManually(QWidget* owner) : TForm("TFormEnter
 
   BtnOK = new QPushButton(ToQString("OK"), this);
   BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
-  BtnOK->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BtnOK);
-  buttons->addWidget(BtnCancel);
-  layout->addLayout(buttons);
+  AddButtonRow(layout, {BtnOK, BtnCancel});
 
   // One of the two buttons changes its state on every switch: one call per switch.
   connect(RBReceivedSMS, &QRadioButton::toggled, this, [this] { RBReceivedSentSMSClick(); });

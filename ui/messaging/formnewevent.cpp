@@ -34,17 +34,8 @@ TFormNewEvent::TFormNewEvent(QWidget* owner) : TForm("TFormNewEvent", owner), Ev
   setWindowTitle(ToQString("Neues Event anlegen"));
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
-  DEventDate = new QDateEdit(this);
-  DEventDate->setCalendarPopup(true);
-  DEventDate->setDisplayFormat("dd.MM.yyyy");
-  TEventTime = new QTimeEdit(this);
-  TEventTime->setDisplayFormat("HH:mm:ss");
-  auto* when = new QHBoxLayout;
-  when->addWidget(DEventDate);
-  when->addWidget(TEventTime);
-  when->addStretch();
   grid->addWidget(new QLabel(ToQString("Wann:"), this), 0, 0);
-  grid->addLayout(when, 0, 1);
+  grid->addLayout(MakeDateTimePickers(this, DEventDate, TEventTime), 0, 1);
   MWhat = new QPlainTextEdit(this);
   MWhat->setTabChangesFocus(true);
   MWhat->setMinimumSize(320, 72);

@@ -91,6 +91,19 @@ void TPickerField::SetDateTime(TDateTime value) {
 
 void TPickerField::SetEnabled(bool enabled) { edit_->setEnabled(enabled); }
 
+QHBoxLayout* MakeDateTimePickers(QWidget* parent, QDateEdit*& date, QTimeEdit*& time) {
+  date = new QDateEdit(parent);
+  date->setCalendarPopup(true);
+  date->setDisplayFormat("dd.MM.yyyy");
+  time = new QTimeEdit(parent);
+  time->setDisplayFormat("HH:mm:ss");
+  auto* row = new QHBoxLayout;
+  row->addWidget(date);
+  row->addWidget(time);
+  row->addStretch();
+  return row;
+}
+
 TFrameSendPage::TFrameSendPage(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   RBNow = new QRadioButton(ToQString("jetzt"), this);

@@ -61,6 +61,9 @@ private:
   QDateTimeEdit* edit_;
 };
 
+// A drop-down date picker and a time picker side by side, as the dialogs lay out a date and time.
+QHBoxLayout* MakeDateTimePickers(QWidget* parent, QDateEdit*& date, QTimeEdit*& time);
+
 // The send pages' pieces: a button drawn with the picture holder's small button pictures, a left
 // box with its caption (the skin colours both), and a help image whose click shows the message
 // its Tag names.
