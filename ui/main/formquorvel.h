@@ -103,6 +103,10 @@ struct TStartupDialogs {
   // Re-arms the organizer's auto-send timer from the settings; the settings dialog calls it after
   // it stored them.
   std::function<void()> SetAutoSendTimer;
+  // The credits page's balance line, written with the status bar's ("%s Credits").
+  std::function<void(const std::string& text)> ShowCredits;
+  // The price list of the credits page, which the send pages show too.
+  std::function<void()> ShowPriceList;
 };
 
 TStartupDialogs& StartupDialogs();
