@@ -1,5 +1,7 @@
 #include "ui/account/accountpages.h"
 
+#include <QCheckBox>
+
 #include "foundation/appparam.h"
 #include "transactions/smssender.h"
 #include "ui/account/frameaddressbook.h"
@@ -83,7 +85,5 @@ void InstallAccountPages() {
     if (FrameMyAccount) FrameMyAccount->UpdateConfirmCellPhoneButton();
     if (FrameAddressBook) FrameAddressBook->RefreshList();
     if (FrameEMailChecker && AppParam) FrameEMailChecker->LoadOptions();
-    // Another profile may have logged on: the notifier shows its mailboxes, not the last one's.
-    if (FormEMailInfoWindow && FormEMailInfoWindow->isVisible()) FormEMailInfoWindow->Rebuild();
   };
 }

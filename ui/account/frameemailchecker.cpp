@@ -1,5 +1,6 @@
 #include "ui/account/frameemailchecker.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>

@@ -15,6 +15,7 @@
 #include "ui/account/formemailinfowindow.h"
 #include "ui/account/frameemailchecker.h"
 #include "ui/main/navigation.h"
+#include "ui/main/skinwidgets.h"
 #include "ui/main/sortedlistview.h"
 #include "ui/messaging/frorganizer.h"
 #include "ui/messaging/messagingpages.h"
