@@ -515,24 +515,16 @@ void TFormEMailInfoWindow::MIColorDesktopClick() {
   resize(before);
   PMails->setVisible(!animating_);
   PAnimation->setVisible(animating_);
-  AppParam->clMCBackgroundColor = static_cast<int>(ColorNumber(QApplication::palette().color(QPalette::Window)));
-  AppParam->clMCFontColor = static_cast<int>(pixel ^ 0xFFFFFFu);
-  AppParam->Save();
-  ApplyColours();
-  Rebuild();
+  SetColours(ColorNumber(QApplication::palette().color(QPalette::Window)), pixel ^ 0xFFFFFFu);
 }
 
-void TFormEMailInfoWindow::MIColorQuorvelClick() {
-  AppParam->clMCBackgroundColor = static_cast<int>(QuorvelBackground);
-  AppParam->clMCFontColor = static_cast<int>(QuorvelFont);
-  AppParam->Save();
-  ApplyColours();
-  Rebuild();
-}
+void TFormEMailInfoWindow::MIColorQuorvelClick() { SetColours(QuorvelBackground, QuorvelFont); }
 
-void TFormEMailInfoWindow::MIColorBWClick() {
-  AppParam->clMCBackgroundColor = static_cast<int>(White);
-  AppParam->clMCFontColor = static_cast<int>(Black);
+void TFormEMailInfoWindow::MIColorBWClick() { SetColours(White, Black); }
+
+void TFormEMailInfoWindow::SetColours(std::uint32_t background, std::uint32_t font) {
+  AppParam->clMCBackgroundColor = static_cast<int>(background);
+  AppParam->clMCFontColor = static_cast<int>(font);
   AppParam->Save();
   ApplyColours();
   Rebuild();

@@ -124,6 +124,8 @@ private:
   TNotifierFont StoredFont() const;
   void UpdateMenuChecks();
   void StartCheckTimer();
+  // A colour scheme: stored, applied, and the rows built in its font colour.
+  void SetColours(std::uint32_t background, std::uint32_t font);
 
   std::unique_ptr<TEMailChecker> checker_;
   std::vector<TRow> rows_;

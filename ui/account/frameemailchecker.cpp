@@ -38,16 +38,6 @@ constexpr const char* kIntervalCodes = "MM1;MM2;MM3;MM4;MM5;MM10;MM15;MM20;MM30;
 
 enum { ColName = 0, ColEMail = 1, ColActive = 2, ColNew = 3, ColAll = 4, ColId = 5 };
 
-TGlimButton2* MakeButton(QWidget* parent, const char* name, const char* caption, void (TFrameEMailChecker::*click)(),
-                         TFrameEMailChecker* page) {
-  auto* button = new TGlimButton2(parent);
-  button->setObjectName(name);
-  button->SetCaption(caption);
-  if (FormImages2) FormImages2->SetButtonImages(button, 21);
-  button->OnGlimClick = [page, click](TGlimButton2*) { (page->*click)(); };
-  return button;
-}
-
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption) {
   auto* box = new QCheckBox(ToQString(caption), parent);
   box->setObjectName(name);
@@ -109,9 +99,9 @@ TFrameEMailChecker::TFrameEMailChecker(QWidget* parent) : QWidget(parent) {
   LVAccount->setColumnHidden(ColId, true);
   LVAccount->setSelectionMode(QAbstractItemView::SingleSelection);
 
-  BtnNew = MakeButton(this, "BtnNew", "Neu", &TFrameEMailChecker::BtnNewClick, this);
-  BtnEdit = MakeButton(this, "BtnEdit", "Bearbeiten", &TFrameEMailChecker::BtnEditClick, this);
-  BtnDel = MakeButton(this, "BtnDel", "L\xF6schen", &TFrameEMailChecker::BtnDelClick, this);
+  BtnNew = NewPageButton(this, "BtnNew", "Neu", [this] { BtnNewClick(); });
+  BtnEdit = NewPageButton(this, "BtnEdit", "Bearbeiten", [this] { BtnEditClick(); });
+  BtnDel = NewPageButton(this, "BtnDel", "L\xF6schen", [this] { BtnDelClick(); });
 
   // Only the user's clicks come through "clicked" and "activated": the options set from the
   // settings run no handler.
