@@ -93,6 +93,8 @@ TEST_F(MailNotifierStartTest, TheTrayItemAndThePagesBoxSwitchTheCheckerTogether)
   TFormQuorvel& form = Start();
   ASSERT_NE(FrameEMailChecker, nullptr);
   TFrameEMailChecker& page = *FrameEMailChecker;
+  // The page loads its options when the window shows and refreshes its pages.
+  form.MenuItemQuorvel->trigger();
   ASSERT_TRUE(form.MenuItemEmailInfoWindow->isChecked());
   ASSERT_TRUE(page.CBEmailCheckerEnabled->isChecked());
 
