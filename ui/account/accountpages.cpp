@@ -1,12 +1,17 @@
 #include "ui/account/accountpages.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 #include "foundation/appparam.h"
+#include "platform/qtext.h"
 #include "transactions/smssender.h"
+#include "ui/account/formearnsms.h"
+#include "ui/account/formgetwelcomecredits.h"
 #include "ui/account/frameaddressbook.h"
-#include "ui/account/frameemailchecker.h"
 #include "ui/account/formemailinfowindow.h"
+#include "ui/account/frameemailchecker.h"
+#include "ui/account/frcredits.h"
 #include "ui/account/frmyaccount.h"
 #include "ui/main/formquorvel.h"
 #include "ui/main/navigation.h"
@@ -39,6 +44,10 @@ void InstallMailSeams(TStartupDialogs& seams) {
 void InstallAccountPages() {
   TStartupDialogs& seams = StartupDialogs();
   InstallMailSeams(seams);
+  // The main window offers the welcome credits after a sign-up and from the tray menu; the tray
+  // menu and the credits page open the recommendation.
+  seams.GetWelcomeCredits = [] { TFormGetWelcomeCredits::Run(); };
+  seams.EarnSms = [] { TFormEarnSMS::Run(); };
   seams.CreatePage = [next = seams.CreatePage](int page, QWidget* window) -> QWidget* {
     if (page == PageEMailChecker) {
       auto* frame = new TFrameEMailChecker(window);
@@ -50,6 +59,12 @@ void InstallAccountPages() {
       auto* frame = new TFrameMyAccount(window);
       FrameMyAccount = frame;
       QObject::connect(frame, &QObject::destroyed, [] { FrameMyAccount = nullptr; });
+      return frame;
+    }
+    if (page == PageCredits) {
+      auto* frame = new TFrameCredits(window);
+      FrameCredits = frame;
+      QObject::connect(frame, &QObject::destroyed, [] { FrameCredits = nullptr; });
       return frame;
     }
     if (page == PageAddressBook) {
@@ -72,6 +87,7 @@ void InstallAccountPages() {
     if (page == PageMyAccount && FrameMyAccount) return FrameMyAccount->UpdateCaptions(ci);
     if (page == PageAddressBook && FrameAddressBook) return FrameAddressBook->ApplySkin(ci);
     if (page == PageEMailChecker && FrameEMailChecker) return FrameEMailChecker->ApplySkin(ci);
+    if (page == PageCredits && FrameCredits) return FrameCredits->ApplySkin(ci);
     if (next) next(page, frame, ci);
   };
   seams.PageShown = [next = seams.PageShown](int page) {
@@ -85,5 +101,13 @@ void InstallAccountPages() {
     if (FrameMyAccount) FrameMyAccount->UpdateConfirmCellPhoneButton();
     if (FrameAddressBook) FrameAddressBook->RefreshList();
     if (FrameEMailChecker && AppParam) FrameEMailChecker->LoadOptions();
+    if (FrameCredits) FrameCredits->Refresh();
+  };
+  seams.ShowCredits = [next = seams.ShowCredits](const std::string& text) {
+    if (FrameCredits) FrameCredits->LCredits->setText(ToQString(text));
+    if (next) next(text);
+  };
+  seams.ShowPriceList = [] {
+    if (FrameCredits) FrameCredits->BtnPriceListClick();
   };
 }
