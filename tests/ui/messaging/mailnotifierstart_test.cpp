@@ -22,21 +22,22 @@
 
 namespace {
 
-class MailNotifierStartTest : public MainWindowTest {
+// With the service peer: showing the window refreshes the credits page, which asks the service.
+class MailNotifierStartTest : public MainWindowServiceTest {
 protected:
   void SetUp() override {
-    MainWindowTest::SetUp();
+    MainWindowServiceTest::SetUp();
     InstallMessagingPages();
     InstallAccountPages();
   }
   void TearDown() override {
-    MainWindowTest::TearDown();
+    MainWindowServiceTest::TearDown();
     ResetEMailCheckerSeams();
   }
   // Max's mailbox on the Dovecot, written before the start as an earlier run left it.
   void WriteMailbox(int port) {
     TDataModuleEMail mails(dir / "db", nullptr);
-    mails.CurrentCustomerId = 7;
+    mails.CurrentCustomerId = 4711;
     mails.CDSEMailAccounts.Append();
     mails.CDSEMailAccounts.FieldByName("ACCOUNT_ID")->SetAsInteger(1);
     mails.CDSEMailAccounts.FieldByName("NICK_NAME")->SetAsString("Privat");
@@ -56,7 +57,7 @@ TEST_F(MailNotifierStartTest, NewMailBlinksInTheTrayAndAClickOpensTheMailFolder)
   if (!server.Ready()) GTEST_SKIP() << server.Problem();
   server.AddMail("alice", TDovecot::Message("Bob <bob@example.org>", "Eins"));
   server.AddMail("alice", TDovecot::Message("Carol <carol@example.org>", "Zwei"));
-  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
   WriteMailbox(server.Port());
   TFormQuorvel& form = Start();
   ASSERT_FALSE(form.Terminating);
@@ -88,7 +89,7 @@ TEST_F(MailNotifierStartTest, NewMailBlinksInTheTrayAndAClickOpensTheMailFolder)
 }
 
 TEST_F(MailNotifierStartTest, TheTrayItemAndThePagesBoxSwitchTheCheckerTogether) {
-  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
   WriteMailbox(UnusedPort("127.0.0.1"));
   TFormQuorvel& form = Start();
   ASSERT_NE(FrameEMailChecker, nullptr);
