@@ -1,5 +1,7 @@
 #include "transactions/comtasksavesmsaddressbook.h"
 
+#include <limits>
+
 #include "protocol/cstable.h"
 #include "tests/transactions/accountfixture.h"
 #include "transactions/comtaskloadsmsaddressbook.h"
@@ -112,6 +114,18 @@ TEST_F(AddressBookBackupTest, AnUnreadableAnswerLeavesTheBookAsItWas) {
   // A missing table too.
   EditAnswers("LOAD_SMS_ADDRESS_BOOK", [](int result, TCSDataString& answer) {
     DropParam(answer, "address_book");
+    return result;
+  });
+  EXPECT_EQ(Run(50443), 2002);
+  EXPECT_EQ(Book(), before);
+  // An id after which no id is left for the next contact made here.
+  EditAnswers("LOAD_SMS_ADDRESS_BOOK", [](int result, TCSDataString& answer) {
+    TCSTable table = answer.GetParam("address_book").AsTable();
+    table.GetCellAt(1, 0).SetInteger(std::numeric_limits<int>::max());
+    DropParam(answer, "address_book");
+    TCSParam param("address_book");
+    param.SetTable(table);
+    answer.AddParam(param);
     return result;
   });
   EXPECT_EQ(Run(50443), 2002);

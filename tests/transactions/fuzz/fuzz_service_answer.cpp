@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -18,15 +19,20 @@
 
 namespace {
 
+// Every answer saves tables, and every save is made durable: in memory (/dev/shm) that costs
+// nothing, on a disk it would be most of the time.
 const std::string& ScratchFolder() {
-  static const std::string folder = [] {
+  static const std::string& folder = *new std::string([] {
     static int argc = 1;
     static char name[] = "fuzz_service_answer";
     static char* argv[] = {name, nullptr};
     new QCoreApplication(argc, argv);
     new TApplication;
-    return (std::filesystem::temp_directory_path() / ("qv_fuzz_answer_" + std::to_string(::getpid()))).string();
-  }();
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::atexit([] { std::filesystem::remove_all(ScratchFolder()); });
+    return (base / ("qv_fuzz_answer_" + std::to_string(::getpid()))).string();
+  }());
   return folder;
 }
 
