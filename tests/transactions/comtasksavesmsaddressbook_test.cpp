@@ -113,6 +113,7 @@ TEST_F(AddressBookBackupTest, AnUnreadableAnswerLeavesTheBookAsItWas) {
   AddEntry(2, "C", "Bernd", EncodeDate(1990, 1, 1));
   ASSERT_EQ(Run(50442), 0);
   const std::vector<std::string> before = Book();
+  const TPeerStore::THandler plain = peer.Store().Handler("LOAD_SMS_ADDRESS_BOOK");
   // The second row's birthday is no date: nothing may be replaced.
   EditBookTable([](TCSTable& table) { table.GetCellAt(1, 7).SetString("2001-02-30 00:00:00"); });
   EXPECT_EQ(Run(50443), 2002);
@@ -125,6 +126,7 @@ TEST_F(AddressBookBackupTest, AnUnreadableAnswerLeavesTheBookAsItWas) {
   EXPECT_EQ(Run(50443), 2002);
   EXPECT_EQ(Book(), before);
   // An id after which no id is left for the next contact made here.
+  peer.Store().SetHandler("LOAD_SMS_ADDRESS_BOOK", plain);
   EditBookTable([](TCSTable& table) { table.GetCellAt(1, 0).SetInteger(std::numeric_limits<int>::max()); });
   EXPECT_EQ(Run(50443), 2002);
   EXPECT_EQ(Book(), before);
