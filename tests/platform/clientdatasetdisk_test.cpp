@@ -69,6 +69,12 @@ struct Names {
       t->FieldByName("KEY")->SetAsString(t->FieldByName("NAME")->AsString() + Suffix);
     };
   }
+  // Opened with the two rows most cases start from.
+  void CreateWithTwo() {
+    Table.CreateDataSet();
+    Add(1, "Bert");
+    Add(2, "anna");
+  }
   void Add(int id, const std::string& name) {
     Table.Append();
     Table.FieldByName("ID")->SetAsInteger(id);
@@ -85,9 +91,7 @@ struct Names {
 TEST_F(ClientDataSetDiskTest, ASaveThatWouldWriteTheFilesOwnBytesWritesNothing) {
   const std::string path = Path("t.cds");
   Names a;
-  a.Table.CreateDataSet();
-  a.Add(1, "Bert");
-  a.Add(2, "anna");
+  a.CreateWithTwo();
   a.Table.SaveToFile(path);
   const TFileStamp written = Stamp(path);
   a.Table.SaveToFile(path);
@@ -153,9 +157,7 @@ TEST_F(ClientDataSetDiskTest, StampsThatCannotVouchForTheFileAreCheckedByItsChec
   SetFileClockForTests([] { return 0LL; });  // every stamp may miss changes
   const std::string path = Path("t.cds");
   Names a;
-  a.Table.CreateDataSet();
-  a.Add(1, "Bert");
-  a.Add(2, "anna");
+  a.CreateWithTwo();
   a.Table.SaveChangesToFile(path);
   const TFileStamp written = Stamp(path);
   EXPECT_TRUE(written.MayMissChanges);
