@@ -482,6 +482,9 @@ bool TableFileShowsExtent(int fd, const TTableFileExtent& extent) {
   std::memcpy(&crc, header + 12, 4);
   std::memcpy(&length, header + 16, 8);
   if (crc != extent.BodyCrc || length != extent.ImageSize - HeaderSize) return false;
+  // No segment after those the extent knows.
+  char next[8];
+  if (readAt(next, 8, extent.ValidSize) && std::memcmp(next, ChangeMagic, 8) == 0) return false;
   if (extent.LastSegmentSize == 0) return extent.SegmentBytes == 0;
   char segment[ChangeHeaderSize];
   if (extent.LastSegmentSize > extent.ValidSize - extent.ImageSize ||

@@ -73,11 +73,12 @@ std::vector<TFlatNode> ReadTree(TStreamBits& bits) {
   struct TPending {
     std::int32_t Node;
     int Slot;
+    int Depth;
   };
-  std::vector<TPending> stack{{0, 1}};
+  std::vector<TPending> stack{{0, 1, 0}};
   while (!stack.empty()) {
-    const int childDepth = static_cast<int>(stack.size());
     const TPending pending = stack.back();
+    const int childDepth = pending.Depth + 1;
     TChild child;
     if (bits.Bit() == 1) {
       child = ~static_cast<TChild>(bits.Byte());
@@ -89,7 +90,7 @@ std::vector<TFlatNode> ReadTree(TStreamBits& bits) {
     nodes[static_cast<std::size_t>(pending.Node)].Child[pending.Slot] = child;
     if (pending.Slot == 1) stack.back().Slot = 0;
     else stack.pop_back();
-    if (child >= 0) stack.push_back({child, 1});
+    if (child >= 0) stack.push_back({child, 1, childDepth});
   }
   return nodes;
 }
