@@ -181,6 +181,8 @@ int main(int argc, char** argv) {
   std::printf("\nratios ours:reference (time; above 1: we are slower)\n");
   std::printf("mexpkm 320-bit base, 1024-bit modulus, exponent 0xe4d:  GMP mpz_powm %s  OpenSSL BN_mod_exp %s\n",
               ratio("BM_MexpkmOurs", "BM_MexpkmGmp").c_str(), ratio("BM_MexpkmOurs", "BM_MexpkmOpenssl").c_str());
+  std::printf("  mexpkm : OpenSSL BN_mod_exp   %s (goal at most 1.00)\n",
+              ratio("BM_MexpkmOurs", "BM_MexpkmOpenssl").c_str());
   std::printf("cipher 64 KiB, against OpenSSL Blowfish ECB:  encrypt %s  decrypt %s\n",
               ratio("BM_CipherEncryptOurs", "BM_CipherEncryptOpenssl").c_str(),
               ratio("BM_CipherDecryptOurs", "BM_CipherDecryptOpenssl").c_str());

@@ -250,5 +250,12 @@ int main(int argc, char** argv) {
                 ratio("Decompress").c_str());
   }
   std::printf("size: compressed bytes ours / zlib; compress, decompress: time ours / zlib (above 1: we are slower)\n");
+  for (int which = 0; which < 2; ++which) {
+    const auto a = reporter.Times.find("BM_HuffmanDecompressOurs/" + std::to_string(which));
+    const auto b = reporter.Times.find("BM_HuffmanDecompressZlib/" + std::to_string(which));
+    if (a != reporter.Times.end() && b != reporter.Times.end() && b->second > 0)
+      std::printf("  decompress %s : zlib Huffman-only   %.2f (goal at most 1.00)\n", kTextNames[which],
+                  a->second / b->second);
+  }
   return 0;
 }

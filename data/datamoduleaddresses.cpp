@@ -113,15 +113,10 @@ TDisplayedReceiver FromEntry(const TBookEntry& e) {
 
 }  // namespace
 
-TAddressBookFields::TAddressBookFields(TClientDataSet& book)
-    : Id(book.FieldByName("ADDRESS_BOOK_ID")),
-      Type(book.FieldByName("TYPE")),
-      Name(book.FieldByName("NAME")),
-      EMail(book.FieldByName("EMAIL_ADDRESS")),
-      Cell(book.FieldByName("CELL_PHONE")),
-      Home(book.FieldByName("HOME_PHONE")),
-      Work(book.FieldByName("WORK_PHONE")),
-      Birthday(book.FieldByName("BIRTHDAY")) {}
+TAddressBookFields::TAddressBookFields(TClientDataSet& book) {
+  LookUpFields(book, {{&Id, "ADDRESS_BOOK_ID"}, {&Type, "TYPE"}, {&Name, "NAME"}, {&EMail, "EMAIL_ADDRESS"},
+                      {&Cell, "CELL_PHONE"}, {&Home, "HOME_PHONE"}, {&Work, "WORK_PHONE"}, {&Birthday, "BIRTHDAY"}});
+}
 
 // ---- Creation ---------------------------------------------------------------------------------
 
@@ -200,8 +195,15 @@ void TDataModuleAddresses::CustomerSelected(int customerId) {
 
 void TDataModuleAddresses::RefreshListIds() {
   ListIds.clear();
-  for (const TBookEntry& e : ReadEntries(CDSAddressBook))
-    if (e.IsList) ListIds.push_back(std::to_string(e.Id));
+  TClientDataSet& t = CDSAddressBook;
+  if (!t.Active()) return;
+  // Only the two fields it needs: the walk runs over every entry at each log-on.
+  TField* id = t.FieldByName("ADDRESS_BOOK_ID");
+  TField* type = t.FieldByName("TYPE");
+  const TBookmark mark = t.GetBookmark();
+  for (t.First(); !t.Eof(); t.Next())
+    if (type->AsString() == "L") ListIds.push_back(std::to_string(id->AsInteger()));
+  if (!mark.IsEmpty() && t.BookmarkValid(mark)) t.GotoBookmark(mark);
 }
 
 int TDataModuleAddresses::AppendDistributionList() {

@@ -56,6 +56,10 @@ struct ProgressRun {
 
 }  // namespace
 
+void LookUpFields(TClientDataSet& table, std::initializer_list<std::pair<TField**, const char*>> fields) {
+  for (const auto& [field, name] : fields) *field = table.FieldByName(name);
+}
+
 void EmptyDataSet(TClientDataSet& table) {
   while (table.RecordCount() >= 1) table.Delete();
 }

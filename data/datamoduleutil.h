@@ -4,10 +4,13 @@
 // file does not exist yet: the table starts empty and takes the records of the newest older file,
 // field by field for the fields both layouts share.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TClientDataSet;
+class TField;
 
 // File names below the data directory, "/" included. A name changes only when its table's
 // fields change. Note the reminder file: no dot before "cds".
@@ -34,6 +37,10 @@ inline constexpr char ContentTopFileName[] = "/content_top10x.1.06.cds";
 
 // "Übertrage Daten aus vorheriger Version...": the caption of every transfer.
 constexpr int MsgTransferFromPreviousVersion = 51551;
+
+// Looks every named field up once (FieldByName: a missing one raises) and stores it where its
+// pointer says: for code that reads the same fields row after row.
+void LookUpFields(TClientDataSet& table, std::initializer_list<std::pair<TField**, const char*>> fields);
 
 // While the table shows a record (filter and link as they are), deletes the current one.
 void EmptyDataSet(TClientDataSet& table);

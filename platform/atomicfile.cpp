@@ -1,7 +1,9 @@
 #include "platform/atomicfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -36,7 +38,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view contents, unsigned mode,
-                         std::string* error) {
+                         std::string* error, TFileStamp* written) {
   const std::string target = FollowLinks(path);
   // The temporary is a hidden file: a crash before the rename may leave it behind, and it must
   // then never pass for a file of the target's name pattern (the table files' version search
@@ -51,9 +53,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, uns
   bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAll(fd, contents) &&
             ::fsync(fd) == 0;
   if (!ok) Fail(error, "write " + temp);
-  if (::close(fd) != 0 && ok) ok = Fail(error, "close " + temp);
   if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = Fail(error, "rename to " + target);
   if (!ok) {
+    ::close(fd);
     ::unlink(temp.c_str());
     return false;
   }
@@ -64,6 +66,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, uns
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  // The stamp of our own file, which the rename gave a new status-change time; the file is kept
+  // open until then so that its inode cannot have gone to another one.
+  if (written && !StampOfOpenFile(fd, *written)) *written = TFileStamp{};
+  ::close(fd);
   return true;
 }
 
@@ -90,6 +96,31 @@ bool ReadWholeFile(const std::string& path, std::string& contents, bool* missing
 
 namespace {
 
+std::function<long long()>& FileClock() {
+  static std::function<long long()> clock;
+  return clock;
+}
+
+long long FileClockNow() {
+  if (FileClock()) return FileClock()();
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Times in whole seconds come from a file system that keeps no finer ones (some keep two).
+// Otherwise the file system and the coarse clock tick together; a tick is a few milliseconds,
+// and one more is allowed for a clock read just before the tick turned.
+bool MayMissChanges(long long statusChanged) {
+  constexpr long long Second = 1000000000LL;
+  timespec resolution{};
+  ::clock_getres(CLOCK_REALTIME_COARSE, &resolution);
+  const long long tick =
+      std::max<long long>(static_cast<long long>(resolution.tv_sec) * Second + resolution.tv_nsec, 1000000LL);
+  const long long granularity = statusChanged % Second == 0 ? 2 * Second : 2 * tick;
+  return FileClockNow() < statusChanged + granularity;
+}
+
 bool StampOf(const struct stat& info, TFileStamp& stamp) {
   if (!S_ISREG(info.st_mode)) return false;
   stamp.Device = static_cast<unsigned long long>(info.st_dev);
@@ -98,6 +129,7 @@ bool StampOf(const struct stat& info, TFileStamp& stamp) {
   stamp.Modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
   stamp.StatusChanged = static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec;
   stamp.Mode = static_cast<unsigned>(info.st_mode & 07777);
+  stamp.MayMissChanges = MayMissChanges(stamp.StatusChanged);
   return true;
 }
 
@@ -112,6 +144,9 @@ bool StampOfOpenFile(int fd, TFileStamp& stamp) {
   struct stat info{};
   return ::fstat(fd, &info) == 0 && StampOf(info, stamp);
 }
+
+
+void SetFileClockForTests(std::function<long long()> clock) { FileClock() = std::move(clock); }
 
 bool AppendToFile(const std::string& path, std::string_view bytes, TFileStamp& stamp, std::string* error) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);

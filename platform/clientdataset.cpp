@@ -343,10 +343,30 @@ void TClientDataSet::LoadFromView(std::string_view bytes, bool& mapped, TTableFi
   OpenWith(std::move(rows));
 }
 
-bool TClientDataSet::MatchesDisk(const std::string& path, bool calcToo) const {
+bool TClientDataSet::MatchesDisk(const std::string& path, bool calcToo) {
   if (diskGeneration_ != generation_ || diskPath_ != path || (calcToo && !diskCalcEqual_)) return false;
   TFileStamp stamp;
-  return StampOfFile(path, stamp) && stamp == diskStamp_;
+  return StillOnDisk(path, stamp);
+}
+
+bool TClientDataSet::StillOnDisk(const std::string& path, TFileStamp& stamp) {
+  if (diskGeneration_ == 0 || diskPath_ != path || !StampOfFile(path, stamp) || !(stamp == diskStamp_)) return false;
+  if (!diskStamp_.MayMissChanges) return true;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool same = StillOnDisk(fd, stamp);
+  ::close(fd);
+  return same;
+}
+
+bool TClientDataSet::StillOnDisk(int fd, TFileStamp& stamp) {
+  if (diskGeneration_ == 0 || !StampOfOpenFile(fd, stamp) || !(stamp == diskStamp_)) return false;
+  if (!diskStamp_.MayMissChanges) return true;
+  // A file changed in the tick the stamp shows keeps the stamp: its checksums tell. Once the
+  // clock has moved on, the stamp taken before they were read vouches for it from then on.
+  if (!TableFileShowsExtent(fd, diskExtent_)) return false;
+  if (!stamp.MayMissChanges) diskStamp_ = stamp;
+  return true;
 }
 
 void TClientDataSet::RememberDisk(const std::string& path, const TFileStamp& stamp, const TTableFileExtent& extent,
@@ -414,9 +434,9 @@ void TClientDataSet::SaveToFile(const std::string& path) {
   }
   diskGeneration_ = 0;
   std::string error;
-  if (!WriteFileAtomically(path, bytes, 0600, &error))
+  if (!WriteFileAtomically(path, bytes, 0600, &error, &stamp))
     throw EDBClient(Prefix() + "Tabellendatei '" + path + "' kann nicht geschrieben werden: " + error);
-  if (StampOfFile(path, stamp)) RememberDisk(path, stamp, WholeFileExtent(bytes));
+  RememberDisk(path, stamp, WholeFileExtent(bytes));
 }
 
 void TClientDataSet::SaveChangesToFile(const std::string& path) {
@@ -425,8 +445,7 @@ void TClientDataSet::SaveChangesToFile(const std::string& path) {
   CheckBrowseMode();
   if (MatchesDisk(path, true)) return;
   TFileStamp stamp;
-  if (diskGeneration_ == 0 || diskPath_ != path || !diskCalcEqual_ || !StampOfFile(path, stamp) ||
-      !(stamp == diskStamp_) || stamp.Mode != 0600 || stamp.Size != diskExtent_.ValidSize) {
+  if (!diskCalcEqual_ || !StillOnDisk(path, stamp) || stamp.Mode != 0600 || stamp.Size != diskExtent_.ValidSize) {
     SaveToFile(path);
     return;
   }
@@ -459,6 +478,8 @@ void TClientDataSet::SaveChangesToFile(const std::string& path) {
   TTableFileExtent extent = diskExtent_;
   extent.ValidSize += segment.size();
   extent.SegmentBytes += segment.size();
+  extent.LastSegmentSize = segment.size();
+  std::memcpy(&extent.LastSegmentCrc, segment.data() + 8, 4);
   RememberDisk(path, stamp, extent, kept);
 }
 
@@ -480,8 +501,8 @@ void TClientDataSet::LoadFromFile(const std::string& path) {
   }
   TFileStamp stamp;
   const bool stamped = StampOfOpenFile(fd, stamp);
-  if (stamped && Active() && !parent_ && diskGeneration_ == generation_ && diskPath_ == path && stamp == diskStamp_ &&
-      (fieldDefs_.Count() == 0 || layout_.SameLayout(fieldDefs_))) {
+  if (stamped && Active() && !parent_ && diskGeneration_ == generation_ && diskPath_ == path &&
+      (fieldDefs_.Count() == 0 || layout_.SameLayout(fieldDefs_)) && StillOnDisk(fd, stamp)) {
     // The rows hold the file's values already: open them again as a load would, with new
     // bookmarks and the calculated fields computed afresh.
     ::close(fd);
@@ -587,7 +608,10 @@ void TClientDataSet::EnsureView() const {
       sorted_.clear();
       sorted_.reserve(store->Rows.size());
       for (const auto& row : store->Rows) sorted_.push_back(row.get());
-      std::sort(sorted_.begin(), sorted_.end(), [this](const TRow* a, const TRow* b) { return RowLess(a, b); });
+      // Tables are mostly kept in the order of their index (appended by date, saved sorted), so
+      // one pass often shows that there is nothing to sort.
+      const auto less = [this](const TRow* a, const TRow* b) { return RowLess(a, b); };
+      if (!std::is_sorted(sorted_.begin(), sorted_.end(), less)) std::sort(sorted_.begin(), sorted_.end(), less);
       sortedGeneration_ = generation_;
       sortedIndex_ = indexFields_;
     }

@@ -357,7 +357,11 @@ private:
   std::size_t diskIntact_ = 0;
   void MarkEdited(const TRow* row);
   void MarkMoved(const TRowStore& store, std::size_t position);
-  bool MatchesDisk(const std::string& path, bool calcToo) const;
+  bool MatchesDisk(const std::string& path, bool calcToo);
+  // The file at path is still the one remembered (its stamp, and where the stamp cannot vouch
+  // for the contents, the checksums in the file); stamp is the file's now.
+  bool StillOnDisk(const std::string& path, TFileStamp& stamp);
+  bool StillOnDisk(int fd, TFileStamp& stamp);
   // sameRows: the file's first rows that are still the table's first rows, unchanged.
   void RememberDisk(const std::string& path, const TFileStamp& stamp, const TTableFileExtent& extent,
                     std::size_t sameRows = 0);

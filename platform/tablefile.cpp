@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/fieldvalue.h"
 
@@ -434,6 +435,8 @@ void DecodeTableFileWithChanges(std::string_view bytes, TFieldDefs& defs, TRowSt
   std::uint32_t bodyCrc;
   std::memcpy(&bodyCrc, bytes.data() + 12, 4);
   std::size_t at = imageSize;
+  std::uint64_t lastSize = 0;
+  std::uint32_t lastCrc = 0;
   while (at < bytes.size()) {
     const std::string_view rest = bytes.substr(at);
     if (rest.size() < ChangeHeaderSize || std::memcmp(rest.data(), ChangeMagic, 8) != 0) {
@@ -454,12 +457,41 @@ void DecodeTableFileWithChanges(std::string_view bytes, TFieldDefs& defs, TRowSt
     Reader r(body.data(), body.data() + body.size());
     ApplyChanges(r, readDefs, bodyCrc, readRows);
     at += ChangeHeaderSize + static_cast<std::size_t>(size);
+    lastSize = ChangeHeaderSize + size;
+    lastCrc = crc;
   }
   for (std::size_t k = 0; k < readRows.Rows.size(); ++k) readRows.Rows[k]->Order = static_cast<std::int64_t>(k + 1) * 1024;
   extent.BodyCrc = bodyCrc;
   extent.ImageSize = imageSize;
   extent.ValidSize = at;
   extent.SegmentBytes = at - imageSize;
+  extent.LastSegmentSize = lastSize;
+  extent.LastSegmentCrc = lastCrc;
   defs = std::move(readDefs);
   rows = std::move(readRows);
+}
+
+bool TableFileShowsExtent(int fd, const TTableFileExtent& extent) {
+  auto readAt = [fd](char* buffer, std::size_t size, std::uint64_t offset) {
+    return ::pread(fd, buffer, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
+  };
+  char header[HeaderSize];
+  std::uint32_t crc;
+  std::uint64_t length;
+  if (extent.ImageSize < HeaderSize || !readAt(header, HeaderSize, 0) || std::memcmp(header, Magic, 8) != 0) return false;
+  std::memcpy(&crc, header + 12, 4);
+  std::memcpy(&length, header + 16, 8);
+  if (crc != extent.BodyCrc || length != extent.ImageSize - HeaderSize) return false;
+  // No segment after those the extent knows.
+  char next[8];
+  if (readAt(next, 8, extent.ValidSize) && std::memcmp(next, ChangeMagic, 8) == 0) return false;
+  if (extent.LastSegmentSize == 0) return extent.SegmentBytes == 0;
+  char segment[ChangeHeaderSize];
+  if (extent.LastSegmentSize > extent.ValidSize - extent.ImageSize ||
+      !readAt(segment, ChangeHeaderSize, extent.ValidSize - extent.LastSegmentSize) ||
+      std::memcmp(segment, ChangeMagic, 8) != 0)
+    return false;
+  std::memcpy(&crc, segment + 8, 4);
+  std::memcpy(&length, segment + 12, 8);
+  return crc == extent.LastSegmentCrc && length == extent.LastSegmentSize - ChangeHeaderSize;
 }

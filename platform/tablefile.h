@@ -54,7 +54,13 @@ struct TTableFileExtent {
   std::uint64_t ImageSize = 0;    // header and body
   std::uint64_t ValidSize = 0;    // up to the end of the last whole segment
   std::uint64_t SegmentBytes = 0; // ValidSize - ImageSize
+  std::uint64_t LastSegmentSize = 0;  // header included; 0 without segments
+  std::uint32_t LastSegmentCrc = 0;
 };
+
+// True when the file open as fd carries the checksums and lengths the extent was taken from, in
+// its header and in its last segment's: short of reading it, that its bytes are those.
+bool TableFileShowsExtent(int fd, const TTableFileExtent& extent);
 
 // The changes one segment carries (rows point into the table; see the format above).
 struct TTableChanges {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "protocol/huffmanbitreader8bit.h"
+#include "protocol/huffmandecoder8bit.h"
 #include "protocol/huffmanbitwriter8bit.h"
 #include "protocol/huffmanexceptions.h"
 #include "protocol/huffmantable.h"
@@ -78,10 +78,7 @@ void THuffman8Bit::Decompress(std::string_view input, std::string& output) {
   const auto trailer = static_cast<std::int8_t>(input.back());
   if (trailer < 0 || trailer > 8) throw EHuffmanError(5004);
   const std::uint64_t totalBits = (static_cast<std::uint64_t>(input.size()) - 2) * 8 + static_cast<std::uint64_t>(trailer);
-  THuffmanBitReader8Bit reader(input, totalBits);
-  reader.ReadBit();  // the root's node bit
-  THuffmanNode8Bit root(reader);
-  while (reader.HasMore()) output += static_cast<char>(root.DecodeSymbol());
+  THuffmanDecoder8Bit::Decode(input, totalBits, output);
 }
 
 std::string THuffman8Bit::Compress(std::string_view input) {

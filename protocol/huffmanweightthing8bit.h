@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "protocol/huffmanbitreader8bit.h"
 #include "protocol/huffmanbitwriter8bit.h"
 #include "protocol/huffmantable.h"
 
@@ -20,9 +19,6 @@ public:
   virtual int Weight() const = 0;
   // Writes this subtree and records the code of each of its leaves.
   virtual void BuildCodes(std::uint64_t code, int length, THuffmanTable& table, THuffmanBitWriter8Bit& writer) = 0;
-  // Follows the bits of the reader down to a leaf.
-  virtual std::uint8_t DecodeSymbol() = 0;
-  virtual void SetReader(THuffmanBitReader8Bit* reader) = 0;
 
   const TKind Kind;
 };
@@ -33,8 +29,6 @@ public:
 
   int Weight() const override { return Count; }
   void BuildCodes(std::uint64_t code, int length, THuffmanTable& table, THuffmanBitWriter8Bit& writer) override;
-  std::uint8_t DecodeSymbol() override { return Symbol; }
-  void SetReader(THuffmanBitReader8Bit*) override {}
 
   const std::uint8_t Symbol;
 
@@ -45,24 +39,17 @@ private:
 class THuffmanNode8Bit : public THuffmanWeightThing8Bit {
 public:
   // A tree of byte symbols is at most this deep (256 leaves in a chain); a stream that carries a
-  // deeper one is refused rather than followed down without end.
+  // deeper one is refused (huffmandecoder8bit.h) rather than followed down without end.
   static constexpr int MaxDepth = 255;
 
   THuffmanNode8Bit(std::unique_ptr<THuffmanWeightThing8Bit> one, std::unique_ptr<THuffmanWeightThing8Bit> zero);
-  // Reads the node's two subtrees (One first) from the stream; the node's own bit 0 has been
-  // read. depth is the node's distance from the root. EHuffmanError 5003 for a stream cut short
-  // or a tree deeper than MaxDepth.
-  THuffmanNode8Bit(THuffmanBitReader8Bit& reader, int depth = 0);
 
   // The children's weights, fixed once the node is built.
   int Weight() const override { return Sum; }
   void BuildCodes(std::uint64_t code, int length, THuffmanTable& table, THuffmanBitWriter8Bit& writer) override;
-  std::uint8_t DecodeSymbol() override;
-  void SetReader(THuffmanBitReader8Bit* reader) override;
 
 private:
   std::unique_ptr<THuffmanWeightThing8Bit> One;
   std::unique_ptr<THuffmanWeightThing8Bit> Zero;
-  THuffmanBitReader8Bit* Reader = nullptr;
   int Sum;
 };

@@ -96,85 +96,152 @@ Limbs Remainder(const Limbs& u, std::size_t uLength, const Limbs& v, std::size_t
   return rest;
 }
 
-// Montgomery arithmetic modulo an odd m of n limbs, R = 2^(64n).
+// Montgomery products modulo an odd m of n limbs, R = 2^(64n), on plain limb arrays. Written
+// for any n; the hot sizes are instantiated with n fixed so that the compiler unrolls them.
+constexpr std::size_t MaxLimbs = LINT::MaxDigits / 4 + 1;
+using LimbArray = std::array<Limb, MaxLimbs>;
+
+bool Below(const Limb* a, const Limb* b, std::size_t n) {
+  for (std::size_t j = n; j-- > 0;) {
+    if (a[j] != b[j]) return a[j] < b[j];
+  }
+  return false;
+}
+
+// r := t - m when t (n limbs plus the carry limb top) is not below m, else t; r has n limbs.
+inline void ReduceOnce(Limb* r, const Limb* t, Limb top, const Limb* m, std::size_t n) {
+  if (top == 0 && Below(t, m, n)) {
+    std::copy_n(t, n, r);
+    return;
+  }
+  Limb borrow = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const Wide d = static_cast<Wide>(t[j]) - m[j] - borrow;
+    r[j] = static_cast<Limb>(d);
+    borrow = static_cast<Limb>(d >> LimbBits) & 1;
+  }
+}
+
+// r := a * b / R mod m (a, b below m; r may be a or b), interleaving product and reduction.
+template <std::size_t FixedN>
+void MultiplyLimbs(Limb* r, const Limb* a, const Limb* b, const Limb* m, Limb mInverseNegated, std::size_t runtimeN) {
+  const std::size_t n = FixedN ? FixedN : runtimeN;
+  Limb t[MaxLimbs + 2] = {};
+  for (std::size_t i = 0; i < n; ++i) {
+    Limb carry = 0;
+    const Limb bi = b[i];
+    for (std::size_t j = 0; j < n; ++j) {
+      const Wide s = static_cast<Wide>(a[j]) * bi + t[j] + carry;
+      t[j] = static_cast<Limb>(s);
+      carry = static_cast<Limb>(s >> LimbBits);
+    }
+    Wide s = static_cast<Wide>(t[n]) + carry;
+    t[n] = static_cast<Limb>(s);
+    t[n + 1] = static_cast<Limb>(s >> LimbBits);
+
+    const Limb u = t[0] * mInverseNegated;
+    s = static_cast<Wide>(u) * m[0] + t[0];
+    carry = static_cast<Limb>(s >> LimbBits);
+    for (std::size_t j = 1; j < n; ++j) {
+      s = static_cast<Wide>(u) * m[j] + t[j] + carry;
+      t[j - 1] = static_cast<Limb>(s);
+      carry = static_cast<Limb>(s >> LimbBits);
+    }
+    s = static_cast<Wide>(t[n]) + carry;
+    t[n - 1] = static_cast<Limb>(s);
+    t[n] = t[n + 1] + static_cast<Limb>(s >> LimbBits);
+  }
+  ReduceOnce(r, t, t[n], m, n);
+}
+
+// r := a * a / R mod m: the square with each cross product once and doubled, then reduced.
+template <std::size_t FixedN>
+void SquareLimbs(Limb* r, const Limb* a, const Limb* m, Limb mInverseNegated, std::size_t runtimeN) {
+  const std::size_t n = FixedN ? FixedN : runtimeN;
+  Limb t[2 * MaxLimbs + 1] = {};
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    Limb carry = 0;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const Wide s = static_cast<Wide>(a[i]) * a[j] + t[i + j] + carry;
+      t[i + j] = static_cast<Limb>(s);
+      carry = static_cast<Limb>(s >> LimbBits);
+    }
+    t[i + n] = carry;
+  }
+  t[2 * n - 1] = t[2 * n - 2] >> (LimbBits - 1);
+  for (std::size_t k = 2 * n - 2; k > 0; --k) t[k] = (t[k] << 1) | (t[k - 1] >> (LimbBits - 1));
+  t[0] <<= 1;
+  Limb carry = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Wide square = static_cast<Wide>(a[i]) * a[i];
+    Wide s = static_cast<Wide>(t[2 * i]) + static_cast<Limb>(square) + carry;
+    t[2 * i] = static_cast<Limb>(s);
+    s = static_cast<Wide>(t[2 * i + 1]) + static_cast<Limb>(square >> LimbBits) + static_cast<Limb>(s >> LimbBits);
+    t[2 * i + 1] = static_cast<Limb>(s);
+    carry = static_cast<Limb>(s >> LimbBits);
+  }
+  Limb extra = 0;  // the carry above t[i + n]
+  for (std::size_t i = 0; i < n; ++i) {
+    const Limb u = t[i] * mInverseNegated;
+    Limb c = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      const Wide s = static_cast<Wide>(u) * m[j] + t[i + j] + c;
+      t[i + j] = static_cast<Limb>(s);
+      c = static_cast<Limb>(s >> LimbBits);
+    }
+    const Wide s = static_cast<Wide>(t[i + n]) + c + extra;
+    t[i + n] = static_cast<Limb>(s);
+    extra = static_cast<Limb>(s >> LimbBits);
+  }
+  ReduceOnce(r, t + n, extra, m, n);
+}
+
 class Montgomery {
 public:
-  explicit Montgomery(Limbs modulus) : M(std::move(modulus)), N(M.size()), T(N + 2) {
+  explicit Montgomery(const Limbs& modulus) : N(modulus.size()) {
+    std::copy(modulus.begin(), modulus.end(), M.begin());
     Limb inverse = 1;  // m0^-1 mod 2^64 by Newton's iteration (m0 odd)
     for (int i = 0; i < 6; ++i) inverse *= 2 - M[0] * inverse;
     MInverseNegated = Limb{0} - inverse;
     // R^2 mod m as the remainder of 2^(128n).
     Limbs square(2 * N + 1, 0);
     square[2 * N] = 1;
-    RSquared = Remainder(square, square.size(), M, N);
+    const Limbs rest = Remainder(square, square.size(), modulus, N);
+    std::copy(rest.begin(), rest.end(), RSquared.begin());
+    switch (N) {
+      case 8: Use<8>(); break;
+      case 16: Use<16>(); break;
+      case 32: Use<32>(); break;
+      default: Use<0>(); break;
+    }
   }
 
   // r := a * b / R mod m, for a, b below m. r may be a or b.
-  void Multiply(Limb* r, const Limb* a, const Limb* b) {
-    std::fill(T.begin(), T.end(), 0);
-    for (std::size_t i = 0; i < N; ++i) {
-      Limb carry = 0;
-      const Limb bi = b[i];
-      for (std::size_t j = 0; j < N; ++j) {
-        const Wide s = static_cast<Wide>(a[j]) * bi + T[j] + carry;
-        T[j] = static_cast<Limb>(s);
-        carry = static_cast<Limb>(s >> LimbBits);
-      }
-      Wide s = static_cast<Wide>(T[N]) + carry;
-      T[N] = static_cast<Limb>(s);
-      T[N + 1] = static_cast<Limb>(s >> LimbBits);
+  void Multiply(Limb* r, const Limb* a, const Limb* b) const { Product(r, a, b, M.data(), MInverseNegated, N); }
+  void Square(Limb* r, const Limb* a) const { Squared(r, a, M.data(), MInverseNegated, N); }
 
-      const Limb u = T[0] * MInverseNegated;
-      s = static_cast<Wide>(u) * M[0] + T[0];
-      carry = static_cast<Limb>(s >> LimbBits);
-      for (std::size_t j = 1; j < N; ++j) {
-        s = static_cast<Wide>(u) * M[j] + T[j] + carry;
-        T[j - 1] = static_cast<Limb>(s);
-        carry = static_cast<Limb>(s >> LimbBits);
-      }
-      s = static_cast<Wide>(T[N]) + carry;
-      T[N - 1] = static_cast<Limb>(s);
-      T[N] = T[N + 1] + static_cast<Limb>(s >> LimbBits);
-    }
-    if (T[N] != 0 || !Below(T.data(), M.data())) {
-      Limb borrow = 0;
-      for (std::size_t j = 0; j < N; ++j) {
-        const Limb before = T[j];
-        T[j] = before - M[j] - borrow;
-        borrow = (before < M[j] || before - M[j] < borrow) ? 1 : 0;
-      }
-    }
-    std::copy_n(T.begin(), N, r);
-  }
-
-  Limbs ToMontgomery(const Limbs& a) {
-    Limbs r(N);
-    Multiply(r.data(), a.data(), RSquared.data());
-    return r;
-  }
-
-  Limbs FromMontgomery(const Limbs& a) {
-    Limbs one(N, 0), r(N);
+  void ToMontgomery(Limb* r, const Limb* a) const { Multiply(r, a, RSquared.data()); }
+  void FromMontgomery(Limb* r, const Limb* a) const {
+    LimbArray one{};
     one[0] = 1;
-    Multiply(r.data(), a.data(), one.data());
-    return r;
+    Multiply(r, a, one.data());
   }
 
   std::size_t Size() const { return N; }
 
 private:
-  bool Below(const Limb* a, const Limb* b) const {
-    for (std::size_t j = N; j-- > 0;) {
-      if (a[j] != b[j]) return a[j] < b[j];
-    }
-    return false;
+  template <std::size_t FixedN>
+  void Use() {
+    Product = &MultiplyLimbs<FixedN>;
+    Squared = &SquareLimbs<FixedN>;
   }
 
-  Limbs M;
   std::size_t N;
-  Limbs T;
+  LimbArray M{};
+  LimbArray RSquared{};
   Limb MInverseNegated = 0;
-  Limbs RSquared;
+  void (*Product)(Limb*, const Limb*, const Limb*, const Limb*, Limb, std::size_t) = nullptr;
+  void (*Squared)(Limb*, const Limb*, const Limb*, Limb, std::size_t) = nullptr;
 };
 
 int WindowBits(std::size_t exponentBits) {
@@ -188,12 +255,13 @@ int WindowBits(std::size_t exponentBits) {
 // base ^ exponent mod modulus by sliding windows over the exponent's bits, with Montgomery
 // products. The modulus is odd and above 1; base and exponent may be of any size.
 Limbs PowerModulo(const Limbs& base, const Limbs& exponent, const Limbs& modulus) {
-  Montgomery mont(modulus);
+  const Montgomery mont(modulus);
   const std::size_t n = mont.Size();
   const std::size_t baseLength = SignificantLimbs(base, base.size());
-  Limbs reduced(n, 0);
+  LimbArray reduced{};
   if (baseLength >= n) {
-    reduced = Remainder(base, baseLength, modulus, n);
+    const Limbs rest = Remainder(base, baseLength, modulus, n);
+    std::copy(rest.begin(), rest.end(), reduced.begin());
   } else {
     std::copy_n(base.begin(), baseLength, reduced.begin());
   }
@@ -203,29 +271,32 @@ Limbs PowerModulo(const Limbs& base, const Limbs& exponent, const Limbs& modulus
       expLength == 0 ? 0 : LimbBits * expLength - std::countl_zero(exponent[expLength - 1]);
   auto bit = [&](std::size_t i) { return static_cast<unsigned>((exponent[i / LimbBits] >> (i % LimbBits)) & 1); };
 
-  Limbs one(n, 0);
-  one[0] = 1;
-  Limbs result = mont.ToMontgomery(one);
-  if (expBits == 0) return mont.FromMontgomery(result);
+  LimbArray result{};
+  Limbs out(n);
+  if (expBits == 0) {
+    LimbArray one{};
+    one[0] = 1;
+    mont.ToMontgomery(result.data(), one.data());
+    mont.FromMontgomery(out.data(), result.data());
+    return out;
+  }
 
   // Odd powers base^1, base^3, ... base^(2^k - 1).
   const int k = WindowBits(expBits);
-  std::vector<Limbs> odd(std::size_t{1} << (k - 1));
-  odd[0] = mont.ToMontgomery(reduced);
-  if (odd.size() > 1) {
-    Limbs square(n);
-    mont.Multiply(square.data(), odd[0].data(), odd[0].data());
-    for (std::size_t i = 1; i < odd.size(); ++i) {
-      odd[i].resize(n);
-      mont.Multiply(odd[i].data(), odd[i - 1].data(), square.data());
-    }
+  const std::size_t oddCount = std::size_t{1} << (k - 1);
+  std::array<LimbArray, 32> odd;
+  mont.ToMontgomery(odd[0].data(), reduced.data());
+  if (oddCount > 1) {
+    LimbArray square;
+    mont.Square(square.data(), odd[0].data());
+    for (std::size_t i = 1; i < oddCount; ++i) mont.Multiply(odd[i].data(), odd[i - 1].data(), square.data());
   }
 
   bool started = false;
   std::size_t i = expBits;
   while (i > 0) {
     if (!bit(i - 1)) {
-      if (started) mont.Multiply(result.data(), result.data(), result.data());
+      if (started) mont.Square(result.data(), result.data());
       --i;
       continue;
     }
@@ -235,7 +306,7 @@ Limbs PowerModulo(const Limbs& base, const Limbs& exponent, const Limbs& modulus
     unsigned value = 0;
     for (std::size_t j = i; j-- > low;) value = (value << 1) | bit(j);
     if (started) {
-      for (std::size_t j = low; j < i; ++j) mont.Multiply(result.data(), result.data(), result.data());
+      for (std::size_t j = low; j < i; ++j) mont.Square(result.data(), result.data());
       mont.Multiply(result.data(), result.data(), odd[value >> 1].data());
     } else {
       result = odd[value >> 1];
@@ -243,7 +314,8 @@ Limbs PowerModulo(const Limbs& base, const Limbs& exponent, const Limbs& modulus
     }
     i = low;
   }
-  return mont.FromMontgomery(result);
+  mont.FromMontgomery(out.data(), result.data());
+  return out;
 }
 
 int DigitValue(char c) {

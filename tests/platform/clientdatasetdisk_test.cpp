@@ -25,7 +25,10 @@ protected:
     std::string pattern = (fs::temp_directory_path() / "clientdatasetdisk_test.XXXXXX").string();
     dir_ = ::mkdtemp(pattern.data());
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    SetFileClockForTests(nullptr);
+    fs::remove_all(dir_);
+  }
   std::string Path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -66,6 +69,12 @@ struct Names {
       t->FieldByName("KEY")->SetAsString(t->FieldByName("NAME")->AsString() + Suffix);
     };
   }
+  // Opened with the two rows most cases start from.
+  void CreateWithTwo() {
+    Table.CreateDataSet();
+    Add(1, "Bert");
+    Add(2, "anna");
+  }
   void Add(int id, const std::string& name) {
     Table.Append();
     Table.FieldByName("ID")->SetAsInteger(id);
@@ -82,9 +91,7 @@ struct Names {
 TEST_F(ClientDataSetDiskTest, ASaveThatWouldWriteTheFilesOwnBytesWritesNothing) {
   const std::string path = Path("t.cds");
   Names a;
-  a.Table.CreateDataSet();
-  a.Add(1, "Bert");
-  a.Add(2, "anna");
+  a.CreateWithTwo();
   a.Table.SaveToFile(path);
   const TFileStamp written = Stamp(path);
   a.Table.SaveToFile(path);
@@ -142,6 +149,45 @@ TEST_F(ClientDataSetDiskTest, ASaveThatWouldWriteTheFilesOwnBytesWritesNothing) 
   EXPECT_EQ(d.Keys(), "Bert!;anna!;");
   d.Table.SaveToFile(path);
   EXPECT_EQ(Stamp(path), recalculated);
+}
+
+// Right after a write the file system's clock may not have left the tick the file's times show,
+// so another change in that tick would keep the stamp: the file's checksums decide then.
+TEST_F(ClientDataSetDiskTest, StampsThatCannotVouchForTheFileAreCheckedByItsChecksums) {
+  SetFileClockForTests([] { return 0LL; });  // every stamp may miss changes
+  const std::string path = Path("t.cds");
+  Names a;
+  a.CreateWithTwo();
+  a.Table.SaveChangesToFile(path);
+  const TFileStamp written = Stamp(path);
+  EXPECT_TRUE(written.MayMissChanges);
+  a.Table.SaveToFile(path);
+  a.Table.SaveChangesToFile(path);
+  EXPECT_EQ(Stamp(path), written);
+
+  // Appends go on, and the file is then known by its last segment too.
+  a.Add(3, "Carl");
+  a.Table.SaveChangesToFile(path);
+  const TFileStamp appended = Stamp(path);
+  EXPECT_EQ(appended.Inode, written.Inode);
+  a.Table.SaveChangesToFile(path);
+  a.Table.SaveToFile(path);
+  EXPECT_EQ(Stamp(path), appended);
+  a.Table.LoadFromFile(path);
+  EXPECT_EQ(a.Keys(), "Bert;anna;Carl;");
+
+  // Another writer's bytes of the same length in the same file are written over.
+  Names b;
+  b.Table.CreateDataSet();
+  b.Add(1, "Bart");
+  b.Add(2, "anne");
+  b.Add(3, "Cora");
+  b.Table.SaveToFile(Path("b.cds"));
+  std::string other = Read(Path("b.cds"));
+  other.resize(static_cast<std::size_t>(appended.Size), '\0');
+  Write(path, other);
+  a.Table.SaveChangesToFile(path);
+  EXPECT_TRUE(Loaded(path) == a.Table.SaveToBytes());
 }
 
 TEST_F(ClientDataSetDiskTest, ReloadingTheFileTheRowsHoldGivesWhatALoadGives) {

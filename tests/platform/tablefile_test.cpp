@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include "platform/fieldvalue.h"
 
 namespace {
@@ -74,6 +80,60 @@ TEST(TableFile, LayoutsReadBackAsWrittenAndBadDefaultsAreRefused) {
   TFieldDefs bad;
   bad.Add("ID", ftInteger).SetDefault("twelve");
   EXPECT_THROW(DecodeTableFile(EncodeTableFile(bad, rows), read, readRows), EDBClient);
+}
+
+}  // namespace
+
+namespace {
+
+// A file's header and last segment tell whether it holds what an extent was taken from.
+TEST(TableFile, TheChecksumsOfAFileShowWhetherItHoldsAnExtent) {
+  TFieldDefs defs;
+  defs.Add("NAME", ftString, 8);
+  auto rowsOf = [](const std::vector<std::string>& names) {
+    TRowStore rows;
+    for (const auto& name : names) {
+      rows.Rows.push_back(std::make_unique<TRow>());
+      rows.Rows.back()->Cells = {TCell(name)};
+    }
+    return rows;
+  };
+  const TRowStore two = rowsOf({"a", "b"}), three = rowsOf({"a", "b", "c"});
+  const std::string image = EncodeTableFile(defs, two);
+  TTableChanges changes;
+  changes.KeptRows = 2;
+  changes.Appended.push_back(three.Rows[2].get());
+  std::uint32_t bodyCrc;
+  std::memcpy(&bodyCrc, image.data() + 12, 4);
+  const std::string segment = EncodeTableChanges(defs, bodyCrc, changes);
+
+  const std::string path = (std::filesystem::temp_directory_path() / ("tablefile_test." + std::to_string(::getpid()))).string();
+  auto shows = [&](const std::string& bytes, const TTableFileExtent& extent) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    const bool result = TableFileShowsExtent(fd, extent);
+    ::close(fd);
+    return result;
+  };
+  TFieldDefs readDefs;
+  TRowStore readRows;
+  TTableFileExtent plain, withSegment;
+  DecodeTableFileWithChanges(image, readDefs, readRows, plain);
+  DecodeTableFileWithChanges(image + segment, readDefs, readRows, withSegment);
+  EXPECT_EQ(withSegment.LastSegmentSize, segment.size());
+
+  EXPECT_TRUE(shows(image, plain));
+  EXPECT_TRUE(shows(image + segment, withSegment));
+  EXPECT_FALSE(shows(image + segment, plain));     // a segment it does not know of
+  EXPECT_FALSE(shows(image, withSegment));         // the segment is gone
+  EXPECT_FALSE(shows(EncodeTableFile(defs, rowsOf({"x", "y"})), plain));  // other rows, same length
+  std::string otherSegment = segment;
+  otherSegment.back() ^= 1;
+  std::uint32_t crc = Crc32(std::string_view(otherSegment).substr(20));
+  std::memcpy(otherSegment.data() + 8, &crc, 4);
+  EXPECT_FALSE(shows(image + otherSegment, withSegment));
+  EXPECT_FALSE(shows("", plain));
+  std::filesystem::remove(path);
 }
 
 }  // namespace

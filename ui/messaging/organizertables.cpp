@@ -1,24 +1,18 @@
 #include "ui/messaging/organizertables.h"
 
 #include "data/datamoduleemail.h"
+#include "data/datamoduleutil.h"
 #include "data/datamodulesms.h"
 #include "foundation/datacollectionreseller.h"
 #include "ui/messaging/frorganizer.h"
 
 bool OrganizerEMail() { return DataCollectionReseller && DataCollectionReseller->EMailFeatures && DataModuleEMail; }
 
-THistoryRow::THistoryRow(TClientDataSet& history)
-    : table_(history),
-      tree_(history.FieldByName("TREE")),
-      deleted_(history.FieldByName("DELETE")),
-      changed_(history.FieldByName("CHANGED")),
-      received_(history.FieldByName("RECEIVED")),
-      ids_(history.FieldByName("QUEUE_IDS")),
-      sender_(history.FieldByName("SMS_SENDER")),
-      receiver_(history.FieldByName("RECEIVER")),
-      text_(history.FieldByName("SMS_TEXT")),
-      type_(history.FieldByName("SMS_TYPE")),
-      date_(history.FieldByName("SENT_DATE")) {}
+THistoryRow::THistoryRow(TClientDataSet& history) : table_(history) {
+  LookUpFields(history, {{&tree_, "TREE"}, {&deleted_, "DELETE"}, {&changed_, "CHANGED"}, {&received_, "RECEIVED"},
+                         {&ids_, "QUEUE_IDS"}, {&sender_, "SMS_SENDER"}, {&receiver_, "RECEIVER"},
+                         {&text_, "SMS_TEXT"}, {&type_, "SMS_TYPE"}, {&date_, "SENT_DATE"}});
+}
 
 std::string THistoryRow::Tree() const { return tree_->AsString(); }
 bool THistoryRow::Deleted() const { return deleted_->AsBoolean(); }
