@@ -183,7 +183,10 @@ int GetWelcomeCredits(TPeerStore& store, const TCSDataString& request, TCSDataSt
     if (id != account.customerId && sent.first == phone) return kPhoneUsed;
   }
   auto& sent = service.welcomeSent[account.customerId];
-  sent = {phone, "W" + std::to_string(account.customerId)};
+  // The code is "W" and the customer number, cut to the eight characters the program's code
+  // field takes (the peer program's numbers are longer than the service's).
+  sent = {phone, "W" + std::to_string(account.customerId % 10'000'000)};
+  if (store.OnWelcomeCodeSent) store.OnWelcomeCodeSent(phone, sent.second);
   answer.AddParam(TCSParam("credits", service.welcomeCredits));
   return TPeerStore::ResultOk;
 }

@@ -86,6 +86,8 @@ public:
   std::string NextConfCode;
   // What the service would mail: the registration code of a sign-up, and again on request.
   std::function<void(const std::string& email, const std::string& code)> OnCodeMailed;
+  // The welcome credit code that the service sends by SMS, and the number it goes to.
+  std::function<void(const std::string& phone, const std::string& code)> OnWelcomeCodeSent;
   std::string NextCellPhoneCode = "4711";
   int NextCustomerId = 5001;
   // The city check's postal codes.

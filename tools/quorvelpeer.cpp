@@ -70,6 +70,11 @@ int main(int argc, char** argv) {
     std::printf("quorvel-peer: registration code for %s: %s\n", email.c_str(), code.c_str());
     std::fflush(stdout);
   };
+  // Nor does anybody receive its SMS: the welcome credit code is shown there too.
+  peer.Store().OnWelcomeCodeSent = [](const std::string& phone, const std::string& code) {
+    std::printf("quorvel-peer: welcome credit code for +%s: %s\n", phone.c_str(), code.c_str());
+    std::fflush(stdout);
+  };
   try {
     peer.Start();
   } catch (const std::exception& e) {

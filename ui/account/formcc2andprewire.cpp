@@ -118,6 +118,7 @@ QWidget* TFormCC2AndPreWire::BuildAmountStep() {
   EAmount->setMaxLength(AmountLength);
   EAmount->setFixedWidth(70);
   frame->addWidget(EAmount);
+  ShapeAmountError->setFixedSize(EAmount->width() + 4, EAmount->sizeHint().height() + 4);
   amount->addWidget(ShapeAmountError);
   amount->addWidget(Text(page, "Euro"));
   amount->addStretch();
@@ -125,7 +126,9 @@ QWidget* TFormCC2AndPreWire::BuildAmountStep() {
 
   auto* grid = new QGridLayout;
   const auto row = [&](int r, const char* caption, QLabel*& panel) {
-    grid->addWidget(Text(page, caption), r, 0);
+    QLabel* label = Text(page, caption);
+    label->setWordWrap(false);
+    grid->addWidget(label, r, 0);
     panel = Panel(page);
     grid->addWidget(panel, r, 1);
   };

@@ -25,11 +25,13 @@ namespace {
 constexpr int StatusRequestCode = 50457;
 constexpr int StatusRedeemCode = 50455;
 
+constexpr int ResultNoMoreFree = 92;
 constexpr int ResultWrongCode = 93;
 constexpr int ResultSentToAnotherPhone = 97;
 constexpr int ResultPhoneHadCode = 98;
 
 constexpr int MsgWrongCode = 11141;
+constexpr int MsgNoMoreFree = 11144;
 constexpr int MsgInvalidCellPhone = 11161;
 constexpr int MsgSentToAnotherPhone = 11162;
 constexpr int MsgPhoneHadCode = 11163;
@@ -190,7 +192,7 @@ void TFormGetWelcomeCredits::UpdatePhoneDisplay() {
 
 void TFormGetWelcomeCredits::RequestCode() {
   if (!CBSendAgain->isHidden() && !CBSendAgain->isChecked()) {
-    ShowPageByName(Notebook1, "page3");
+    ShowCodePage();
     return;
   }
   std::string countryCode, subscriber;
@@ -236,7 +238,12 @@ void TFormGetWelcomeCredits::RequestCode() {
   customer.Post();
   DataModuleCust->SaveCustomer();
   UpdatePhoneDisplay();
+  ShowCodePage();
+}
+
+void TFormGetWelcomeCredits::ShowCodePage() {
   ShowPageByName(Notebook1, "page3");
+  ECode->setFocus();
 }
 
 void TFormGetWelcomeCredits::RedeemCode() {
@@ -252,6 +259,8 @@ void TFormGetWelcomeCredits::RedeemCode() {
   const int result = RunAccountStep(StatusRedeemCode);
   if (result == -1) return;
   if (result == ResultWrongCode) return MsgBox->Error(MsgWrongCode);
+  // Free credits only come to an account with little left: the purchase's own message says so.
+  if (result == ResultNoMoreFree) return MsgBox->Error(MsgNoMoreFree);
   if (result != 0) return MsgBox->Error(UnexpectedResultMessage(result));
 
   TClientDataSet& customer = Customer();

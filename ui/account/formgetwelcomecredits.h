@@ -42,4 +42,7 @@ public:
 
   // Shows the wizard modally; the main window's and the settings' way in.
   static int Run();
+
+private:
+  void ShowCodePage();
 };

@@ -55,7 +55,9 @@ TFormPaybox::TFormPaybox(QWidget* owner) : TForm("TFormPaybox", owner) {
   layout->addLayout(head);
 
   auto* number = new QHBoxLayout;
-  number->addWidget(Text(this, "Ihre paybox-Nummer:"));
+  QLabel* numberLabel = Text(this, "Ihre paybox-Nummer:");
+  numberLabel->setWordWrap(false);
+  number->addWidget(numberLabel);
   CBCountryCode = new QComboBox(this);
   for (const char* code : kCountryCodes) CBCountryCode->addItem(ToQString(code));
   EPayboxNumber = new QLineEdit(this);
@@ -93,7 +95,9 @@ TFormPaybox::TFormPaybox(QWidget* owner) : TForm("TFormPaybox", owner) {
   layout->addLayout(grid);
 
   auto* signUp = new QHBoxLayout;
-  signUp->addWidget(Text(this, "Sie haben noch keine paybox?"));
+  QLabel* signUpHint = Text(this, "Sie haben noch keine paybox?");
+  signUpHint->setWordWrap(false);
+  signUp->addWidget(signUpHint);
   LSignUp = new TClickLabel(ToQString("Hier freischalten."), this);
   SetFontColor(LSignUp, 0xFF0000);
   signUp->addWidget(LSignUp);

@@ -74,10 +74,13 @@ constexpr int MsgPayboxAuthorization = 30824;
 constexpr int ResellerWithoutHints = 393;
 constexpr int NewVersionAfterServerAction = 1;
 
-constexpr int ContentLeft = 160;
-constexpr int MethodWidth = 272;
-constexpr int InfoLeft = 436;
-constexpr int DiscountLeft = 470;
+// The methods' captions, then their info link, the discount note and the paybox mark, within the
+// page's smallest width.
+constexpr int ContentLeft = 156;
+constexpr int MethodWidth = 330;
+constexpr int InfoLeft = 490;
+constexpr int DiscountLeft = 522;
+constexpr int PayboxMarkLeft = 578;
 constexpr int PanelWidth = 406;
 
 void UpdateCreditsDisplay() {
@@ -160,9 +163,9 @@ TFrameCredits::TFrameCredits(QWidget* parent) : QWidget(parent) {
          &TFrameCredits::LInfoPayByCreditCardClick, RBPayByCreditCard);
   method(pmPaybox, "Paybox - Sicher bezahlen per Handy!", &TFrameCredits::LInfoPayByPaybox,
          &TFrameCredits::LInfoPayByPayboxClick, RBPayByPaybox);
-  LPayByPreWireDiscount = Label(this, "+ Mengenrabatt");
-  LPayByCreditCardDiscount = Label(this, "+ Mengenrabatt");
-  LPayByPayboxDiscount = Label(this, "+ Mengenrabatt");
+  LPayByPreWireDiscount = Label(this, "+ Rabatt");
+  LPayByCreditCardDiscount = Label(this, "+ Rabatt");
+  LPayByPayboxDiscount = Label(this, "+ Rabatt");
   methods_[pmPreWire].Discount = LPayByPreWireDiscount;
   methods_[pmCreditCard].Discount = LPayByCreditCardDiscount;
   methods_[pmPaybox].Discount = LPayByPayboxDiscount;
@@ -219,17 +222,17 @@ void TFrameCredits::UpdatePaymentOptions() {
     method.Button->setEnabled(place.Enabled);
     method.Button->setVisible(place.Enabled);
     const int top = method.Button->y() + 1;
-    method.Info->setGeometry(InfoLeft, top, 30, 16);
+    method.Info->setGeometry(InfoLeft, top, DiscountLeft - InfoLeft - 2, 16);
     method.Info->setVisible(place.Enabled);
     if (method.Discount) {
-      method.Discount->setGeometry(DiscountLeft, top, 100, 16);
+      method.Discount->setGeometry(DiscountLeft, top, PayboxMarkLeft - DiscountLeft - 2, 16);
       method.Discount->setVisible(place.Enabled);
     }
   }
   const int paybox = RBPayByPaybox->y();
-  IPaybox->move(DiscountLeft + 104, paybox + 1);
-  LPayboxHint->setGeometry(ContentLeft + 20, paybox + 16, 170, 16);
-  LPayboxLink->setGeometry(ContentLeft + 192, paybox + 16, 120, 16);
+  IPaybox->move(PayboxMarkLeft, paybox + 1);
+  LPayboxHint->setGeometry(ContentLeft + 20, paybox + 16, LPayboxHint->sizeHint().width(), 16);
+  LPayboxLink->setGeometry(LPayboxHint->geometry().right() + 5, paybox + 16, LPayboxLink->sizeHint().width(), 16);
   for (QWidget* w : std::initializer_list<QWidget*>{IPaybox, LPayboxHint, LPayboxLink})
     w->setVisible(layout.Methods[pmPaybox].Enabled);
   BtnSelectPaymentNext->setGeometry(ContentLeft, layout.NextButtonTop, 90, 21);

@@ -112,6 +112,13 @@ TEST_F(WelcomeCreditsTest, ANewNumberGetsTheCodeAndRedeemingItConfirmsTheNumber)
     d.BtnNext->click();
     EXPECT_EQ(d.ModalResult(), mrNone);
 
+    // More than 10 credits left: no free credits, and the purchase's message says why.
+    peer.Store().WithLock([](TPeerStore& s) { PeerSmsService(s).Account(4711).credits = 200; });
+    TestDialogs().Expect(IDOK, "nicht mehr als 10 Credits");
+    d.ECode->setText("W4711");
+    d.BtnNext->click();
+    peer.Store().WithLock([](TPeerStore& s) { PeerSmsService(s).Account(4711).credits = 0; });
+
     // The account's address was changed meanwhile and is unconfirmed again: redeeming confirms
     // it and redeems once more.
     peer.Store().WithLock([](TPeerStore& s) { s.FindById(4711)->confirmed = false; });
