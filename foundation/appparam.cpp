@@ -103,6 +103,8 @@ void TAppParam::Load() {
   bDoNotRemindSaving = ini.ReadBool("addressbook", "bDoNotRemindSaving", false);
 
   sLastSelectedNode = ini.ReadString("history-tree", "sLastSelectedNode", "");
+  sImportContactsSource = ini.ReadString("import", "sImportContactsSource", "");
+  sImportCalendarSource = ini.ReadString("import", "sImportCalendarSource", "");
 
   sPriceList = ini.ReadString("prices/discounts", "sPriceList", "");
   iSMSPrice = ini.ReadInteger("prices/discounts", "iSMSPrice", 15);
@@ -206,6 +208,8 @@ void TAppParam::Save() {
     ini.WriteBool("addressbook", "bDoNotRemindSaving", bDoNotRemindSaving);
 
     ini.WriteString("history-tree", "sLastSelectedNode", sLastSelectedNode);
+    ini.WriteString("import", "sImportContactsSource", sImportContactsSource);
+    ini.WriteString("import", "sImportCalendarSource", sImportCalendarSource);
 
     ini.WriteString("prices/discounts", "sPriceList", sPriceList);
     ini.WriteInteger("prices/discounts", "iSMSPrice", iSMSPrice);

@@ -214,7 +214,8 @@ TEST_F(AppParamTest, WhatSaveWritesReadsBackTheSame) {
       &TAppParam::sPreWireAccountNumber, &TAppParam::sPreWireRoutingNumber,
       &TAppParam::sPreWireBankName,    &TAppParam::sNoRingtonesHead,
       &TAppParam::sNoRingtonesBody,    &TAppParam::sMailInfoPosition,
-      &TAppParam::sMCFontName};
+      &TAppParam::sMCFontName,         &TAppParam::sImportContactsSource,
+      &TAppParam::sImportCalendarSource};
   const std::vector<TDateTime TAppParam::*> dates = {
       &TAppParam::dtLastAskedForUpdate,  &TAppParam::dtLastAddrBookChange,
       &TAppParam::dtLastAddrBookSave,    &TAppParam::dtPricesDiscountsLastUpdated2,

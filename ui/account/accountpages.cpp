@@ -1,6 +1,8 @@
 #include "ui/account/accountpages.h"
 
 #include "transactions/smssender.h"
+#include "ui/account/formimportaddresses.h"
+#include "ui/account/formoutlookimportselector.h"
 #include "ui/account/frameaddressbook.h"
 #include "ui/account/frmyaccount.h"
 #include "ui/main/formquorvel.h"
@@ -8,6 +10,11 @@
 
 void InstallAccountPages() {
   TStartupDialogs& seams = StartupDialogs();
+  seams.ImportFromOutlook = RunOutlookImport;
+  seams.ImportAddressFile = [] {
+    TFormImportAddresses dialog;
+    return dialog.ShowModal();
+  };
   seams.CreatePage = [next = seams.CreatePage](int page, QWidget* window) -> QWidget* {
     if (page == PageMyAccount) {
       auto* frame = new TFrameMyAccount(window);

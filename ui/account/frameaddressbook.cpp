@@ -187,7 +187,7 @@ TFrameAddressBook::TFrameAddressBook(QWidget* parent) : QWidget(parent) {
   BtnSave = MakeButton(PButtons, "BtnSave", "Adressen sichern", &TFrameAddressBook::BtnSaveClick, this);
   BtnLoad = MakeButton(PButtons, "BtnLoad", "Adressen laden", &TFrameAddressBook::BtnLoadClick, this);
   BtnReadOutlook =
-      MakeButton(PButtons, "BtnReadOutlook", "Outlook auslesen", &TFrameAddressBook::BtnReadOutlookClick, this);
+      MakeButton(PButtons, "BtnReadOutlook", "Kontaktdateien lesen", &TFrameAddressBook::BtnReadOutlookClick, this);
   BtnImport = MakeButton(PButtons, "BtnImport", "Importieren", &TFrameAddressBook::BtnImportClick, this);
   BtnPrint = MakeButton(PButtons, "BtnPrint", "", &TFrameAddressBook::BtnPrintClick, this);
   BtnPrint->SetGlyph(PrintGlyph());
