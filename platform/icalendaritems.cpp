@@ -3,6 +3,8 @@
 #include <libical/ical.h>
 
 #include <cmath>
+#include <ctime>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -43,14 +45,19 @@ const icaltimezone* ZoneOf(icalcomponent* root, icalproperty* property, const ic
 bool LocalTime(const icaltimetype& time, const icaltimezone* zone, TDateTime& result) {
   if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time)) return false;
   if (time.is_date) return TryEncodeDate(time.year, time.month, time.day, result);
+  int year = time.year, month = time.month, day = time.day, hour = time.hour, minute = time.minute,
+      second = time.second;
   if (zone) {
-    result = UnixToDateTime(static_cast<std::int64_t>(icaltime_as_timet_with_zone(time, zone)));
-    return result > -693594;  // after 01.01.0001
+    const std::time_t utc = icaltime_as_timet_with_zone(time, zone);
+    std::tm local{};
+    if (!localtime_r(&utc, &local)) return false;
+    year = local.tm_year + 1900, month = local.tm_mon + 1, day = local.tm_mday;
+    hour = local.tm_hour, minute = local.tm_min, second = local.tm_sec;
   }
-  TDateTime day, clock;
-  if (!TryEncodeDate(time.year, time.month, time.day, day) || !TryEncodeTime(time.hour, time.minute, time.second, 0, clock))
-    return false;
-  result = day + clock;
+  // Years the program cannot hold (a zone may also push 31.12.9999 over the edge) are no time.
+  TDateTime date, clock;
+  if (!TryEncodeDate(year, month, day, date) || !TryEncodeTime(hour, minute, second, 0, clock)) return false;
+  result = EncodeDateTime(year, month, day, hour, minute, second, 0);
   return true;
 }
 

@@ -197,6 +197,9 @@ TEST_F(ICalendarItemsTest, RemindersSubjectsAndOtherItems) {
        "BEGIN:VTODO\r\nUID:t\r\nSUMMARY:x\r\nEND:VTODO\r\nBEGIN:VJOURNAL\r\nUID:j\r\nEND:VJOURNAL\r\n" +
            Event(start + "RECURRENCE-ID:20300519T120000Z\r\nSUMMARY:verschoben\r\n") + Event("SUMMARY:ohne Beginn\r\n"),
        {"IPM.Task", "IPM.Activity", "IPM.Appointment"}},
+      {"an alarm in a year the program cannot hold",
+       Event("DTSTART;VALUE=DATE:20300101\r\nSUMMARY:S\r\n" + Alarm("TRIGGER;VALUE=DATE-TIME:10145615T230000Z")),
+       {"IPM.Appointment|01.01.2030|-|S"}},
       {"text that is no UTF-8 is 1252", Event(start + "SUMMARY:Geb\xFChr\r\n"),
        {"IPM.Appointment|12.05.2030 14:00:00|-|Geb\xFChr"}},
       {"UTF-8", Event(start + "SUMMARY:Geb\xC3\xBChr \xE2\x82\xAC\r\n"),

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -53,6 +54,20 @@ private:
 }  // namespace
 
 QPushButton* NewButton(QWidget* parent, const char* caption) { return new QPushButton(ToQString(caption), parent); }
+
+QLabel* NewBoldLabel(QWidget* parent, const char* caption) {
+  auto* label = new QLabel(ToQString(caption), parent);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  return label;
+}
+
+QLabel* NewTextLabel(QWidget* parent, const char* text) {
+  auto* label = new QLabel(ToQString(text), parent);
+  label->setWordWrap(true);
+  return label;
+}
 
 void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons) {
   auto* row = new QHBoxLayout;

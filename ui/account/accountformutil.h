@@ -8,6 +8,7 @@
 #include "platform/datetime.h"
 
 class QBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -15,6 +16,9 @@ class QWidget;
 
 // A push button with a 1252 caption.
 QPushButton* NewButton(QWidget* parent, const char* caption);
+// A label of 1252 text: a bold heading, or a text that wraps at the dialog's width.
+QLabel* NewBoldLabel(QWidget* parent, const char* caption);
+QLabel* NewTextLabel(QWidget* parent, const char* text);
 // The buttons right-aligned in one row at the foot of the layout; the first is the default.
 void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons);
 

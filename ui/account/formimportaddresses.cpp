@@ -28,20 +28,6 @@ constexpr int MsgNoData = 11852;
 constexpr int MsgColumnTaken = 11853;
 constexpr int MsgColumn = 52451;
 
-QLabel* StepLabel(QWidget* parent, const char* text) {
-  auto* label = new QLabel(ToQString(text), parent);
-  QFont bold = label->font();
-  bold.setBold(true);
-  label->setFont(bold);
-  return label;
-}
-
-QLabel* Explanation(QWidget* parent, const char* text) {
-  auto* label = new QLabel(ToQString(text), parent);
-  label->setWordWrap(true);
-  return label;
-}
-
 bool DesktopOpenDialog(QWidget* parent, std::string& fileName) {
   const QString chosen = QFileDialog::getOpenFileName(
       parent, ToQString("Datei ausw\xE4hlen"), QString(),
@@ -58,23 +44,23 @@ TFormImportAddresses::TFormImportAddresses(QWidget* owner) : TForm("TFormImportA
   setWindowTitle(ToQString("Adressen importieren"));
   resize(640, 720);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(StepLabel(this, "Importieren von Adressen:"));
-  layout->addWidget(Explanation(this, "\xDC" "ber dieses Formular k\xF6nnen Sie aus einer formatierten Textdatei "
+  layout->addWidget(NewBoldLabel(this, "Importieren von Adressen:"));
+  layout->addWidget(NewTextLabel(this, "\xDC" "ber dieses Formular k\xF6nnen Sie aus einer formatierten Textdatei "
                                       "Adressen in Ihr Adressbuch importieren.  Die Textdatei kann von einem "
                                       "beliebigen Programm wie z. B. Excel oder Access erstellt werden."));
 
-  layout->addWidget(StepLabel(this, "Schritt 1:  Datei ausw\xE4hlen"));
+  layout->addWidget(NewBoldLabel(this, "Schritt 1:  Datei ausw\xE4hlen"));
   auto* load = new QHBoxLayout;
   BtnLoad = NewButton(this, "Datei ausw\xE4hlen");
   LFileName = new QLabel(ToQString("Keine Datei ausgew\xE4hlt"), this);
   load->addWidget(BtnLoad);
   load->addWidget(LFileName, 1);
   layout->addLayout(load);
-  layout->addWidget(Explanation(this, "Speichern oder exportieren Sie Ihre Tabelle in dem entsprechenden Programm als "
+  layout->addWidget(NewTextLabel(this, "Speichern oder exportieren Sie Ihre Tabelle in dem entsprechenden Programm als "
                                       "Text (*.txt, *.csv, *.asc oder *.tab) und geben Sie unten das Format an."));
 
-  layout->addWidget(StepLabel(this, "Schritt 2:  Trennzeichen und Textbegrenzungszeichen ausw\xE4hlen"));
-  layout->addWidget(Explanation(this, "Welches Trennzeichen unterteilt Ihre Felder? W\xE4hlen Sie das passende "
+  layout->addWidget(NewBoldLabel(this, "Schritt 2:  Trennzeichen und Textbegrenzungszeichen ausw\xE4hlen"));
+  layout->addWidget(NewTextLabel(this, "Welches Trennzeichen unterteilt Ihre Felder? W\xE4hlen Sie das passende "
                                       "Trennzeichen aus, und beobachten Sie unten in der Vorschau, wie sich Ihre "
                                       "Tabelle dadurch \xE4ndert."));
   PanelFrom = new QWidget(this);
@@ -107,7 +93,7 @@ TFormImportAddresses::TFormImportAddresses(QWidget* owner) : TForm("TFormImportA
   qualifier->addStretch();
   layout->addLayout(qualifier);
 
-  layout->addWidget(StepLabel(this, "Vorschau:"));
+  layout->addWidget(NewBoldLabel(this, "Vorschau:"));
   LVList = new TSortedListView(this);
   LVList->setRootIsDecorated(false);
   LVList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -116,8 +102,8 @@ TFormImportAddresses::TFormImportAddresses(QWidget* owner) : TForm("TFormImportA
   LVList->setMinimumHeight(150);
   layout->addWidget(LVList, 1);
 
-  layout->addWidget(StepLabel(this, "Schritt 3:  Spalten ausw\xE4hlen"));
-  layout->addWidget(Explanation(this, "Welche Felder wollen Sie \xFC" "bernehmen?  W\xE4hlen Sie die entsprechenden "
+  layout->addWidget(NewBoldLabel(this, "Schritt 3:  Spalten ausw\xE4hlen"));
+  layout->addWidget(NewTextLabel(this, "Welche Felder wollen Sie \xFC" "bernehmen?  W\xE4hlen Sie die entsprechenden "
                                       "Felder, die Sie in Ihr Adressbuch \xFC" "bernehmen wollen.  Falls eine Spalte "
                                       "nicht vorhanden ist, lassen Sie diese einfach leer."));
   auto* columns = new QGridLayout;

@@ -23,14 +23,6 @@ constexpr int MsgEnterCategories = 11704;
 constexpr int MsgTakeOverContacts = 52101;
 constexpr int MsgTakeOverCalendar = 52102;
 
-QLabel* BoldLabel(QWidget* parent, const char* text) {
-  auto* label = new QLabel(ToQString(text), parent);
-  QFont bold = label->font();
-  bold.setBold(true);
-  label->setFont(bold);
-  return label;
-}
-
 // A menu at the button offers a folder tree or one export file.
 std::string DesktopSourceChooser(QPushButton* button, bool calendar, const std::string& current) {
   QMenu menu(button);
@@ -54,13 +46,11 @@ TFormOutlookImportSelector::TFormOutlookImportSelector(QWidget* owner, bool cale
     : TForm("TFormOutlookImportSelector", owner), Calendar(calendar) {
   setMinimumWidth(460);
   auto* layout = new QVBoxLayout(this);
-  Label1 = new QLabel(ToQString("Ihre Kontakt- und Kalenderdaten k\xF6nnen in verschiedenen Unterordnern abgelegt und "
-                                "verschiedenen Kategorien zugeordnet sein."),
-                      this);
-  Label1->setWordWrap(true);
+  Label1 = NewTextLabel(this, "Ihre Kontakt- und Kalenderdaten k\xF6nnen in verschiedenen Unterordnern abgelegt und "
+                              "verschiedenen Kategorien zugeordnet sein.");
   layout->addWidget(Label1);
 
-  LSourceCaption = BoldLabel(this, calendar ? "Kalenderdateien" : "Kontaktdateien");
+  LSourceCaption = NewBoldLabel(this, calendar ? "Kalenderdateien" : "Kontaktdateien");
   layout->addWidget(LSourceCaption);
   auto* source = new QHBoxLayout;
   LSource = new QLabel(this);
@@ -70,7 +60,7 @@ TFormOutlookImportSelector::TFormOutlookImportSelector(QWidget* owner, bool cale
   source->addWidget(BtnSource);
   layout->addLayout(source);
 
-  Label2 = BoldLabel(this, "Ordner");
+  Label2 = NewBoldLabel(this, "Ordner");
   RBAllFolders = new QRadioButton(ToQString("Alle Ordner importieren"), this);
   RBSelectedFolders = new QRadioButton(ToQString("Bei jedem Ordner fragen, ob er importiert werden soll"), this);
   RBAllFolders->setChecked(true);
@@ -84,7 +74,7 @@ TFormOutlookImportSelector::TFormOutlookImportSelector(QWidget* owner, bool cale
   layout->addWidget(Label2);
   layout->addWidget(folders);
 
-  Label3 = BoldLabel(this, "Kategorien");
+  Label3 = NewBoldLabel(this, "Kategorien");
   auto* categories = new QWidget(this);
   auto* categoryLayout = new QVBoxLayout(categories);
   categoryLayout->setContentsMargins(0, 0, 0, 0);
@@ -123,7 +113,10 @@ void TFormOutlookImportSelector::FormShow() {
 }
 
 void TFormOutlookImportSelector::ShowSource() {
-  LSource->setText(ToQString(Source.empty() ? std::string("Keine Quelle ausgew\xE4hlt") : Source));
+  const QString text = ToQString(Source.empty() ? std::string("Keine Quelle ausgew\xE4hlt") : Source);
+  // A long path keeps its start and its name; the whole one is the tip.
+  LSource->setText(LSource->fontMetrics().elidedText(text, Qt::ElideMiddle, 340));
+  LSource->setToolTip(text);
 }
 
 void TFormOutlookImportSelector::BtnSourceClick() {

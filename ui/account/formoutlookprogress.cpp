@@ -133,16 +133,18 @@ void TFormOutlookProgress::RunImport() {
   if (Calendar) appointments_ = std::make_unique<TFormOutlookCalendar>();
   else contacts_ = std::make_unique<TFormSelectContacts>();
   ItemsFound = YesToAll = NoToAll = false;
+  bool failed = false;
   std::string failure;
   try {
     std::shared_ptr<TOutlookFolder> folder = Calendar ? reader.GetCalendarFolder() : reader.GetContactsFolder();
     ImportFolder(*folder, "");
   } catch (const std::exception& e) {
+    failed = true;
     failure = e.what();
   }
   reader.Disconnect();
   running_ = false;
-  if (!failure.empty()) {
+  if (failed) {
     // The rows read so far go with the dialog: a half-read store is not offered.
     Trace("Import abgebrochen: " + failure);
     MsgBox->ErrorText("Folgendes konnte nicht gelesen werden:\n" + failure);

@@ -16,10 +16,7 @@ TFormOutlookSubFolders::TFormOutlookSubFolders(QWidget* owner) : TForm("TFormOut
   layout->addWidget(Label1);
   auto* name = new QHBoxLayout;
   Label2 = new QLabel(ToQString("Ordnername:"), this);
-  LFolderName = new QLabel(this);
-  QFont bold = LFolderName->font();
-  bold.setBold(true);
-  LFolderName->setFont(bold);
+  LFolderName = NewBoldLabel(this, "");
   name->addWidget(Label2);
   name->addWidget(LFolderName, 1);
   layout->addLayout(name);

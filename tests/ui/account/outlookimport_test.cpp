@@ -493,5 +493,5 @@ TEST_F(OutlookImportTest, OptionsDialog) {
   EXPECT_EQ(options.ModalResult(), mrOk);
   EXPECT_EQ(AppParam->sImportCalendarSource, Files("Kalender"));
   EXPECT_EQ(AppParam->sImportContactsSource, "");
-  EXPECT_EQ(FromQString(options.LSource->text()), Files("Kalender"));
+  EXPECT_EQ(FromQString(options.LSource->toolTip()), Files("Kalender"));
 }
