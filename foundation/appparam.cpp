@@ -208,8 +208,6 @@ void TAppParam::Save() {
     ini.WriteBool("addressbook", "bDoNotRemindSaving", bDoNotRemindSaving);
 
     ini.WriteString("history-tree", "sLastSelectedNode", sLastSelectedNode);
-    ini.WriteString("import", "sImportContactsSource", sImportContactsSource);
-    ini.WriteString("import", "sImportCalendarSource", sImportCalendarSource);
 
     ini.WriteString("prices/discounts", "sPriceList", sPriceList);
     ini.WriteInteger("prices/discounts", "iSMSPrice", iSMSPrice);
@@ -253,6 +251,9 @@ void TAppParam::Save() {
     ini.WriteBool("ui", "bShowWelcomeWindow", bShowWelcomeWindow);
     ini.WriteBool("ui", "bAutoSend", bAutoSend);
     ini.WriteInteger("ui", "iAutoSendMinutes", iAutoSendMinutes);
+
+    ini.WriteString("import", "sImportContactsSource", sImportContactsSource);
+    ini.WriteString("import", "sImportCalendarSource", sImportCalendarSource);
   } catch (...) {
     ini.EndUpdate();
     throw;
