@@ -79,7 +79,7 @@ TFormImportAddresses::TFormImportAddresses(QWidget* owner) : TForm("TFormImportA
   for (const auto& [button, tag] : fixed) {
     button->setProperty("delimiter", static_cast<int>(tag));
     delimiters->addWidget(button);
-    connect(button, &QRadioButton::clicked, this, [this, b = button] { RBDelimiterClick(b); });
+    ConnectClick(button, [this, b = button] { RBDelimiterClick(b); });
   }
   delimiters->addWidget(RBAnd);
   delimiters->addWidget(EAnd);
@@ -122,12 +122,12 @@ TFormImportAddresses::TFormImportAddresses(QWidget* owner) : TForm("TFormImportA
   BtnNext = NewButton(this, "Weiter >");
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnNext, BtnCancel});
-  connect(BtnLoad, &QPushButton::clicked, this, [this] { BtnLoadClick(); });
-  connect(RBAnd, &QRadioButton::clicked, this, [this] { RBAndClick(); });
+  ConnectClick(BtnLoad, [this] { BtnLoadClick(); });
+  ConnectClick(RBAnd, [this] { RBAndClick(); });
   connect(EAnd, &QLineEdit::textChanged, this, [this] { EAndChange(); });
   connect(CBTBZ, &QComboBox::currentIndexChanged, this, [this] { CBTBZChange(); });
-  connect(BtnNext, &QPushButton::clicked, this, [this] { BtnNextClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  ConnectClick(BtnNext, [this] { BtnNextClick(); });
+  ConnectClick(BtnCancel, [this] { SetModalResult(mrCancel); });
   OD1 = [this](std::string& fileName) { return DesktopOpenDialog(this, fileName); };
 }
 

@@ -87,7 +87,7 @@ TFormOutlookImportSelector::TFormOutlookImportSelector(QWidget* owner, bool cale
   MCategories->setMaximumHeight(90);
   for (QRadioButton* b : {RBAllCategories, RBAskForCategories, RBSelectedCategories}) {
     categoryLayout->addWidget(b);
-    connect(b, &QRadioButton::clicked, this, [this] { RBCategoriesClick(); });
+    ConnectClick(b, [this] { RBCategoriesClick(); });
   }
   layout->addWidget(Label3);
   layout->addWidget(categories);
@@ -96,9 +96,9 @@ TFormOutlookImportSelector::TFormOutlookImportSelector(QWidget* owner, bool cale
   BtnOK = NewButton(this, "OK");
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnOK, BtnCancel});
-  connect(BtnSource, &QPushButton::clicked, this, [this] { BtnSourceClick(); });
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  ConnectClick(BtnSource, [this] { BtnSourceClick(); });
+  ConnectClick(BtnOK, [this] { BtnOKClick(); });
+  ConnectClick(BtnCancel, [this] { SetModalResult(mrCancel); });
   OnShow = [this] { FormShow(); };
 
   ChooseSource = [this](bool forCalendar, const std::string& current) {

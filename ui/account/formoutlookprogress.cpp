@@ -77,7 +77,7 @@ TFormOutlookProgress::TFormOutlookProgress(QWidget* owner, bool calendar, bool a
   layout->addLayout(counter);
   BtnCancel = NewButton(this, "Abbruch");
   AddButtonRow(layout, {BtnCancel});
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+  ConnectClick(BtnCancel, [this] { BtnCancelClick(); });
   TimerStart.SetInterval(1);
   TimerStart.OnTimer = [this] { TimerStartTimer(); };
   OnShow = [this] { FormShow(); };

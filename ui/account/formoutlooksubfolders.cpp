@@ -28,5 +28,5 @@ TFormOutlookSubFolders::TFormOutlookSubFolders(QWidget* owner) : TForm("TFormOut
   const std::pair<QPushButton*, int> results[] = {
       {BtnYes, mrYes}, {BtnYesToAll, mrYesToAllFolders}, {BtnNo, mrNo}, {BtnNoToAll, mrNoToAllFolders}};
   for (const auto& [button, result] : results)
-    connect(button, &QPushButton::clicked, this, [this, result = result] { SetModalResult(result); });
+    ConnectClick(button, [this, result = result] { SetModalResult(result); });
 }

@@ -52,9 +52,9 @@ TFormSelectContacts::TFormSelectContacts(QWidget* owner)
   SideButtons->addWidget(RBLastNameFirstName);
   SideButtons->addWidget(RBFirstNameLastName);
   SideButtons->addStretch();
-  connect(BtnSelectCellPhones, &QPushButton::clicked, this, [this] { BtnSelectCellPhonesClick(); });
-  connect(RBLastNameFirstName, &QRadioButton::clicked, this, [this] { RBNameOrderClick(); });
-  connect(RBFirstNameLastName, &QRadioButton::clicked, this, [this] { RBNameOrderClick(); });
+  ConnectClick(BtnSelectCellPhones, [this] { BtnSelectCellPhonesClick(); });
+  ConnectClick(RBLastNameFirstName, [this] { RBNameOrderClick(); });
+  ConnectClick(RBFirstNameLastName, [this] { RBNameOrderClick(); });
 }
 
 void TFormSelectContacts::AddContact(const std::string& firstName, const std::string& lastName,

@@ -71,12 +71,12 @@ TFormTakeOver::TFormTakeOver(const std::string& className, const char* caption, 
   BtnClose = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnAdd, BtnClose});
 
-  connect(BtnSelect, &QPushButton::clicked, this, [this] { BtnSelectClick(); });
-  connect(BtnSelectAll, &QPushButton::clicked, this, [this] { BtnSelectAllClick(); });
-  connect(BtnRemove, &QPushButton::clicked, this, [this] { BtnRemoveClick(); });
-  connect(BtnRemoveAll, &QPushButton::clicked, this, [this] { BtnRemoveAllClick(); });
-  connect(BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
-  connect(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  ConnectClick(BtnSelect, [this] { BtnSelectClick(); });
+  ConnectClick(BtnSelectAll, [this] { BtnSelectAllClick(); });
+  ConnectClick(BtnRemove, [this] { BtnRemoveClick(); });
+  ConnectClick(BtnRemoveAll, [this] { BtnRemoveAllClick(); });
+  ConnectClick(BtnAdd, [this] { BtnAddClick(); });
+  ConnectClick(BtnClose, [this] { SetModalResult(mrCancel); });
   connect(LeftList, &QTreeWidget::itemDoubleClicked, this, [this] { BtnSelectClick(); });
   connect(RightList, &QTreeWidget::itemDoubleClicked, this, [this] { BtnRemoveClick(); });
   OnShow = [this] { UpdateCounts(); };
