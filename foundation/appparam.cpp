@@ -103,6 +103,8 @@ void TAppParam::Load() {
   bDoNotRemindSaving = ini.ReadBool("addressbook", "bDoNotRemindSaving", false);
 
   sLastSelectedNode = ini.ReadString("history-tree", "sLastSelectedNode", "");
+  sImportContactsSource = ini.ReadString("import", "sImportContactsSource", "");
+  sImportCalendarSource = ini.ReadString("import", "sImportCalendarSource", "");
 
   sPriceList = ini.ReadString("prices/discounts", "sPriceList", "");
   iSMSPrice = ini.ReadInteger("prices/discounts", "iSMSPrice", 15);
@@ -249,6 +251,9 @@ void TAppParam::Save() {
     ini.WriteBool("ui", "bShowWelcomeWindow", bShowWelcomeWindow);
     ini.WriteBool("ui", "bAutoSend", bAutoSend);
     ini.WriteInteger("ui", "iAutoSendMinutes", iAutoSendMinutes);
+
+    ini.WriteString("import", "sImportContactsSource", sImportContactsSource);
+    ini.WriteString("import", "sImportCalendarSource", sImportCalendarSource);
   } catch (...) {
     ini.EndUpdate();
     throw;

@@ -55,6 +55,9 @@ public:
   bool bDoNotRemindSaving = false;
   // history-tree
   std::string sLastSelectedNode;
+  // import: the folder or file the contact and the calendar import read (1252 paths)
+  std::string sImportContactsSource;
+  std::string sImportCalendarSource;
   // prices/discounts
   std::string sPriceList;
   int iSMSPrice = 15;

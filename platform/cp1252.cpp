@@ -81,3 +81,29 @@ std::string Utf8ToCp1252(std::string_view text, char replacement) {
   }
   return out;
 }
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    int extra = 0;
+    char32_t cp = lead, least = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    if ((lead >> 5) == 0x6) extra = 1, cp = lead & 0x1F, least = 0x80;
+    else if ((lead >> 4) == 0xE) extra = 2, cp = lead & 0x0F, least = 0x800;
+    else if ((lead >> 3) == 0x1E) extra = 3, cp = lead & 0x07, least = 0x10000;
+    else return false;
+    if (text.size() - i <= static_cast<std::size_t>(extra)) return false;
+    for (int k = 1; k <= extra; ++k) {
+      const unsigned char cont = static_cast<unsigned char>(text[i + k]);
+      if ((cont & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cont & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}

@@ -14,3 +14,5 @@ int UnicodeToCp1252(char32_t codePoint);
 std::string Cp1252ToUtf8(std::string_view text);
 // Characters without a 1252 byte become the replacement; malformed UTF-8 bytes too.
 std::string Utf8ToCp1252(std::string_view text, char replacement = '?');
+// True when the bytes are well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool IsValidUtf8(std::string_view text);

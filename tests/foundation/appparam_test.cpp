@@ -106,7 +106,7 @@ TEST_F(AppParamTest, AFirstStartTakesEveryDefaultAndWritesTheFileInTableOrder) {
       {"other-data", 2},  {"update", 4},       {"addressbook", 3},
       {"history-tree", 1}, {"prices/discounts", 4}, {"bank", 4},
       {"content", 4},     {"email", 17},       {"position", 3},
-      {"ui", 4}};
+      {"ui", 4},          {"import", 2}};
   const auto layout = Layout();
   ASSERT_EQ(layout.size(), expected.size());
   for (std::size_t i = 0; i < layout.size(); ++i) {
@@ -214,7 +214,8 @@ TEST_F(AppParamTest, WhatSaveWritesReadsBackTheSame) {
       &TAppParam::sPreWireAccountNumber, &TAppParam::sPreWireRoutingNumber,
       &TAppParam::sPreWireBankName,    &TAppParam::sNoRingtonesHead,
       &TAppParam::sNoRingtonesBody,    &TAppParam::sMailInfoPosition,
-      &TAppParam::sMCFontName};
+      &TAppParam::sMCFontName,         &TAppParam::sImportContactsSource,
+      &TAppParam::sImportCalendarSource};
   const std::vector<TDateTime TAppParam::*> dates = {
       &TAppParam::dtLastAskedForUpdate,  &TAppParam::dtLastAddrBookChange,
       &TAppParam::dtLastAddrBookSave,    &TAppParam::dtPricesDiscountsLastUpdated2,

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -56,6 +57,20 @@ private:
 }  // namespace
 
 QPushButton* NewButton(QWidget* parent, const char* caption) { return new QPushButton(ToQString(caption), parent); }
+
+QLabel* NewBoldLabel(QWidget* parent, const char* caption) {
+  auto* label = new QLabel(ToQString(caption), parent);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  return label;
+}
+
+QLabel* NewTextLabel(QWidget* parent, const char* text) {
+  auto* label = new QLabel(ToQString(text), parent);
+  label->setWordWrap(true);
+  return label;
+}
 
 void ConnectClick(QAbstractButton* button, std::function<void()> handler) {
   QObject::connect(button, &QAbstractButton::clicked, button, [handler = std::move(handler)] { SafeDispatch(handler); });

@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QBoxLayout;
+class QLabel;
 class QImage;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +19,9 @@ class QWidget;
 
 // A push button with a 1252 caption.
 QPushButton* NewButton(QWidget* parent, const char* caption);
+// A label of 1252 text: a bold heading, or a text that wraps at the dialog's width.
+QLabel* NewBoldLabel(QWidget* parent, const char* caption);
+QLabel* NewTextLabel(QWidget* parent, const char* text);
 // The button's click runs the handler; what it raises goes to the application's exception hook.
 void ConnectClick(QAbstractButton* button, std::function<void()> handler);
 // The buttons right-aligned in one row at the foot of the layout; the first is the default.

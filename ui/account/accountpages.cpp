@@ -6,6 +6,8 @@
 #include "foundation/appparam.h"
 #include "platform/qtext.h"
 #include "transactions/smssender.h"
+#include "ui/account/formimportaddresses.h"
+#include "ui/account/formoutlookimportselector.h"
 #include "ui/account/formearnsms.h"
 #include "ui/account/formgetwelcomecredits.h"
 #include "ui/account/frameaddressbook.h"
@@ -43,6 +45,11 @@ void InstallMailSeams(TStartupDialogs& seams) {
 
 void InstallAccountPages() {
   TStartupDialogs& seams = StartupDialogs();
+  seams.ImportFromOutlook = RunOutlookImport;
+  seams.ImportAddressFile = [] {
+    TFormImportAddresses dialog;
+    return dialog.ShowModal();
+  };
   InstallMailSeams(seams);
   // The main window offers the welcome credits after a sign-up and from the tray menu; the tray
   // menu and the credits page open the recommendation.

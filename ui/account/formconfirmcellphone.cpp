@@ -30,12 +30,6 @@ constexpr int MsgInvalidCellPhone = 11113;
 constexpr int MsgCellPhoneConfirmed = 31004;
 constexpr int MsgCodeSent = 31101;
 
-QLabel* Text(QWidget* parent, const char* cp1252) {
-  auto* label = new QLabel(ToQString(cp1252), parent);
-  label->setWordWrap(true);
-  return label;
-}
-
 }  // namespace
 
 TFormConfirmCellPhone::TFormConfirmCellPhone(QWidget* owner) : TForm("TFormConfirmCellPhone", owner) {
@@ -47,14 +41,14 @@ TFormConfirmCellPhone::TFormConfirmCellPhone(QWidget* owner) : TForm("TFormConfi
   auto* page1 = new QWidget(Notebook1);
   page1->setObjectName("page1");
   auto* p1 = new QVBoxLayout(page1);
-  p1->addWidget(Text(page1, "Ihre Handynummer:"));
+  p1->addWidget(NewTextLabel(page1, "Ihre Handynummer:"));
   LCellPhone = new QLabel(page1);
   LCellPhone->setTextFormat(Qt::PlainText);
   p1->addWidget(LCellPhone);
-  p1->addWidget(Text(page1,
+  p1->addWidget(NewTextLabel(page1,
                      "Wir schicken Ihnen einen Best\xE4tigungscode per SMS an diese Nummer.  F\xFCr den Versand "
                      "berechnen wir 1 SMS."));
-  p1->addWidget(Text(page1,
+  p1->addWidget(NewTextLabel(page1,
                      "Falls Sie bereits einen Best\xE4tigungscode erhalten haben, klicken Sie auf "
                      "\"\xDC" "berspringen\"."));
   BtnSendCode = NewButton(page1, "Best\xE4tigungscode zuschicken");
@@ -66,11 +60,11 @@ TFormConfirmCellPhone::TFormConfirmCellPhone(QWidget* owner) : TForm("TFormConfi
   auto* page2 = new QWidget(Notebook1);
   page2->setObjectName("page2");
   auto* p2 = new QVBoxLayout(page2);
-  p2->addWidget(Text(page2, "Bitte geben Sie den Best\xE4tigungscode ein, den Sie per SMS erhalten haben:"));
+  p2->addWidget(NewTextLabel(page2, "Bitte geben Sie den Best\xE4tigungscode ein, den Sie per SMS erhalten haben:"));
   EConfCode = new QLineEdit(page2);
   EConfCode->setMaxLength(CodeLength);
   p2->addWidget(EConfCode);
-  p2->addWidget(Text(page2, "Es gilt immer nur der zuletzt zugeschickte Code."));
+  p2->addWidget(NewTextLabel(page2, "Es gilt immer nur der zuletzt zugeschickte Code."));
   BtnConfirm = NewButton(page2, "Best\xE4tigen");
   BtnCancel2 = NewButton(page2, "Abbrechen");
   AddButtonRow(p2, {BtnConfirm, BtnCancel2});

@@ -155,7 +155,7 @@ TFrameAddressBook::TFrameAddressBook(QWidget* parent) : QWidget(parent) {
   BtnSave = NewPageButton(PButtons, "BtnSave", "Adressen sichern", [this] { BtnSaveClick(); });
   BtnLoad = NewPageButton(PButtons, "BtnLoad", "Adressen laden", [this] { BtnLoadClick(); });
   BtnReadOutlook =
-      NewPageButton(PButtons, "BtnReadOutlook", "Outlook auslesen", [this] { BtnReadOutlookClick(); });
+      NewPageButton(PButtons, "BtnReadOutlook", "Kontaktdateien lesen", [this] { BtnReadOutlookClick(); });
   BtnImport = NewPageButton(PButtons, "BtnImport", "Importieren", [this] { BtnImportClick(); });
   BtnPrint = NewPageButton(PButtons, "BtnPrint", "", [this] { BtnPrintClick(); });
   BtnPrint->SetGlyph(PrintGlyph());

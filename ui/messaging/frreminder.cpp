@@ -163,7 +163,7 @@ TFrameReminder::TFrameReminder(QWidget* parent) : QWidget(parent) {
   BtnDeleteEvent = MakeButton(PButtons, "L\xF6schen", [this] { BtnDeleteEventClick(); });
   BtnSaveReminderList = MakeButton(PButtons, "Events speichern", [this] { BtnSaveReminderListClick(); });
   BtnLoadEvents = MakeButton(PButtons, "Events laden", [this] { BtnLoadEventsClick(); });
-  BtnReadOutlookCalendar = MakeButton(PButtons, "Outlook auslesen", [this] { BtnReadOutlookCalendarClick(); });
+  BtnReadOutlookCalendar = MakeButton(PButtons, "Kalenderdateien lesen", [this] { BtnReadOutlookCalendarClick(); });
   // Offered once the calendar import is there.
   BtnReadOutlookCalendar->setEnabled(false);
 

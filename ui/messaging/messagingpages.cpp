@@ -99,8 +99,16 @@ QWidget* CreatePage(int page, QWidget* window) {
     }
     case PageSendSMS:
       return CreateSmsPage(window);
-    case PageReminder:
-      return Keep(new TFrameReminder(window), FrameReminder);
+    case PageReminder: {
+      auto* reminder = Keep(new TFrameReminder(window), FrameReminder);
+      // The calendar import comes with the address book's pages, installed before the window.
+      if (StartupDialogs().ImportFromOutlook)
+        reminder->SetOutlookImport([](bool calendar) {
+          const auto& import = StartupDialogs().ImportFromOutlook;
+          return import && import(calendar);
+        });
+      return reminder;
+    }
     case PageSendScreenSaver: {
       auto* screensaver = Keep(new TFrameSendScreenSaver(window), FrameSendScreenSaver);
       screensaver->ShowPriceList = ShowPriceList;

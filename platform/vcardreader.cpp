@@ -1,0 +1,258 @@
+#include "platform/vcardreader.h"
+
+#include <cctype>
+
+#include "platform/cp1252.h"
+#include "platform/textlines.h"
+
+namespace {
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool SameAscii(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// "=XX" becomes its byte; an "=" that starts no such pair stays as it is.
+std::string DecodeQuotedPrintable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '=' && i + 2 < text.size()) {
+      const int high = HexDigit(text[i + 1]), low = HexDigit(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// The bytes of a value in the 1252 code page. Without a charset, 3.0 and 4.0 text is UTF-8 and
+// 2.1 text is UTF-8 only when it reads as such; bytes that are no UTF-8 are taken as they are.
+std::string ToCp1252(const std::string& bytes, const std::string& charset, bool utf8ByDefault) {
+  const std::string cs = Upper(charset);
+  if (cs == "ISO-8859-1" || cs == "LATIN1" || cs == "WINDOWS-1252" || cs == "CP1252" || cs == "US-ASCII")
+    return bytes;
+  if (!IsValidUtf8(bytes)) return bytes;
+  if (cs.empty() && !utf8ByDefault) {
+    bool ascii = true;
+    for (unsigned char c : bytes) ascii = ascii && c < 0x80;
+    if (ascii) return bytes;
+  }
+  return Utf8ToCp1252(bytes);
+}
+
+// A line break inside a value (from quoted-printable) becomes CR LF.
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += "\r\n";
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (text[i] == '\n') {
+      out += "\r\n";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// Where the property's name and parameters end: the first ':' outside a quoted parameter value.
+std::size_t ValueColon(std::string_view line) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    else if (line[i] == ':' && !quoted) return i;
+  }
+  return std::string_view::npos;
+}
+
+// Cuts the head at ';' outside quotes.
+std::vector<std::string_view> SplitHead(std::string_view head) {
+  std::vector<std::string_view> parts;
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= head.size(); ++i) {
+    if (i < head.size() && head[i] == '"') quoted = !quoted;
+    if (i == head.size() || (head[i] == ';' && !quoted)) {
+      parts.push_back(head.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
+
+void AddParam(TVCardProperty& p, std::string_view param) {
+  const std::size_t eq = param.find('=');
+  if (eq == std::string_view::npos) {
+    // 2.1 writes a type, an encoding or a value type alone.
+    const std::string bare = Upper(TrimBlanks(param));
+    if (bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "8BIT" || bare == "7BIT")
+      p.Params.emplace_back("ENCODING", bare);
+    else if (!bare.empty())
+      p.Params.emplace_back("TYPE", bare);
+    return;
+  }
+  const std::string name = Upper(TrimBlanks(param.substr(0, eq)));
+  std::string_view values = param.substr(eq + 1);
+  // A list of values, each perhaps quoted ("TYPE=home,voice", TYPE="cell,voice").
+  std::string current;
+  bool quoted = false;
+  for (std::size_t i = 0; i <= values.size(); ++i) {
+    if (i < values.size() && values[i] == '"') {
+      quoted = !quoted;
+      continue;
+    }
+    if (i == values.size() || (values[i] == ',' && (name == "TYPE" || !quoted))) {
+      p.Params.emplace_back(name, current);
+      current.clear();
+      continue;
+    }
+    current += values[i];
+  }
+}
+
+const std::string* Param(const TVCardProperty& p, const std::string& name) {
+  for (const auto& [n, v] : p.Params)
+    if (n == name) return &v;
+  return nullptr;
+}
+
+bool IsQuotedPrintable(std::string_view head) {
+  return Upper(head).find("QUOTED-PRINTABLE") != std::string::npos;
+}
+
+TVCardProperty ParseProperty(std::string_view line, const std::string& version) {
+  const std::size_t colon = ValueColon(line);
+  if (colon == std::string_view::npos) throw EVCardError("Zeile ohne Doppelpunkt: " + std::string(line.substr(0, 40)));
+  const std::vector<std::string_view> head = SplitHead(line.substr(0, colon));
+  TVCardProperty p;
+  std::string_view name = TrimBlanks(head[0]);
+  if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) {
+    p.Group = std::string(name.substr(0, dot));
+    name = name.substr(dot + 1);
+  }
+  if (name.empty()) throw EVCardError("Eigenschaft ohne Namen");
+  for (char c : name)
+    if (!IsNameChar(c)) throw EVCardError("Ung\xFCltiger Name: " + std::string(name.substr(0, 40)));
+  p.Name = Upper(name);
+  for (std::size_t i = 1; i < head.size(); ++i) AddParam(p, head[i]);
+
+  std::string value(line.substr(colon + 1));
+  const std::string* encoding = Param(p, "ENCODING");
+  if (encoding && SameAscii(*encoding, "QUOTED-PRINTABLE")) value = DecodeQuotedPrintable(value);
+  if (encoding && (SameAscii(*encoding, "BASE64") || SameAscii(*encoding, "B"))) {
+    p.Value = value;  // binary (a photo): nothing the program reads
+    return p;
+  }
+  const std::string* charset = Param(p, "CHARSET");
+  p.Value = WithCrLf(ToCp1252(value, charset ? *charset : std::string(), version != "2.1"));
+  return p;
+}
+
+}  // namespace
+
+bool TVCardProperty::HasType(const std::string& type) const {
+  for (const auto& [n, v] : Params)
+    if (n == "TYPE" && SameAscii(v, type)) return true;
+  return false;
+}
+
+bool TVCardProperty::Preferred() const { return HasType("PREF") || Param(*this, "PREF") != nullptr; }
+
+std::string TVCardProperty::Text() const {
+  std::vector<std::string> whole = Components('\0');
+  return whole.empty() ? std::string() : whole[0];
+}
+
+std::vector<std::string> TVCardProperty::Components(char separator) const {
+  std::vector<std::string> parts(1);
+  for (std::size_t i = 0; i < Value.size(); ++i) {
+    const char c = Value[i];
+    if (c == '\\' && i + 1 < Value.size()) {
+      const char next = Value[++i];
+      parts.back() += (next == 'n' || next == 'N') ? std::string("\r\n") : std::string(1, next);
+    } else if (separator != '\0' && c == separator) {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
+const TVCardProperty* TVCard::Find(const std::string& name) const {
+  for (const TVCardProperty& p : Properties)
+    if (p.Name == name) return &p;
+  return nullptr;
+}
+
+std::vector<TVCard> ReadVCards(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  const std::vector<std::string_view> lines = SplitLines(bytes);
+  std::vector<TVCard> cards;
+  bool inCard = false;
+  for (std::size_t i = 0; i < lines.size();) {
+    // One property: its line, the folded lines after it and, for quoted-printable, the lines
+    // that a soft line break ("=" at the end) joins on.
+    std::string line(lines[i++]);
+    const bool v21 = !inCard || cards.back().Version == "2.1";
+    const std::size_t colon = ValueColon(line);
+    const bool qp = colon != std::string::npos && IsQuotedPrintable(std::string_view(line).substr(0, colon));
+    for (;;) {
+      if (qp && !line.empty() && line.back() == '=' && i < lines.size()) {
+        line.pop_back();
+        line += lines[i++];
+        continue;
+      }
+      if (i < lines.size() && !lines[i].empty() && (lines[i][0] == ' ' || lines[i][0] == '\t')) {
+        // 2.1 folds before a blank that belongs to the value; the later versions add one.
+        line += v21 && !qp ? lines[i] : lines[i].substr(1);
+        ++i;
+        continue;
+      }
+      break;
+    }
+    if (TrimBlanks(line).empty()) continue;
+
+    const std::size_t at = ValueColon(line);
+    const std::string head = at == std::string::npos ? std::string() : Upper(TrimBlanks(std::string_view(line).substr(0, at)));
+    const std::string value = at == std::string::npos ? std::string() : Upper(TrimBlanks(std::string_view(line).substr(at + 1)));
+    if (head == "BEGIN" && value == "VCARD") {
+      if (inCard) throw EVCardError("Karte in einer Karte");
+      cards.emplace_back();
+      cards.back().Version = "2.1";
+      inCard = true;
+      continue;
+    }
+    if (!inCard) throw EVCardError("Text au\xDF" "erhalb einer Karte: " + line.substr(0, 40));
+    if (head == "END") {
+      if (value != "VCARD") throw EVCardError("Unerwartetes Ende: " + line.substr(0, 40));
+      inCard = false;
+      continue;
+    }
+    TVCardProperty property = ParseProperty(line, cards.back().Version);
+    if (property.Name == "VERSION") cards.back().Version = std::string(TrimBlanks(property.Value));
+    else cards.back().Properties.push_back(std::move(property));
+  }
+  if (inCard) throw EVCardError("Die letzte Karte endet nicht");
+  if (cards.empty()) throw EVCardError("Keine vCard gefunden");
+  return cards;
+}

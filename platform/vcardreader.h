@@ -1,0 +1,47 @@
+#pragma once
+// vCard files (versions 2.1, 3.0 and 4.0) as a list of cards with their properties, the values
+// decoded into 1252 text. The reader undoes line folding, 2.1's quoted-printable values with
+// their soft line breaks, the CHARSET parameter (UTF-8 where none is given, except 2.1 text that
+// is no UTF-8), and gives 2.1's bare type parameters ("TEL;HOME;CELL:") as TYPE values. The text
+// escapes ("\,", "\;", "\n", "\\") stay in Value until Text or Components reads it, so that the
+// separators of structured values (N) and lists (CATEGORIES) can still be told apart.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/exception.h"
+
+// A file that is no vCard file: the message says where it went wrong.
+class EVCardError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+struct TVCardProperty {
+  std::string Group;  // the part before "." of a grouped name ("item1.EMAIL"), else empty
+  std::string Name;   // upper case
+  // Parameter names upper case, values without their quotes, one pair per value of a list.
+  std::vector<std::pair<std::string, std::string>> Params;
+  std::string Value;  // 1252 text; line breaks written as CR LF
+
+  // A TYPE value (or 2.1 bare parameter), case ignored.
+  bool HasType(const std::string& type) const;
+  // Marked as preferred: TYPE=PREF, or 4.0's PREF parameter.
+  bool Preferred() const;
+  // The whole value without its escapes.
+  std::string Text() const;
+  // The value cut at each separator that is not escaped, each part without its escapes.
+  std::vector<std::string> Components(char separator) const;
+};
+
+struct TVCard {
+  std::string Version;  // as written, "2.1" where the card names none
+  std::vector<TVCardProperty> Properties;
+  // The first property of that name (upper case), or nullptr.
+  const TVCardProperty* Find(const std::string& name) const;
+};
+
+// Every card of the file in order. Raises EVCardError for a file without a card, a line that is
+// no property, a card that does not end, or text outside a card.
+std::vector<TVCard> ReadVCards(std::string_view bytes);
