@@ -1,6 +1,7 @@
 #include "ui/account/accountpages.h"
 
 #include "transactions/smssender.h"
+#include "ui/account/formsettings.h"
 #include "ui/account/frameaddressbook.h"
 #include "ui/account/frmyaccount.h"
 #include "ui/main/formquorvel.h"
@@ -8,6 +9,7 @@
 
 void InstallAccountPages() {
   TStartupDialogs& seams = StartupDialogs();
+  if (!seams.Settings) seams.Settings = [] { return TFormSettings::Run(); };
   seams.CreatePage = [next = seams.CreatePage](int page, QWidget* window) -> QWidget* {
     if (page == PageMyAccount) {
       auto* frame = new TFrameMyAccount(window);
