@@ -54,9 +54,13 @@ QCheckBox* NewCheck(QWidget* parent, const char* cp1252) { return new QCheckBox(
 
 bool SameProfile(const std::string& a, const std::string& b) { return LowerCase1252(a) == LowerCase1252(b); }
 
+// The customer table is open once the start has loaded it; before that (a connection problem on
+// the way there) there are no profiles to show.
+bool ProfilesLoaded() { return DataModuleCust && DataModuleCust->CDSCustomer.Active(); }
+
 std::vector<std::string> SortedProfileNames() {
   std::vector<std::string> emails;
-  DataModuleCust->ListCustomerEmails(emails);
+  if (ProfilesLoaded()) DataModuleCust->ListCustomerEmails(emails);
   std::sort(emails.begin(), emails.end(),
             [](const std::string& a, const std::string& b) { return LowerCase1252(a) < LowerCase1252(b); });
   return emails;
@@ -74,7 +78,7 @@ void SetEnabled(std::initializer_list<QWidget*> widgets, bool enabled) {
 
 // The logged-on profile's record is the customer table's current one while the dialog is open.
 bool ProfileLoggedOn() {
-  return DataModuleCust && !DataModuleCust->CurrentEmail.empty() && DataModuleCust->CDSCustomer.RecordCount() > 0;
+  return ProfilesLoaded() && !DataModuleCust->CurrentEmail.empty() && DataModuleCust->CDSCustomer.RecordCount() > 0;
 }
 
 }  // namespace
