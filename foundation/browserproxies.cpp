@@ -2,17 +2,13 @@
 
 #include <string_view>
 
+#include "platform/textlines.h"
+
 namespace {
 
 constexpr int MaxPort = 65535;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 // A port written in digits alone, 0 to 65535.
 bool ParsePort(std::string_view text, int& port) {

@@ -4,18 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/textlines.h"
+
 namespace {
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return lower;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
 }
 
 // Letters, digits, '.', '-' and '_' only: nothing that could end an entry of the "ProxyServer"
@@ -131,7 +127,7 @@ TDesktopProxySettings ReadDesktopProxySettings(TDesktopProxySource& source, cons
 }
 
 bool ParseProxyUrl(const std::string& url, int defaultPort, std::string& host, int& port, TProxyLogin& login) {
-  std::string_view rest = Trim(url);
+  std::string_view rest = TrimBlanks(url);
   const std::size_t scheme = rest.find("://");
   if (scheme != std::string_view::npos) rest.remove_prefix(scheme + 3);
   rest = rest.substr(0, rest.find_first_of("/?#"));
@@ -178,11 +174,11 @@ bool NoProxyMatches(const std::string& noProxy, const std::string& host) {
 }
 
 std::string GSettingsValue(const std::string& printed) {
-  std::string_view value = Trim(printed);
+  std::string_view value = TrimBlanks(printed);
   // A typed number prints with its type first ("uint32 8080").
   const std::size_t blank = value.find(' ');
   if (blank != std::string_view::npos && !value.empty() && value.front() != '\'' && value.front() != '"')
-    value = Trim(value.substr(blank + 1));
+    value = TrimBlanks(value.substr(blank + 1));
   if (value.size() >= 2 && (value.front() == '\'' || value.front() == '"') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);
   return std::string(value);

@@ -1,15 +1,26 @@
 #include "platform/firefoxprofile.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 #include <vector>
+
+#include "platform/textlines.h"
 
 namespace {
 
-// profiles.ini is far smaller; a larger file is not read past this.
-constexpr std::size_t MaxIniBytes = 1 << 20;
+// profiles.ini and prefs.js are far smaller; a larger file is not read past this.
+constexpr std::size_t MaxFileBytes = 16 << 20;
+
+// The file's bytes up to MaxFileBytes; false when it cannot be opened.
+bool ReadCapped(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text.assign(MaxFileBytes, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return true;
+}
 
 struct Section {
   std::string name;
@@ -22,36 +33,23 @@ struct Section {
   }
 };
 
-std::string Trimmed(const std::string& text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return text.substr(begin, end - begin);
-}
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameNameIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::vector<Section> ParseIni(const std::string& text) {
   std::vector<Section> sections;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    line = Trimmed(line);
+  for (std::string_view line : SplitLines(text)) {
+    line = TrimBlanks(line);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[') {
-      const std::size_t close = line.find(']');
-      sections.push_back({Trimmed(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)), {}});
+      line.remove_prefix(1);
+      sections.push_back({std::string(TrimBlanks(line.substr(0, line.find(']')))), {}});
       continue;
     }
     const std::size_t equals = line.find('=');
-    if (sections.empty() || equals == std::string::npos) continue;
-    sections.back().values.emplace_back(Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1)));
+    if (sections.empty() || equals == std::string_view::npos) continue;
+    sections.back().values.emplace_back(TrimBlanks(line.substr(0, equals)), TrimBlanks(line.substr(equals + 1)));
   }
   return sections;
 }
@@ -88,12 +86,15 @@ std::string FirefoxProfileFolder(const std::string& profilesIni, const std::stri
 }
 
 std::string FirefoxPrefsFile(const std::string& firefoxDirectory) {
-  if (firefoxDirectory.empty()) return {};
-  std::ifstream in(firefoxDirectory + "/profiles.ini", std::ios::binary);
-  if (!in) return {};
-  std::string text(MaxIniBytes, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  const std::string folder = FirefoxProfileFolder(text, firefoxDirectory);
+  std::string ini;
+  if (firefoxDirectory.empty() || !ReadCapped(firefoxDirectory + "/profiles.ini", ini)) return {};
+  const std::string folder = FirefoxProfileFolder(ini, firefoxDirectory);
   return folder.empty() ? std::string() : folder + "/prefs.js";
+}
+
+std::string FirefoxPrefsText(const std::string& firefoxDirectory) {
+  const std::string file = FirefoxPrefsFile(firefoxDirectory);
+  std::string text;
+  if (!file.empty()) ReadCapped(file, text);
+  return text;
 }

@@ -15,3 +15,6 @@ std::string FirefoxProfileFolder(const std::string& profilesIni, const std::stri
 // The prefs.js of that profile by firefoxDirectory's profiles.ini; empty when there is no
 // readable profiles.ini or it names no profile.
 std::string FirefoxPrefsFile(const std::string& firefoxDirectory);
+
+// The bytes of that prefs.js; empty when there is none or it cannot be read.
+std::string FirefoxPrefsText(const std::string& firefoxDirectory);

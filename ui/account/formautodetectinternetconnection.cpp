@@ -6,7 +6,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <fstream>
 
 #include "foundation/appparam.h"
 #include "foundation/browserproxies.h"
@@ -41,8 +40,6 @@ constexpr int MsgNothingFound = 50541;
 // A reply that is not the expected text.
 constexpr int CodeWrongReply = 3002;
 constexpr int CodeHttpFailure = 1999;
-// prefs.js is a few hundred kilobytes at most; a larger file is read no further.
-constexpr std::size_t MaxPrefsBytes = 16 << 20;
 
 // The message with its "%s" and "%d" filled in order.
 std::string HostPortText(int messageId, const std::string& host, int port) {
@@ -51,15 +48,6 @@ std::string HostPortText(int messageId, const std::string& host, int port) {
   if (s != std::string::npos) text.replace(s, 2, host);
   const std::size_t d = text.find("%d", s == std::string::npos ? 0 : s + host.size());
   if (d != std::string::npos) text.replace(d, 2, std::to_string(port));
-  return text;
-}
-
-std::string ReadFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string text(MaxPrefsBytes, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
   return text;
 }
 
@@ -314,9 +302,8 @@ void TFormAutoDetectInternetConnection::ReadFirefoxProxies() {
   firefoxHttp_.Enabled = 0;
   firefoxSocks_.Enabled = 0;
   const std::string& seamDirectory = AutoDetectSeams().FirefoxDirectory;
-  const std::string prefsFile = FirefoxPrefsFile(seamDirectory.empty() ? FirefoxDirectory() : seamDirectory);
-  if (prefsFile.empty()) return;
-  const TBrowserProxies proxies = ProxiesFromFirefoxPrefs(ReadFileText(prefsFile));
+  const TBrowserProxies proxies =
+      ProxiesFromFirefoxPrefs(FirefoxPrefsText(seamDirectory.empty() ? FirefoxDirectory() : seamDirectory));
   firefoxHttp_ = proxies.Http;
   firefoxSocks_ = proxies.Socks;
 }

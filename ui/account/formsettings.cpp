@@ -589,7 +589,8 @@ void TFormSettings::BtnAutoDetectClick() {
 }
 
 int TFormSettings::Run(bool proxyTabOnly) {
-  TFormSettings dialog;
+  // Centred on the main window.
+  TFormSettings dialog(FormQuorvel);
   // A settings dialog may already be open below (a sign-up from it met a connection problem).
   TFormSettings* const previous = FormSettings;
   FormSettings = &dialog;
