@@ -10,13 +10,14 @@
 #include "platform/form.h"
 #include "platform/formatsettings.h"
 #include "platform/printer.h"
+#include "platform/savedialog.h"
 #include "tests/support/testdialogs.h"
 
 namespace {
 
 bool gUnusedAnswers = false;
 
-// Before each test: fresh dialog scripts, the system clock, the German setting, a print dialog
+// Before each test: fresh dialog scripts, the system clock, the German setting, print and save dialogs
 // and an exception hook that fail the test. After it: answers a test scripted but never used fail the run.
 class StrictDialogs : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override {
@@ -32,6 +33,10 @@ class StrictDialogs : public testing::EmptyTestEventListener {
     // Qt's print dialog would wait for a person: a test that prints names its PDF file.
     SetPrintChooser([](QPrinter&) {
       ADD_FAILURE() << "a print dialog nobody expected";
+      return false;
+    });
+    SetSaveChooser([](TSaveDialogOptions&) {
+      ADD_FAILURE() << "a save dialog nobody expected";
       return false;
     });
     Application->OnException = [](std::exception_ptr error) {
