@@ -34,12 +34,15 @@ protected:
 };
 
 TEST_F(SettingsWindowTest, ANewProfileSignsUpAndIsOfferedTheWelcomeCredits) {
-  std::vector<std::string> offeredTo;
-  StartupDialogs().GetWelcomeCredits = [&] { offeredTo.push_back(CurrentRecord()); };
   WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
   TFormQuorvel& form = Start();
   ASSERT_EQ("max@example.de", DataModuleCust->CurrentEmail);
-  offeredTo.clear();
+  // The welcome-credits wizard comes for the new profile, whose record is current then.
+  std::vector<std::string> offeredTo;
+  TModalHooks::Expect("TFormGetWelcomeCredits", [&](TForm&) {
+    offeredTo.push_back(CurrentRecord());
+    return mrCancel;
+  });
 
   TestDialogs().Expect(IDOK, "Sie sind nun als User bei uns registriert.");
   TModalHooks::Expect("TFormNewUserOrMember", [](TForm& f) {
