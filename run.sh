@@ -7,8 +7,22 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUIL
 cmake --build build-release --target quorvel quorvel-peer
 
 # The local service peer stands in for the service on loopback; the program's own settings file
-# beside it names the peer as its only server.
-port="${QUORVEL_PEER_PORT:-18080}"
+# beside it names the peer as its only server. Without QUORVEL_PEER_PORT it takes the first free
+# of the ports the program's settings dialog and connection detection know (8000, 8080, 1080).
+port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+port="${QUORVEL_PEER_PORT:-}"
+if [ -z "$port" ]; then
+  for candidate in 8000 8080 1080; do
+    if ! port_in_use "$candidate"; then
+      port="$candidate"
+      break
+    fi
+  done
+  if [ -z "$port" ]; then
+    echo "run.sh: 8000, 8080 and 1080 are all in use; set QUORVEL_PEER_PORT" >&2
+    exit 1
+  fi
+fi
 ini=build-release/app/Quorvel.ini
 
 # Sets key=value in a section of the settings file (CR LF lines), adding what is missing.
@@ -33,7 +47,7 @@ set_ini internet iHttpPort "$port"
 peer=$!
 trap 'kill "$peer" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+  port_in_use "$port" && break
   sleep 0.1
 done
 

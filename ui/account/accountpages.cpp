@@ -10,6 +10,7 @@
 #include "ui/account/formoutlookimportselector.h"
 #include "ui/account/formearnsms.h"
 #include "ui/account/formgetwelcomecredits.h"
+#include "ui/account/formsettings.h"
 #include "ui/account/frameaddressbook.h"
 #include "ui/account/formemailinfowindow.h"
 #include "ui/account/frameemailchecker.h"
@@ -55,6 +56,7 @@ void InstallAccountPages() {
   // menu and the credits page open the recommendation.
   seams.GetWelcomeCredits = [] { TFormGetWelcomeCredits::Run(); };
   seams.EarnSms = [] { TFormEarnSMS::Run(); };
+  if (!seams.Settings) seams.Settings = [] { return TFormSettings::Run(); };
   seams.CreatePage = [next = seams.CreatePage](int page, QWidget* window) -> QWidget* {
     if (page == PageEMailChecker) {
       auto* frame = new TFrameEMailChecker(window);

@@ -6,11 +6,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/appparam.h"
+#include "foundation/msgbox.h"
 #include "platform/qtext.h"
+#include "ui/account/formautodetectinternetconnection.h"
+#include "ui/account/formsettings.h"
 
 TFormConnectionError* FormConnectionError = nullptr;
 
 namespace {
+
+constexpr int MsgConnectionConfigured = 30101;
 
 QLabel* Text(QWidget* parent, const char* cp1252) {
   auto* label = new QLabel(ToQString(cp1252), parent);
@@ -38,13 +44,30 @@ TFormConnectionError::TFormConnectionError(QWidget* owner) : TForm("TFormConnect
   auto* buttons = new QHBoxLayout;
   BtnRetry = new QPushButton(ToQString("Wiederholen"), this);
   BtnRetry->setDefault(true);
+  BtnAutodetectInternetConnection = new QPushButton(ToQString("Automatisch konfigurieren"), this);
+  BtnSetupInternetConnection = new QPushButton(ToQString("Manuell konfigurieren"), this);
   BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
   buttons->addStretch();
   buttons->addWidget(BtnRetry);
+  buttons->addWidget(BtnAutodetectInternetConnection);
+  buttons->addWidget(BtnSetupInternetConnection);
   buttons->addWidget(BtnCancel);
   layout->addLayout(buttons);
   connect(BtnRetry, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  connect(BtnAutodetectInternetConnection, &QPushButton::clicked, this, [this] { BtnAutodetectInternetConnectionClick(); });
+  connect(BtnSetupInternetConnection, &QPushButton::clicked, this, [this] { BtnSetupInternetConnectionClick(); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+}
+
+void TFormConnectionError::BtnAutodetectInternetConnectionClick() {
+  if (!TFormAutoDetectInternetConnection::DetectAndStore()) return;
+  AppParam->Save();
+  MsgBox->Info(MsgConnectionConfigured);
+  SetModalResult(mrOk);
+}
+
+void TFormConnectionError::BtnSetupInternetConnectionClick() {
+  if (TFormSettings::Run(true) == mrOk) SetModalResult(mrOk);
 }
 
 int TFormConnectionError::Run(const std::string& errorText) {

@@ -66,6 +66,8 @@ struct TStartupDialogs {
   std::function<void()> EarnSms;            // the recommendation dialog
   // The settings dialog; 3 when the logged-on profile was removed there.
   std::function<int()> Settings;
+  // The organizer's auto-send timer armed again from the settings (bAutoSend, iAutoSendMinutes).
+  std::function<void()> SetAutoSendTimer;
   // The SMS page's options from and into the customer record, and its sender panel.
   std::function<void()> LoadSmsOptions;
   std::function<void()> SaveSmsOptions;

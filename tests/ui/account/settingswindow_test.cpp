@@ -1,0 +1,99 @@
+// The settings dialog as the tray menu opens it in the running program, against the local
+// service peer: profiles added there sign up and are offered the welcome credits, and removing the
+// logged-on profile logs off.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <algorithm>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/qtext.h"
+#include "tests/ui/main/mainwindowfixture.h"
+#include "ui/account/accountpages.h"
+#include "ui/account/formsettings.h"
+
+namespace {
+
+class SettingsWindowTest : public MainWindowServiceTest {
+protected:
+  void SetUp() override {
+    MainWindowServiceTest::SetUp();
+    InstallAccountPages();
+  }
+
+  static void Answer(std::function<void(TFormSettings&)> script) {
+    TModalHooks::Expect("TFormSettings", [script](TForm& f) {
+      script(static_cast<TFormSettings&>(f));
+      return mrNone;
+    });
+  }
+
+  std::string CurrentRecord() const { return DataModuleCust->CDSCustomer.FieldByName("EMAIL_ADDRESS")->AsString(); }
+};
+
+TEST_F(SettingsWindowTest, ANewProfileSignsUpAndIsOfferedTheWelcomeCredits) {
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
+  TFormQuorvel& form = Start();
+  ASSERT_EQ("max@example.de", DataModuleCust->CurrentEmail);
+  // The welcome-credits wizard comes for the new profile, whose record is current then.
+  std::vector<std::string> offeredTo;
+  TModalHooks::Expect("TFormGetWelcomeCredits", [&](TForm&) {
+    offeredTo.push_back(CurrentRecord());
+    return mrCancel;
+  });
+
+  TestDialogs().Expect(IDOK, "Sie sind nun als User bei uns registriert.");
+  TModalHooks::Expect("TFormNewUserOrMember", [](TForm& f) {
+    auto& d = static_cast<TFormNewUserOrMember&>(f);
+    d.EEmailAddress->setText("neu@example.de");
+    d.EPassword->setText("abcd");
+    d.EPasswordConfirmation->setText("abcd");
+    d.EFirstName->setText("Nina");
+    d.ELastName->setText("Neu");
+    d.BtnOK->click();
+    d.CBHomePhoneCode->setCurrentIndex(d.CBHomePhoneCode->findText("+49 ", Qt::MatchStartsWith));
+    d.BtnOK->click();
+    d.BtnOK->click();
+    return mrNone;
+  });
+  Answer([&](TFormSettings& d) {
+    d.RadioButtonDefault->click();
+    d.BtnNewUser->click();
+    EXPECT_EQ(2, d.ListBoxUsers->count());
+    EXPECT_EQ(2, d.DropDownListUsers->count());
+    EXPECT_TRUE(d.RadioButtonPrompt->isChecked());
+    // The logged-on profile is the current record again.
+    EXPECT_EQ("max@example.de", CurrentRecord());
+    d.BtnCancel->click();
+  });
+  form.MenuItemSettings->trigger();
+  EXPECT_EQ(std::vector<std::string>{"neu@example.de"}, offeredTo);
+  EXPECT_EQ("max@example.de", DataModuleCust->CurrentEmail);
+  EXPECT_EQ(2, DataModuleCust->CDSCustomer.RecordCount());
+  const auto commands = Commands();
+  EXPECT_NE(commands.end(), std::find(commands.begin(), commands.end(), "ADD_CUSTOMER"));
+}
+
+TEST_F(SettingsWindowTest, RemovingTheLoggedOnProfileClosesWithThreeAndLogsOff) {
+  WriteProfiles({{"max@example.de", true, 4711}, {"anna@example.de", true, 4712}}, "max@example.de");
+  TFormQuorvel& form = Start();
+  ASSERT_EQ("max@example.de", DataModuleCust->CurrentEmail);
+  TestDialogs().Expect(IDYES, "Sie sind zur Zeit als dieser Nutzer angemeldet.");
+  Answer([](TFormSettings& d) {
+    d.ListBoxUsers->setCurrentItem(d.ListBoxUsers->findItems("max@example.de", Qt::MatchExactly).value(0));
+    d.BtnRemoveUser->click();
+    EXPECT_EQ(mrProfileRemoved, d.ModalResult());
+  });
+  StartupDialogs().UserSelection = [](std::string& email) {
+    email = "anna@example.de";
+    return mrOk;
+  };
+  form.MenuItemSettings->trigger();
+  EXPECT_EQ("anna@example.de", DataModuleCust->CurrentEmail);
+  EXPECT_EQ(1, DataModuleCust->CDSCustomer.RecordCount());
+  EXPECT_FALSE(form.Closed());
+}
+
+}  // namespace
