@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/datetime.h"
 #include "platform/debugoutput.h"
+#include "platform/filedialog.h"
 #include "platform/form.h"
 #include "platform/formatsettings.h"
 #include "platform/printer.h"
@@ -17,7 +18,7 @@ namespace {
 bool gUnusedAnswers = false;
 
 // Before each test: fresh dialog scripts, the system clock, the German setting, a print dialog
-// and an exception hook that fail the test. After it: answers a test scripted but never used fail the run.
+// and file dialog, and an exception hook that fail the test. After it: answers a test scripted but never used fail the run.
 class StrictDialogs : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override {
     TestDialogs().Reset();
@@ -32,6 +33,10 @@ class StrictDialogs : public testing::EmptyTestEventListener {
     // Qt's print dialog would wait for a person: a test that prints names its PDF file.
     SetPrintChooser([](QPrinter&) {
       ADD_FAILURE() << "a print dialog nobody expected";
+      return false;
+    });
+    SetFileChooser([](TFileDialog& dialog) {
+      ADD_FAILURE() << "a file dialog nobody expected: " << dialog.Title;
       return false;
     });
     Application->OnException = [](std::exception_ptr error) {

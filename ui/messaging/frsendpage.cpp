@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -51,6 +52,7 @@ void SetNoteFont(QLabel* note) {
 TClickLabel* MakeHelpImage(QWidget* parent, int tag) {
   auto* image = new TClickLabel(ToQString("?"), parent);
   image->Tag = tag;
+  image->setProperty("helpImage", true);
   image->setCursor(Qt::PointingHandCursor);
   image->OnClick = [](TClickLabel* sender) {
     if (MsgBox) MsgBox->Info(sender->Tag);
@@ -74,6 +76,23 @@ void TLineEditField::SetText(const std::string& text) {
   }
   edit_->setText(ToQString(text));
 }
+
+std::string TMemoField::Text() const { return FromQString(memo_->toPlainText()); }
+
+void TMemoField::SetText(const std::string& text) {
+  const QSignalBlocker block(memo_);
+  memo_->setPlainText(ToQString(text));
+}
+
+int TMemoField::SelStart() const { return memo_->textCursor().position(); }
+
+void TMemoField::SetSelStart(int position) {
+  QTextCursor cursor = memo_->textCursor();
+  cursor.setPosition(std::clamp(position, 0, static_cast<int>(memo_->toPlainText().size())));
+  memo_->setTextCursor(cursor);
+}
+
+void TMemoField::SetReadOnly(bool readOnly) { memo_->setReadOnly(readOnly); }
 
 TDateTime TPickerField::DateTime() const {
   const QDateTime value = edit_->dateTime();

@@ -9,6 +9,7 @@
 
 #include "platform/datetimepicker.h"
 #include "platform/editcontrol.h"
+#include "platform/memocontrol.h"
 #include "platform/stream.h"
 
 class QCheckBox;
@@ -20,6 +21,7 @@ class TGlimButton2;
 class TShape;
 class QDateEdit;
 class QLineEdit;
+class QPlainTextEdit;
 class QRadioButton;
 class QTimeEdit;
 
@@ -47,6 +49,23 @@ public:
 private:
   QLineEdit* edit_;
   TNotifyEvent onChange_;
+};
+
+// A text memo as the shared word deletion reads and writes it (editor line breaks, one character
+// per byte).
+class TMemoField : public TMemoControl {
+public:
+  explicit TMemoField(QPlainTextEdit* memo) : memo_(memo) {}
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
+  int SelStart() const override;
+  void SetSelStart(int position) override;
+  void SetReadOnly(bool readOnly) override;
+  TNotifyEvent OnChange() const override { return {}; }
+  void SetOnChange(TNotifyEvent) override {}
+
+private:
+  QPlainTextEdit* memo_;
 };
 
 // A date or time edit as the SMS module's send-time logic reads and sets it.

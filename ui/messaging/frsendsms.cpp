@@ -112,29 +112,6 @@ int CustomerInt(const char* field, int fallback) {
   return c ? c->FieldByName(field)->AsInteger() : fallback;
 }
 
-// The memo as the shared word deletion reads and writes it (editor line breaks, one character
-// per byte).
-class TMemoField : public TMemoControl {
-public:
-  explicit TMemoField(QPlainTextEdit* memo) : memo_(memo) {}
-  std::string Text() const override { return FromQString(memo_->toPlainText()); }
-  void SetText(const std::string& text) override {
-    const QSignalBlocker block(memo_);
-    memo_->setPlainText(ToQString(text));
-  }
-  int SelStart() const override { return memo_->textCursor().position(); }
-  void SetSelStart(int position) override {
-    QTextCursor cursor = memo_->textCursor();
-    cursor.setPosition(std::clamp(position, 0, static_cast<int>(memo_->toPlainText().size())));
-    memo_->setTextCursor(cursor);
-  }
-  void SetReadOnly(bool readOnly) override { memo_->setReadOnly(readOnly); }
-  TNotifyEvent OnChange() const override { return {}; }
-  void SetOnChange(TNotifyEvent) override {}
-
-private:
-  QPlainTextEdit* memo_;
-};
 
 }  // namespace
 
