@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "data/datamodulesms.h"
+#include "foundation/msgbox.h"
 #include "platform/qtext.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/resellerci.h"
@@ -87,4 +88,20 @@ void TFrameSendItemPage::SendItem(const TSendItem& item) {
   if (!sms.PrepareSend(item.Kind, ReceiverControl(), false, item.Text, time, date, RBNow->isChecked(), item.Sender))
     return;
   sms.StoreOrSend(CBQueue->isChecked(), item.StoredMessage, [this](int) { BtnResetClick(); });
+}
+
+void TFrameSendItemPage::SendChosenItem(const std::string& kind, int id, const std::string& name, int noneChosen,
+                                        int stored) {
+  if (!DataModuleSMS) return;
+  if (id == -1) {
+    MsgBox->Error(noneChosen);
+    return;
+  }
+  TSendItem item;
+  item.Kind = kind;
+  item.OptionId = id;
+  item.OptionName = name;
+  item.Sender = DefaultSenderText;
+  item.StoredMessage = stored;
+  SendItem(item);
 }

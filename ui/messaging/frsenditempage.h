@@ -58,4 +58,6 @@ protected:
   // Hands the item to the SMS module; after its checks it is stored or sent, and a page whose
   // item went is cleared.
   void SendItem(const TSendItem& item);
+  // A catalogue item with the page's default sender: noneChosen is the error when id is -1.
+  void SendChosenItem(const std::string& kind, int id, const std::string& name, int noneChosen, int stored);
 };

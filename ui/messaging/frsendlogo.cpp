@@ -6,9 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "data/datamodulesms.h"
 #include "foundation/messagetable.h"
-#include "foundation/msgbox.h"
 #include "platform/qtext.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/skinwidgets.h"
@@ -80,22 +78,12 @@ void TFrameSendLogo::UpdateSendButton() {
 }
 
 void TFrameSendLogo::BtnSendLogoClick() {
-  if (!DataModuleSMS) return;
-  if (Picture.OptionId == -1 && !Picture.OwnLogo) {
-    MsgBox->Error(kNoLogoChosen);
-    return;
-  }
   TSendItem item;
   item.Kind = "logo";
-  item.OwnLogo = Picture.OwnLogo;
-  item.OptionId = Picture.OptionId;
-  item.OptionName = Picture.OptionName;
-  item.LogoData = &Picture.LogoData;
-  item.PublicLogo = CBPublicLogo->isChecked();
   item.OptionType = CBOperatorLogo->isChecked() ? "NOL" : "NGG";
   item.Sender = DefaultSenderText;
   item.StoredMessage = kStored;
-  SendItem(item);
+  SendPicture(item, kNoLogoChosen);
 }
 
 void TFrameSendLogo::ApplyColorScheme(const TResellerCI& ci) { ApplyPictureColors(ci, BtnSendLogo, {}); }

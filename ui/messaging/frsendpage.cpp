@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <algorithm>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -16,9 +17,11 @@
 #include "platform/application.h"
 #include "transactions/smssender.h"
 #include "foundation/msgbox.h"
+#include "foundation/util.h"
 #include "platform/qtext.h"
 #include "ui/main/formimages2.h"
 #include "ui/main/glimbutton2.h"
+#include "ui/main/resellerci.h"
 #include "ui/main/skinwidgets.h"
 #include "ui/messaging/frsendsms.h"
 
@@ -47,6 +50,28 @@ void SetNoteFont(QLabel* note) {
   QFont font = note->font();
   font.setPointSizeF(font.pointSizeF() - 1);
   note->setFont(font);
+}
+
+TCellPhonePlace ApplyCellPhone(const TResellerCI& ci, TImage& phone) {
+  TResellerCI::ApplyImage(ci.CELL_PHONE_SEND_LOGO, &phone);
+  return {ci.CELL_PHONE_SEND_LOGO_LOGO_X, ci.CELL_PHONE_SEND_LOGO_LOGO_Y, ci.CELL_PHONE_SEND_LOGO_X,
+          ci.CELL_PHONE_SEND_LOGO_Y};
+}
+
+int PlaceCellPhone(TImage& phone, int pageWidth, const TCellPhonePlace& place) {
+  const QSize size = phone.Picture.isNull() ? QSize(133, 100) : phone.Picture.size();
+  const int left = pageWidth - size.width() - place.Margin;
+  phone.setGeometry(left, place.Top, size.width(), size.height());
+  return left;
+}
+
+bool DeleteWordOnCtrlBackspace(QPlainTextEdit* memo, QEvent* event, const TNotifyEvent& changed) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (!(key->modifiers() & Qt::ControlModifier) || key->key() != Qt::Key_Backspace) return false;
+  TMemoField field(memo);
+  SafeDispatch([&] { DeleteWordBeforeCaret(field, changed); });
+  return true;
 }
 
 TClickLabel* MakeHelpImage(QWidget* parent, int tag) {

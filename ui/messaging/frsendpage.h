@@ -13,6 +13,9 @@
 #include "platform/stream.h"
 
 class QCheckBox;
+class QEvent;
+class TImage;
+class TResellerCI;
 class QHBoxLayout;
 class QDateTimeEdit;
 class QLabel;
@@ -88,6 +91,18 @@ TShape* MakeLeftBox(QWidget* parent, const std::string& caption, QLabel*& label)
 TClickLabel* MakeHelpImage(QWidget* parent, int tag);
 // The small print of the notes under a page or a catalogue dialog.
 void SetNoteFont(QLabel* note);
+// The branding's telephone of the logo pages and where the picture sits in it.
+struct TCellPhonePlace {
+  int LogoX = 0, LogoY = 0;  // the operator logo's top left inside the telephone
+  int Margin = 0, Top = 0;   // the telephone's distance from the page's right edge and top
+};
+// The telephone's picture into phone; the places of the branding.
+TCellPhonePlace ApplyCellPhone(const TResellerCI& ci, TImage& phone);
+// The telephone at the page's right (the default size without a picture); returns its left.
+int PlaceCellPhone(TImage& phone, int pageWidth, const TCellPhonePlace& place);
+// Ctrl+Backspace in a message memo deletes the word before the caret (then changed runs); true
+// when the event was that key.
+bool DeleteWordOnCtrlBackspace(QPlainTextEdit* memo, QEvent* event, const TNotifyEvent& changed);
 
 class TFrameSendPage : public QWidget {
   Q_OBJECT

@@ -7,10 +7,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "data/datamodulesms.h"
 #include "foundation/messagetable.h"
-#include "foundation/msgbox.h"
-#include "foundation/util.h"
 #include "platform/application.h"
 #include "platform/qtext.h"
 #include "ui/main/glimbutton2.h"
@@ -78,14 +75,10 @@ void TFrameSendPictMsg::LimitText() {
 
 bool TFrameSendPictMsg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == MMessage) {
+    if (DeleteWordOnCtrlBackspace(MMessage, event, [](void*) {})) return true;
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       const bool ctrl = key->modifiers() & Qt::ControlModifier;
-      if (ctrl && key->key() == Qt::Key_Backspace) {
-        TMemoField memo(MMessage);
-        SafeDispatch([&] { DeleteWordBeforeCaret(memo, [](void*) {}); });
-        return true;
-      }
       // Enter makes no new line; Ctrl+Enter goes to the main window, which sends.
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return !ctrl;
     } else if (event->type() == QEvent::KeyRelease) {
@@ -105,22 +98,12 @@ void TFrameSendPictMsg::UpdateSendButton() {
 }
 
 void TFrameSendPictMsg::BtnSendPictMsgClick() {
-  if (!DataModuleSMS) return;
-  if (Picture.OptionId == -1 && !Picture.OwnLogo) {
-    MsgBox->Error(kNoPictureChosen);
-    return;
-  }
   TSendItem item;
   item.Kind = "pictmsg";
-  item.OwnLogo = Picture.OwnLogo;
-  item.OptionId = Picture.OptionId;
-  item.OptionName = Picture.OptionName;
-  item.LogoData = &Picture.LogoData;
-  item.PublicLogo = CBPublicPictMsg->isChecked();
   item.Text = MessageFromEditor(MMessage->toPlainText());
   item.Sender = SenderText ? SenderText() : std::string();
   item.StoredMessage = kStored;
-  SendItem(item);
+  SendPicture(item, kNoPictureChosen);
 }
 
 void TFrameSendPictMsg::ClearOwnFields() { MMessage->clear(); }

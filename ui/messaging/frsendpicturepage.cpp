@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "data/datamodulecontent.h"
+#include "data/datamodulesms.h"
+#include "foundation/msgbox.h"
 #include "foundation/datacollectionreseller.h"
 #include "platform/application.h"
 #include "platform/qtext.h"
@@ -116,9 +118,7 @@ void TFrameSendPicturePage::ShowPicture() {
 void TFrameSendPicturePage::BtnSelectClick() {
   if (!DataModuleContent) return;
   TFormLogoCategory catalogue;
-  catalogue.LNote1->setText(LNote1->text());
-  catalogue.LNote2->setText(LNote2->text());
-  catalogue.LNote3->setText(LNote3->text());
+  catalogue.SetNotes(LNote1, LNote2, LNote3);
   DataModuleContent->ContentType = contentType_;
   if (catalogue.ShowModal() != mrOk) return;
   TMemoryStream none;
@@ -137,6 +137,20 @@ void TFrameSendPicturePage::BtnLogoEditorClick() {
     HandEditorResult(TEditorResult{editor.LogoType, editor.LogoId, &editor.OutputPicture, editor.OutputName});
 }
 
+void TFrameSendPicturePage::SendPicture(TSendItem item, int noneChosen) {
+  if (!DataModuleSMS) return;
+  if (Picture.OptionId == -1 && !Picture.OwnLogo) {
+    MsgBox->Error(noneChosen);
+    return;
+  }
+  item.OwnLogo = Picture.OwnLogo;
+  item.OptionId = Picture.OptionId;
+  item.OptionName = Picture.OptionName;
+  item.LogoData = &Picture.LogoData;
+  item.PublicLogo = CBPublic->isChecked();
+  SendItem(item);
+}
+
 void TFrameSendPicturePage::BtnResetClick() {
   Picture.OwnLogo = false;
   Picture.OptionId = -1;
@@ -151,11 +165,7 @@ void TFrameSendPicturePage::ApplyPictureColors(const TResellerCI& ci, TGlimButto
                                                std::initializer_list<QWidget*> edits) {
   ApplyItemColors(ci, {BtnSelect, BtnLogoEditor, BtnTo, send}, edits, {});
   for (std::size_t i = 0; i < LeftBoxes.size(); ++i) ci.ApplyPanelColors(LeftBoxes[i], LeftLabels[i], nullptr);
-  TResellerCI::ApplyImage(ci.CELL_PHONE_SEND_LOGO, ICellPhone);
-  LogoX = ci.CELL_PHONE_SEND_LOGO_LOGO_X;
-  LogoY = ci.CELL_PHONE_SEND_LOGO_LOGO_Y;
-  PhoneMargin = ci.CELL_PHONE_SEND_LOGO_X;
-  PhoneTop = ci.CELL_PHONE_SEND_LOGO_Y;
+  Phone = ApplyCellPhone(ci, *ICellPhone);
   const bool publishes = !DataCollectionReseller || DataCollectionReseller->ResellerId != kNoPublishingReseller;
   CBPublic->setVisible(publishes);
   IPublicHelp->setVisible(publishes);
@@ -168,12 +178,10 @@ void TFrameSendPicturePage::resizeEvent(QResizeEvent* event) {
 }
 
 void TFrameSendPicturePage::PlacePhone() {
-  const QSize phone = ICellPhone->Picture.isNull() ? QSize(133, 100) : ICellPhone->Picture.size();
-  const int left = width() - phone.width() - PhoneMargin;
-  ICellPhone->setGeometry(left, PhoneTop, phone.width(), phone.height());
+  const int left = PlaceCellPhone(*ICellPhone, width(), Phone);
   // Wider and taller pictures than an operator logo grow around the logo's place.
   const QSize shown = ImageOnCellPhone->size();
-  ImageOnCellPhone->move(left + LogoX - (shown.width() - 72) / 2,
-                         PhoneTop + LogoY - std::min(shown.height() / 2 - 7, 7));
+  ImageOnCellPhone->move(left + Phone.LogoX - (shown.width() - 72) / 2,
+                         Phone.Top + Phone.LogoY - std::min(shown.height() / 2 - 7, 7));
   ImageOnCellPhone->raise();
 }

@@ -40,7 +40,7 @@ public:
   std::array<QLabel*, 4> LeftLabels{};
 
   TSendPicture Picture;
-  int LogoX = 0, LogoY = 0, PhoneMargin = 0, PhoneTop = 0;
+  TCellPhonePlace Phone;
 
   // Where the editor's result goes: the logo page or the picture-message page (which is then
   // shown). Set by whoever creates the pages.
@@ -69,6 +69,9 @@ protected:
   // The page's own part of clearing.
   virtual void ClearOwnFields() {}
   void resizeEvent(QResizeEvent* event) override;
+  // The page's picture goes with the item's kind, texts and flags; noneChosen is the error when
+  // there is no picture.
+  void SendPicture(TSendItem item, int noneChosen);
 
 private:
   void PlacePhone();

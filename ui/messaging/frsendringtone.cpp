@@ -125,9 +125,7 @@ void TFrameSendRingtone::BtnSelectRingtoneClick() {
   if (!DataModuleContent) return;
   DataModuleContent->StopPlayer(*MPlayer);
   TFormRingToneCategory catalogue;
-  catalogue.LNote1->setText(LNote1->text());
-  catalogue.LNote2->setText(LNote2->text());
-  catalogue.LNote3->setText(LNote3->text());
+  catalogue.SetNotes(LNote1, LNote2, LNote3);
   DataModuleContent->ContentType = "RINGT";
   if (catalogue.ShowModal() != mrOk) return;
   SelectedRingtoneId = catalogue.SelectedId;
@@ -145,18 +143,7 @@ void TFrameSendRingtone::LListenToSelectedRingToneClick() {
 }
 
 void TFrameSendRingtone::BtnSendRingtoneClick() {
-  if (!DataModuleSMS) return;
-  if (SelectedRingtoneId == -1) {
-    MsgBox->Error(kNoRingtoneChosen);
-    return;
-  }
-  TSendItem item;
-  item.Kind = "ringt";
-  item.OptionId = SelectedRingtoneId;
-  item.OptionName = SelectedRingtoneName;
-  item.Sender = DefaultSenderText;
-  item.StoredMessage = kStored;
-  SendItem(item);
+  SendChosenItem("ringt", SelectedRingtoneId, SelectedRingtoneName, kNoRingtoneChosen, kStored);
 }
 
 void TFrameSendRingtone::BtnResetClick() {

@@ -14,7 +14,6 @@
 #include "data/datamodulecontent.h"
 #include "data/datamodulesms.h"
 #include "foundation/messagetable.h"
-#include "foundation/msgbox.h"
 #include "platform/application.h"
 #include "platform/flashcontrol.h"
 #include "platform/qtext.h"
@@ -122,9 +121,7 @@ void TFrameSendScreenSaver::ShowSelectedScreenSaver() {
 void TFrameSendScreenSaver::BtnSelectLogoClick() {
   if (!DataModuleContent) return;
   TFormLogoCategory catalogue;
-  catalogue.LNote1->setText(LNote1->text());
-  catalogue.LNote2->setText(LNote2->text());
-  catalogue.LNote3->setText(LNote3->text());
+  catalogue.SetNotes(LNote1, LNote2, LNote3);
   DataModuleContent->ContentType = "SCRNSVR";
   if (catalogue.ShowModal() != mrOk) return;
   SelectedScreenSaverId = catalogue.SelectedId;
@@ -133,18 +130,7 @@ void TFrameSendScreenSaver::BtnSelectLogoClick() {
 }
 
 void TFrameSendScreenSaver::BtnSendClick() {
-  if (!DataModuleSMS) return;
-  if (SelectedScreenSaverId == -1) {
-    MsgBox->Error(kNoScreenSaverChosen);
-    return;
-  }
-  TSendItem item;
-  item.Kind = "scrnsvr";
-  item.OptionId = SelectedScreenSaverId;
-  item.OptionName = SelectedScreenSaverName;
-  item.Sender = DefaultSenderText;
-  item.StoredMessage = kStored;
-  SendItem(item);
+  SendChosenItem("scrnsvr", SelectedScreenSaverId, SelectedScreenSaverName, kNoScreenSaverChosen, kStored);
 }
 
 void TFrameSendScreenSaver::BtnResetClick() {
@@ -162,12 +148,10 @@ void TFrameSendScreenSaver::resizeEvent(QResizeEvent* event) {
 }
 
 void TFrameSendScreenSaver::PlacePhone() {
-  const QSize phone = ICellPhone->Picture.isNull() ? QSize(133, 100) : ICellPhone->Picture.size();
-  const int left = width() - phone.width() - PhoneMargin;
-  ICellPhone->setGeometry(left, PhoneTop, phone.width(), phone.height());
+  const int left = PlaceCellPhone(*ICellPhone, width(), Phone);
   // Without a Flash player the notice takes the telephone's width at the preview's height.
-  const int top = PhoneTop + LogoY - std::min(kPreviewHeight / 2 - 7, 7);
-  LFlashMissing->setGeometry(left, top, phone.width(), kPreviewHeight);
+  const int top = Phone.Top + Phone.LogoY - std::min(kPreviewHeight / 2 - 7, 7);
+  LFlashMissing->setGeometry(left, top, ICellPhone->width(), kPreviewHeight);
   LFlashMissing->raise();
 }
 
@@ -176,10 +160,6 @@ void TFrameSendScreenSaver::ApplyResellerCI(const TResellerCI& ci) {
   SetPanelColor(LFlashMissing, 0x000000);
   SetFontColor(LFlashMissing, 0xFFFFFF);
   for (std::size_t i = 0; i < LeftBoxes.size(); ++i) ci.ApplyPanelColors(LeftBoxes[i], LeftLabels[i], nullptr);
-  TResellerCI::ApplyImage(ci.CELL_PHONE_SEND_LOGO, ICellPhone);
-  LogoX = ci.CELL_PHONE_SEND_LOGO_LOGO_X;
-  LogoY = ci.CELL_PHONE_SEND_LOGO_LOGO_Y;
-  PhoneMargin = ci.CELL_PHONE_SEND_LOGO_X;
-  PhoneTop = ci.CELL_PHONE_SEND_LOGO_Y;
+  Phone = ApplyCellPhone(ci, *ICellPhone);
   PlacePhone();
 }

@@ -36,7 +36,7 @@ public:
 
   int SelectedScreenSaverId = -1;
   std::string SelectedScreenSaverName;
-  int LogoX = 0, LogoY = 0, PhoneMargin = 0, PhoneTop = 0;
+  TCellPhonePlace Phone;
 
   // Plays the chosen screensaver in the Flash player and shows its name.
   void ShowSelectedScreenSaver();

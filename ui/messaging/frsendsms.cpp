@@ -326,14 +326,10 @@ void TFrameSendSMS::BtnTextElementsClick() {
 
 bool TFrameSendSMS::eventFilter(QObject* watched, QEvent* event) {
   if (watched == MMessage) {
+    if (DeleteWordOnCtrlBackspace(MMessage, event, [this](void*) { MMessageChange(); })) return true;
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       const bool ctrl = key->modifiers() & Qt::ControlModifier;
-      if (ctrl && key->key() == Qt::Key_Backspace) {
-        TMemoField memo(MMessage);
-        SafeDispatch([&] { DeleteWordBeforeCaret(memo, [this](void*) { MMessageChange(); }); });
-        return true;
-      }
       if (ctrl && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
         // Ctrl+Enter sends; the key must not reach the text as a line break. A box the send shows
         // takes the key's release, so the text is made writable again here as well.
