@@ -296,7 +296,7 @@ void TFormLogoEditor::UpdateCaption() {
   setWindowTitle(ToQString(FileName.empty() ? LoadStr(kCaption) : LoadStr(kCaption) + "-  " + FileName));
 }
 
-bool TFormLogoEditor::Modified() const { return Picture.Text() != SavedText || Picture.Active(); }
+bool TFormLogoEditor::Modified() const { return Picture.Text() != SavedText; }
 
 void TFormLogoEditor::DropSelection() {
   if (!Picture.Active() && !Picture.Spanned()) return;
