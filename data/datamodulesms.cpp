@@ -163,6 +163,27 @@ void TDataModuleSMS::SaveSMSData() {
   SaveTableFile(CDSTemplates, TemplatesPath);
 }
 
+namespace {
+
+void Wipe(std::string& s) {
+  volatile char* p = s.data();
+  for (std::size_t i = 0; i < s.size(); ++i) p[i] = 0;
+  s.clear();
+  s.shrink_to_fit();
+}
+
+}  // namespace
+
+void TDataModuleSMS::ClearCardData() {
+  Wipe(CcType);
+  Wipe(CcNumber);
+  Wipe(CcOwner);
+  volatile std::int32_t* month = &CcExpMonth;
+  volatile std::int32_t* year = &CcExpYear;
+  *month = 0;
+  *year = 0;
+}
+
 void TDataModuleSMS::SaveDiscounts() { SaveTableFile(CDSDiscounts, DiscountsPath); }
 void TDataModuleSMS::SaveBanner() { SaveTableFile(CDSBanner, BannerPath); }
 void TDataModuleSMS::SaveCreditChanges() { SaveTableFile(CDSCreditChanges, CreditChangesPath); }

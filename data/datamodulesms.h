@@ -126,6 +126,9 @@ public:
   void LoadQueuedMessage();
   // Enables the pickers exactly when "later" is chosen; then a picked time before now becomes now.
   void UpdateSendTimeControls(TDateTimePickerControl& datePicker, TDateTimePickerControl& timePicker, bool later);
+  // Overwrites the card of a purchase (type, number, owner, expiry) before its memory goes back,
+  // so that no copy stays readable.
+  void ClearCardData();
   // Expands the receivers into the send-receivers table (the address module's work).
   bool FillReceivers(TReceiverList& receivers);
 

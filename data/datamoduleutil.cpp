@@ -175,10 +175,19 @@ void FilterToCustomer(TClientDataSet& table, int customerId) {
 
 void DeleteCustomerRecords(TClientDataSet& table, int customerId) {
   if (!table.Active()) return;
-  const std::string filter = table.Filter();
-  const bool filtered = table.Filtered();
-  FilterToCustomer(table, customerId);
+  const TTemporaryFilter customer(table, "CUSTOMER_ID = " + std::to_string(customerId));
   EmptyDataSet(table);
-  table.SetFilter(filter);
-  table.SetFiltered(filtered);
+}
+
+TTemporaryFilter::TTemporaryFilter(TClientDataSet& table, const std::string& filter)
+    : table_(table), filter_(table.Filter()), filtered_(table.Filtered()), active_(!filter.empty()) {
+  if (!active_) return;
+  table_.SetFilter(filter);
+  table_.SetFiltered(true);
+}
+
+TTemporaryFilter::~TTemporaryFilter() {
+  if (!active_) return;
+  table_.SetFilter(filter_);
+  table_.SetFiltered(filtered_);
 }

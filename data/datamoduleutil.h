@@ -71,3 +71,19 @@ void SaveTableFile(TClientDataSet& table, const std::string& path);
 void FilterToCustomer(TClientDataSet& table, int customerId);
 // Deletes the customer's records and gives the table its filter back (not saved).
 void DeleteCustomerRecords(TClientDataSet& table, int customerId);
+
+// A filter in force while the object lives; the table's own filter comes back however the
+// reading ends. An empty filter changes nothing.
+class TTemporaryFilter {
+public:
+  TTemporaryFilter(TClientDataSet& table, const std::string& filter);
+  ~TTemporaryFilter();
+  TTemporaryFilter(const TTemporaryFilter&) = delete;
+  TTemporaryFilter& operator=(const TTemporaryFilter&) = delete;
+
+private:
+  TClientDataSet& table_;
+  std::string filter_;
+  bool filtered_;
+  bool active_;
+};

@@ -97,6 +97,17 @@ std::string FloatToStr(double value) {
   return out;
 }
 
+std::string FormatFixed(double value, int decimals) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  char buf[400];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  std::string out(buf, res.ptr);
+  for (char& c : out)
+    if (c == '.') c = FormatSettings.DecimalSeparator;
+  return out;
+}
+
 bool TryStrToFloat(const std::string& text, double& value, bool acceptPoint) {
   std::string t = Trimmed(text);
   if (t.empty()) return false;

@@ -13,6 +13,9 @@ bool TryStrToInt(const std::string& text, int& value);
 // Up to 15 significant digits, the decimal separator of the setting, no trailing zeros,
 // exponent form ("1,5E20") for very large and small values.
 std::string FloatToStr(double value);
+// "%.<decimals>f" with the decimal separator of the setting (no thousands separator), as the
+// framework's Format writes it.
+std::string FormatFixed(double value, int decimals);
 // Blanks around the number are allowed; the decimal separator of the setting. With acceptPoint a
 // decimal point is read too (settings files written under another setting).
 bool TryStrToFloat(const std::string& text, double& value, bool acceptPoint = false);

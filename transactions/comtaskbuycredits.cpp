@@ -15,25 +15,6 @@ constexpr int kOptionRefused = 91;
 constexpr int kPayboxRefused = 99;
 constexpr char kPaybox[] = "<paybox>";
 
-// Overwrites the bytes before they go back to the heap, so that no copy of the card stays
-// readable in freed memory.
-void Wipe(std::string& s) {
-  volatile char* p = s.data();
-  for (std::size_t i = 0; i < s.size(); ++i) p[i] = 0;
-  s.clear();
-  s.shrink_to_fit();
-}
-
-void WipeCard(TDataModuleSMS& sms) {
-  Wipe(sms.CcType);
-  Wipe(sms.CcNumber);
-  Wipe(sms.CcOwner);
-  volatile std::int32_t* month = &sms.CcExpMonth;
-  volatile std::int32_t* year = &sms.CcExpYear;
-  *month = 0;
-  *year = 0;
-}
-
 }  // namespace
 
 TComTaskBuyCredits::TComTaskBuyCredits(int taskId) : TComTaskKv(taskId, 0, 0, -1) {}
@@ -53,7 +34,6 @@ void TComTaskBuyCredits::FillRequest(TCSDataString& request) {
     request.AddParam(TCSParam("cc_exp_month", static_cast<int>(sms.CcExpMonth)));
     request.AddParam(TCSParam("cc_exp_year", static_cast<int>(sms.CcExpYear)));
     request.AddParam(TCSParam("credits", static_cast<int>(sms.BuyCreditsAmount)));
-    WipeCard(sms);
   } else if (option == kPaybox) {
     request.AddParam(TCSParam("paybox_number", std::string_view(sms.PayboxNumber)));
     request.AddParam(TCSParam("paybox_amount", static_cast<int>(sms.PayboxAmount)));

@@ -1,7 +1,8 @@
 #pragma once
 // BUY_CREDITS: a purchase by the payment option in the SMS module's PaymentOption, with that
 // option's data: the credit code of the welcome credits and of a premium-rate call, the card of
-// "<cc2>" (the card data is wiped from the module once the request holds it), the mobile-payment
+// "<cc2>" (the caller wipes the card from the module once the purchase is over: a repeat after the
+// account confirmation sends it again), the mobile-payment
 // number and amount of "<paybox>". Result 0 leaves the new balance in the customer record;
 // 0 and 91 the payment options the service now accepts in the settings; a mobile payment its
 // authorization (0) or the provider's refusal (99) in the data collection. Run under 50455, or

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/exception.h"
+#include "platform/formatsettings.h"
 #include "platform/wirenumber.h"
 
 TEST(NumberFormat, FloatsUseTheDecimalComma) {
@@ -23,6 +24,17 @@ TEST(NumberFormat, FloatsUseTheDecimalComma) {
   EXPECT_DOUBLE_EQ(v, 1.5);
   EXPECT_FALSE(TryStrToFloat("1,5x", v));
   EXPECT_THROW(StrToFloat(""), EConvertError);
+}
+
+TEST(NumberFormat, FixedDecimalsRoundLikeFormatAndUseTheSetting) {
+  EXPECT_EQ(FormatFixed(10 / 1.16, 2), "8,62");
+  EXPECT_EQ(FormatFixed(525, 1), "525,0");
+  EXPECT_EQ(FormatFixed(0.075, 4), "0,0750");
+  EXPECT_EQ(FormatFixed(-1.25, 1), "-1,2");  // the binary value lies below the half
+  EXPECT_EQ(FormatFixed(2.5, 0), "2");
+  FormatSettings.DecimalSeparator = '.';
+  EXPECT_EQ(FormatFixed(5, 2), "5.00");
+  ResetFormatSettings();
 }
 
 TEST(NumberFormat, IntegersInDecimalAndHex) {

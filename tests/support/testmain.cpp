@@ -11,14 +11,16 @@
 #include "platform/form.h"
 #include "platform/formatsettings.h"
 #include "platform/printer.h"
+#include "platform/savedialog.h"
 #include "tests/support/testdialogs.h"
 
 namespace {
 
 bool gUnusedAnswers = false;
 
-// Before each test: fresh dialog scripts, the system clock, the German setting, a print dialog
-// and file dialog, and an exception hook that fail the test. After it: answers a test scripted but never used fail the run.
+// Before each test: fresh dialog scripts, the system clock, the German setting, print, save and
+// file dialogs and an exception hook that fail the test. After it: answers a test scripted but
+// never used fail the run.
 class StrictDialogs : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override {
     TestDialogs().Reset();
@@ -33,6 +35,10 @@ class StrictDialogs : public testing::EmptyTestEventListener {
     // Qt's print dialog would wait for a person: a test that prints names its PDF file.
     SetPrintChooser([](QPrinter&) {
       ADD_FAILURE() << "a print dialog nobody expected";
+      return false;
+    });
+    SetSaveChooser([](TSaveDialogOptions&) {
+      ADD_FAILURE() << "a save dialog nobody expected";
       return false;
     });
     SetFileChooser([](TFileDialog& dialog) {

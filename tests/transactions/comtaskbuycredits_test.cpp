@@ -120,8 +120,10 @@ TEST_F(BuyCreditsTest, EachOptionSendsItsOwnParameters) {
   }
 }
 
-TEST_F(BuyCreditsTest, TheCardIsSentAndThenWipedFromTheModule) {
+TEST_F(BuyCreditsTest, TheCardIsSentAgainByARepeatAndWipedOnlyByItsCaller) {
   SetCard("5500000000000004");
+  // A purchase repeated after the account confirmation builds its request once more.
+  ASSERT_EQ(Run(50455), 0);
   ASSERT_EQ(Run(50455), 0);
   const Params sent = LastParams("BUY_CREDITS");
   EXPECT_EQ(Param(sent, "cc_type").AsString(), "VISA");
@@ -130,6 +132,8 @@ TEST_F(BuyCreditsTest, TheCardIsSentAndThenWipedFromTheModule) {
   EXPECT_EQ(Param(sent, "cc_exp_month").AsInteger(), 12);
   EXPECT_EQ(Param(sent, "cc_exp_year").AsInteger(), 2026);
   EXPECT_EQ(Param(sent, "credits").AsInteger(), 2100);
+
+  sms->ClearCardData();
   EXPECT_EQ(sms->CcNumber, "");
   EXPECT_EQ(sms->CcOwner, "");
   EXPECT_EQ(sms->CcType, "");

@@ -3,12 +3,15 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 
 #include "data/datamodulecust.h"
 #include "foundation/datacollectionreseller.h"
+#include "platform/application.h"
 #include "platform/numberformat.h"
 #include "platform/qtext.h"
 #include "transactions/communicationscreen.h"
@@ -54,6 +57,10 @@ private:
 
 QPushButton* NewButton(QWidget* parent, const char* caption) { return new QPushButton(ToQString(caption), parent); }
 
+void ConnectClick(QAbstractButton* button, std::function<void()> handler) {
+  QObject::connect(button, &QAbstractButton::clicked, button, [handler = std::move(handler)] { SafeDispatch(handler); });
+}
+
 void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons) {
   auto* row = new QHBoxLayout;
   row->addStretch();
@@ -88,10 +95,14 @@ bool ReadBirthday(const QLineEdit* day, const QLineEdit* month, const QLineEdit*
   return TryStrToInt(d, dd) && TryStrToInt(m, mm) && TryStrToInt(y, yy) && TryEncodeDate(yy, mm, dd, birthday);
 }
 
+int RunServerStep(int statusId) {
+  if (!CommunicationScreen || CommunicationScreen->Execute(statusId, false) != 1) return -1;
+  return CommunicationScreen->ResultCode;
+}
+
 int RunAccountStep(int statusId) {
   for (;;) {
-    if (!CommunicationScreen || CommunicationScreen->Execute(statusId, false) != 1) return -1;
-    const int result = CommunicationScreen->ResultCode;
+    const int result = RunServerStep(statusId);
     if (result != ResultAccountNotConfirmed) return result;
     if (!DataModuleCust->ConfirmAccount()) return -1;
   }
@@ -114,4 +125,17 @@ void MakePasswordEdit(QLineEdit* edit) {
   edit->setEchoMode(QLineEdit::Password);
   // The style's own echo character is a bullet; the account dialogs show "*".
   edit->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(int('*')));
+}
+
+QImage PayboxMark() {
+  QImage mark(52, 16, QImage::Format_RGB32);
+  mark.fill(QColor(0x00, 0x8C, 0x3C));
+  QPainter p(&mark);
+  QFont font = p.font();
+  font.setPixelSize(11);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(mark.rect(), Qt::AlignCenter, QStringLiteral("paybox"));
+  return mark;
 }

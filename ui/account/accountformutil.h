@@ -2,12 +2,15 @@
 // Small pieces the account dialogs share: the button row at a dialog's foot, notebook pages
 // addressed by name, whether the partner edition runs, the birthday's three edits and one
 // account step on the service.
+#include <functional>
 #include <initializer_list>
 #include <string>
 
 #include "platform/datetime.h"
 
+class QAbstractButton;
 class QBoxLayout;
+class QImage;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -15,6 +18,8 @@ class QWidget;
 
 // A push button with a 1252 caption.
 QPushButton* NewButton(QWidget* parent, const char* caption);
+// The button's click runs the handler; what it raises goes to the application's exception hook.
+void ConnectClick(QAbstractButton* button, std::function<void()> handler);
 // The buttons right-aligned in one row at the foot of the layout; the first is the default.
 void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons);
 
@@ -33,6 +38,9 @@ void InstallBirthdayKeys(QLineEdit* day, QLineEdit* month, QLineEdit* year);
 // number and together a real date. False for anything else.
 bool ReadBirthday(const QLineEdit* day, const QLineEdit* month, const QLineEdit* year, TDateTime& birthday);
 
+// Runs one server step through the communication screen (keep-online false): the result, or -1
+// when the screen did not complete (cancelled, no connection), which ends the action silently.
+int RunServerStep(int statusId);
 // Runs one account step through the communication screen (keep-online false); an account whose
 // e-mail address is not confirmed yet (5) runs the confirmation and the step again. The result,
 // or -1 when the screen did not complete or the confirmation was given up.
@@ -44,3 +52,5 @@ void CancelCustomerEdit();
 void EnableNameEdit(QLineEdit* edit, bool enabled);
 // A password edit: what is typed shows as "*".
 void MakePasswordEdit(QLineEdit* edit);
+// The mark of the mobile-payment provider paybox, beside its method and in its dialog.
+QImage PayboxMark();

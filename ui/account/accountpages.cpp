@@ -1,18 +1,34 @@
 #include "ui/account/accountpages.h"
 
+#include <QLabel>
+
+#include "platform/qtext.h"
 #include "transactions/smssender.h"
+#include "ui/account/formearnsms.h"
+#include "ui/account/formgetwelcomecredits.h"
 #include "ui/account/frameaddressbook.h"
+#include "ui/account/frcredits.h"
 #include "ui/account/frmyaccount.h"
 #include "ui/main/formquorvel.h"
 #include "ui/main/navigation.h"
 
 void InstallAccountPages() {
   TStartupDialogs& seams = StartupDialogs();
+  // The main window offers the welcome credits after a sign-up and from the tray menu; the tray
+  // menu and the credits page open the recommendation.
+  seams.GetWelcomeCredits = [] { TFormGetWelcomeCredits::Run(); };
+  seams.EarnSms = [] { TFormEarnSMS::Run(); };
   seams.CreatePage = [next = seams.CreatePage](int page, QWidget* window) -> QWidget* {
     if (page == PageMyAccount) {
       auto* frame = new TFrameMyAccount(window);
       FrameMyAccount = frame;
       QObject::connect(frame, &QObject::destroyed, [] { FrameMyAccount = nullptr; });
+      return frame;
+    }
+    if (page == PageCredits) {
+      auto* frame = new TFrameCredits(window);
+      FrameCredits = frame;
+      QObject::connect(frame, &QObject::destroyed, [] { FrameCredits = nullptr; });
       return frame;
     }
     if (page == PageAddressBook) {
@@ -34,6 +50,7 @@ void InstallAccountPages() {
   seams.SkinPage = [next = seams.SkinPage](int page, QWidget* frame, const TResellerCI& ci) {
     if (page == PageMyAccount && FrameMyAccount) return FrameMyAccount->UpdateCaptions(ci);
     if (page == PageAddressBook && FrameAddressBook) return FrameAddressBook->ApplySkin(ci);
+    if (page == PageCredits && FrameCredits) return FrameCredits->ApplySkin(ci);
     if (next) next(page, frame, ci);
   };
   seams.PageShown = [next = seams.PageShown](int page) {
@@ -46,5 +63,13 @@ void InstallAccountPages() {
     if (next) next();
     if (FrameMyAccount) FrameMyAccount->UpdateConfirmCellPhoneButton();
     if (FrameAddressBook) FrameAddressBook->RefreshList();
+    if (FrameCredits) FrameCredits->Refresh();
+  };
+  seams.ShowCredits = [next = seams.ShowCredits](const std::string& text) {
+    if (FrameCredits) FrameCredits->LCredits->setText(ToQString(text));
+    if (next) next(text);
+  };
+  seams.ShowPriceList = [] {
+    if (FrameCredits) FrameCredits->BtnPriceListClick();
   };
 }

@@ -15,6 +15,7 @@
 #include "data/birthday.h"
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
+#include "data/datamoduleutil.h"
 #include "foundation/appparam.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
@@ -99,29 +100,6 @@ void FillBirthdays() {
 }
 
 TClientDataSet& Book() { return DataModuleAddresses->CDSAddressBook; }
-
-// The part search's filter while it is set; the table's own filter comes back however the
-// reading ends.
-class TSearchFilter {
-public:
-  TSearchFilter(TClientDataSet& table, const std::string& filter)
-      : table_(table), filter_(table.Filter()), filtered_(table.Filtered()), active_(!filter.empty()) {
-    if (!active_) return;
-    table_.SetFilter(filter);
-    table_.SetFiltered(true);
-  }
-  ~TSearchFilter() {
-    if (!active_) return;
-    table_.SetFilter(filter_);
-    table_.SetFiltered(filtered_);
-  }
-
-private:
-  TClientDataSet& table_;
-  std::string filter_;
-  bool filtered_;
-  bool active_;
-};
 
 }  // namespace
 
@@ -246,7 +224,7 @@ void TFrameAddressBook::FillList() {
   LVAddressBook->clear();
   QList<QTreeWidgetItem*> rows;
   if (book.Active()) {
-    const TSearchFilter search(book, SearchFilter());
+    const TTemporaryFilter search(book, SearchFilter());
     const TAddressBookFields f(book);
     const QIcon group = GroupImageList(0);
     rows.reserve(book.RecordCount());
@@ -534,7 +512,7 @@ void TFrameAddressBook::BtnPrintClick() {
   TPrinter printer;
   if (!printer.Execute()) return;
   printer.SetOrientation(poLandscape);
-  const TSearchFilter search(Book(), SearchFilter());
+  const TTemporaryFilter search(Book(), SearchFilter());
   PrintAddressBook(printer, Book());
 }
 

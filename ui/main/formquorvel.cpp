@@ -665,7 +665,9 @@ void TFormQuorvel::UpdateCreditsDisplay() {
   TClientDataSet& customer = DataModuleCust->CDSCustomer;
   const int tenths =
       DataModuleCust->CurrentCustomerId >= 0 && customer.RecordCount() > 0 ? customer.FieldByName("CREDITS")->AsInteger() : 0;
-  Skin->SetCreditsText(TMainWindowSkin::CreditsText(tenths));
+  const std::string text = TMainWindowSkin::CreditsText(tenths);
+  Skin->SetCreditsText(text);
+  if (StartupDialogs().ShowCredits) StartupDialogs().ShowCredits(text);
   UpdateQueueDisplay();
 }
 

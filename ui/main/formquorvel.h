@@ -100,6 +100,10 @@ struct TStartupDialogs {
   // The reminder page's birthday list, refilled after every change of the address book: the
   // address book page calls it, and so does the SMS sender after it added a contact.
   std::function<void()> FillBirthdays;
+  // The credits page's balance line, written with the status bar's ("%s Credits").
+  std::function<void(const std::string& text)> ShowCredits;
+  // The price list of the credits page, which the send pages show too.
+  std::function<void()> ShowPriceList;
 };
 
 TStartupDialogs& StartupDialogs();

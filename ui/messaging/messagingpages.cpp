@@ -36,6 +36,11 @@ void ShowMainPage(int page) {
   if (FormQuorvel) FormQuorvel->ShowPage(page);
 }
 
+// The credits page's price list, when that page is there.
+void ShowPriceList() {
+  if (StartupDialogs().ShowPriceList) StartupDialogs().ShowPriceList();
+}
+
 QWidget* CreateOrganizer(QWidget* window) {
   auto* organizer = Keep(new TFrameOrganizer(window), FrameOrganizer);
   organizer->ShowPage = ShowMainPage;
@@ -51,6 +56,7 @@ QWidget* CreateOrganizer(QWidget* window) {
 
 QWidget* CreateSmsPage(QWidget* window) {
   auto* sms = Keep(new TFrameSendSMS(window), FrameSendSMS);
+  sms->ShowPriceList = ShowPriceList;
   if (DataModuleAddresses) {
     DataModuleAddresses->ReceiverFields[0] = &sms->ReceiverControl();
     DataModuleAddresses->OnReceiversShown = [] {
@@ -77,6 +83,7 @@ QWidget* CreatePicturePage(int page, QWidget* window) {
     frame = pictMsg;
   }
   frame->HandEditorResult = [page](const TEditorResult& result) { HandEditorResult(page, result, ShowMainPage); };
+  frame->ShowPriceList = ShowPriceList;
   return frame;
 }
 
@@ -96,6 +103,7 @@ QWidget* CreatePage(int page, QWidget* window) {
       return Keep(new TFrameReminder(window), FrameReminder);
     case PageSendScreenSaver: {
       auto* screensaver = Keep(new TFrameSendScreenSaver(window), FrameSendScreenSaver);
+      screensaver->ShowPriceList = ShowPriceList;
       if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[kScreenSaverField] = &screensaver->ReceiverControl();
       return screensaver;
     }
@@ -103,6 +111,7 @@ QWidget* CreatePage(int page, QWidget* window) {
       return CreateOrganizer(window);
     case PageSendRingtone: {
       auto* ringtone = Keep(new TFrameSendRingtone(window), FrameSendRingtone);
+      ringtone->ShowPriceList = ShowPriceList;
       if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[kRingtoneField] = &ringtone->ReceiverControl();
       return ringtone;
     }

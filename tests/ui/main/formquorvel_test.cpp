@@ -466,6 +466,8 @@ TEST_F(MainWindowTest, CtrlEnterSendsOnTheCurrentPageAndShowingRefreshesThePages
 
 TEST_F(MainWindowTest, TheAddressBookPageJoinsTheWindow) {
   WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  // The credits page, refreshed with the others, knows the payment methods and asks no service.
+  Ini().WriteString("other-data", "sValidPaymentOptions", "<cc2>");
   StartupDialogs().CreatePage = [&](int page, QWidget* window) -> QWidget* {
     return page == PageSendSMS ? new QWidget(window) : nullptr;
   };
