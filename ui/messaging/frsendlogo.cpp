@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "foundation/messagetable.h"
 #include "platform/qtext.h"
@@ -39,17 +40,22 @@ TFrameSendLogo::TFrameSendLogo(QWidget* parent)
   LSendAs = new QLabel(ToQString("Logo versenden als:"), this);
   CBOperatorLogo = new QRadioButton(ToQString("Betreiberlogo"), this);
   CBGroupGraphic = new QRadioButton(ToQString("Gruppengrafik"), this);
-  auto* type = new QButtonGroup(this);
-  type->addButton(CBOperatorLogo);
-  type->addButton(CBGroupGraphic);
+  auto* kinds = new QButtonGroup(this);
+  kinds->addButton(CBOperatorLogo);
+  kinds->addButton(CBGroupGraphic);
   CBOperatorLogo->setChecked(true);
   IOperatorLogoHelp = MakeHelpImage(this, kOperatorLogoHelp);
   IGroupGraphicHelp = MakeHelpImage(this, kGroupGraphicHelp);
+  // The label stands above its two choices, so that neither is cut on a narrow page.
+  auto* choices = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{CBOperatorLogo, IOperatorLogoHelp, CBGroupGraphic, IGroupGraphicHelp})
+    choices->addWidget(w);
+  choices->addStretch();
+  auto* type = new QVBoxLayout;
+  type->addWidget(LSendAs);
+  type->addLayout(choices);
   auto* typeRow = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{LSendAs, CBOperatorLogo, IOperatorLogoHelp, CBGroupGraphic,
-                                                   IGroupGraphicHelp})
-    typeRow->addWidget(w);
-  typeRow->addStretch();
+  typeRow->addLayout(type, 1);
 
   LNote1->setText(ToQString("Bitte beachten Sie, dass Logos nur auf folgenden Nokia-Handys angezeigt werden k\xF6nnen:"));
   LNote2->setText(ToQString("3210, 3310, 3330, 3410, 5110, 5130, 5190, 5210, 5510, 6110, 6130, 6150,"));
