@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/datetime.h"
 #include "platform/debugoutput.h"
+#include "platform/filedialog.h"
 #include "platform/form.h"
 #include "platform/formatsettings.h"
 #include "platform/printer.h"
@@ -17,8 +18,9 @@ namespace {
 
 bool gUnusedAnswers = false;
 
-// Before each test: fresh dialog scripts, the system clock, the German setting, print and save dialogs
-// and an exception hook that fail the test. After it: answers a test scripted but never used fail the run.
+// Before each test: fresh dialog scripts, the system clock, the German setting, print, save and
+// file dialogs and an exception hook that fail the test. After it: answers a test scripted but
+// never used fail the run.
 class StrictDialogs : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override {
     TestDialogs().Reset();
@@ -37,6 +39,10 @@ class StrictDialogs : public testing::EmptyTestEventListener {
     });
     SetSaveChooser([](TSaveDialogOptions&) {
       ADD_FAILURE() << "a save dialog nobody expected";
+      return false;
+    });
+    SetFileChooser([](TFileDialog& dialog) {
+      ADD_FAILURE() << "a file dialog nobody expected: " << dialog.Title;
       return false;
     });
     Application->OnException = [](std::exception_ptr error) {

@@ -49,6 +49,7 @@
 #include "ui/main/formprogress.h"
 #include "ui/main/formwelcome.h"
 #include "ui/main/glimtrayicon.h"
+#include "ui/main/logocursors.h"
 #include "ui/main/mainwindowskin.h"
 #include "ui/main/pagenotice.h"
 #include "ui/main/resellerci.h"
@@ -203,6 +204,7 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(ProgramPicture(false));
 
   ModemInstance = environment.CreateModem ? environment.CreateModem().release() : new TModem();
+  LoadLogoCursors();
   MsgBox = new TMsgBox(1, 3, 2, 4);
 
   Popup = false;

@@ -19,71 +19,20 @@
 
 namespace {
 
-constexpr int kHeadlineLogos = 52056;
-constexpr int kHeadlinePictures = 52057;
-constexpr int kHeadlineScreensavers = 52058;
 constexpr int kTopCount = 10;
 constexpr int kTopColumns = 5;
 constexpr int kWidth = 540;
 
-std::string FormatDate(int id, TDateTime date) {
-  int year, month, day;
-  DecodeDate(date, year, month, day);
-  char text[256];
-  std::snprintf(text, sizeof text, LoadStr(id).c_str(), day, month, year);
-  return text;
-}
-
-
 }  // namespace
 
-std::string TopListHeadline(const std::string& type, TDateTime date) {
-  const int id = type == "LOGO" ? kHeadlineLogos : type == "SCRNSVR" ? kHeadlineScreensavers : kHeadlinePictures;
-  return FormatDate(id, date);
-}
-
 TFormLogoCategory::TFormLogoCategory(QWidget* owner)
-    : TForm("TFormLogoCategory", owner), FormLogo(std::make_unique<TFormLogo>(this)) {
+    : TFormContentCategory("TFormLogoCategory", owner, this, kWidth, 515), FormLogo(std::make_unique<TFormLogo>(this)) {
   setWindowTitle(ToQString("Logos"));
   setFixedSize(kWidth + 20, 550);
-  LTop5 = new QLabel(ToQString("Top 5"), this);
-  LTop5->setGeometry(10, 8, 45, 18);
-  SetFontBold(LTop5, true);
-  LHeadline = new QLabel(this);
-  LHeadline->setGeometry(55, 8, 390, 18);
-  LRefreshTop5 = new TClickLabel(ToQString("aktualisieren"), this);
-  LRefreshTop5->setGeometry(460, 8, 90, 18);
-  LRefreshTop5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  LRefreshTop5->setCursor(Qt::PointingHandCursor);
-  LRefreshTop5->OnClick = [this](TClickLabel*) { SafeDispatch([this] { LRefreshTop5Click(); }); };
   PTop10 = new QWidget(this);
   PTop10->setGeometry(10, 28, kWidth, 122);
-
   LCategories = new QLabel(ToQString("Kategorien"), this);
   SetFontBold(LCategories, true);
-  SBCategories = new QScrollArea(this);
-  SBCategories->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* lists = new QWidget;
-  lists->resize(kWidth - 20, 10);
-  LVCategory1 = CreateCategoryList(lists);
-  LVCategory2 = CreateCategoryList(lists);
-  LVCategory1->move(0, 0);
-  LVCategory2->move(262, 0);
-  SBCategories->setWidget(lists);
-  for (QTreeWidget* list : {LVCategory1, LVCategory2})
-    connect(list, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { SafeDispatch([this, item] { LVCategoryClick(item); }); });
-
-  LNote1 = new QLabel(this);
-  LNote2 = new QLabel(this);
-  LNote3 = new QLabel(this);
-  for (QLabel* note : {LNote1, LNote2, LNote3}) SetNoteFont(note);
-  BtnRefresh = new QPushButton(ToQString("Aktualisieren"), this);
-  BtnRefresh->setGeometry(10, 515, 120, 25);
-  BtnClose = new QPushButton(ToQString("Schlie\xDF" "en"), this);
-  BtnClose->setGeometry(430, 515, 120, 25);
-  connect(BtnRefresh, &QPushButton::clicked, this, [this] { SafeDispatch([this] { BtnRefreshClick(); }); });
-  connect(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   OnShow = [this] { FormShow(); };
 }
 
@@ -123,10 +72,6 @@ void TFormLogoCategory::FormShow() {
   ShowTopList();
 }
 
-void TFormLogoCategory::FillCategories() {
-  ShowCategoryLists(*DataModuleContent, *LVCategory1, *LVCategory2, *SBCategories->widget(), 258);
-}
-
 void TFormLogoCategory::ShowTopList() {
   TDataModuleContent& content = *DataModuleContent;
   TClientDataSet& top = content.CDSContentTop10;
@@ -153,26 +98,10 @@ void TFormLogoCategory::TopItemClick(int id, const std::string& name) {
   SetModalResult(mrOk);
 }
 
-void TFormLogoCategory::LVCategoryClick(QTreeWidgetItem* item) {
-  if (!item) return;
-  DataModuleContent->SelectCategory(item->text(1).toInt());
+bool TFormLogoCategory::ChooseInCategory(int& id, std::string& name) {
   FormLogo->SetNotes(LNote1, LNote2, LNote3);
-  if (FormLogo->ShowModal() == mrOk) {
-    SelectedId = FormLogo->SelectedId;
-    SelectedName = FormLogo->SelectedName;
-    SetModalResult(mrOk);
-    return;
-  }
-  SBCategories->setFocus();
-}
-
-void TFormLogoCategory::BtnRefreshClick() {
-  DataModuleContent->LoadCategories();
-  FillCategories();
-  ShowTopList();
-}
-
-void TFormLogoCategory::LRefreshTop5Click() {
-  DataModuleContent->LoadTopList();
-  ShowTopList();
+  if (FormLogo->ShowModal() != mrOk) return false;
+  id = FormLogo->SelectedId;
+  name = FormLogo->SelectedName;
+  return true;
 }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/form.h"
+#include "ui/messaging/formcontentcategory.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -17,7 +17,7 @@ class QTreeWidgetItem;
 class TClickLabel;
 class TFormRing;
 
-class TFormRingToneCategory : public TForm {
+class TFormRingToneCategory : public TFormContentCategory {
   Q_OBJECT
 public:
   explicit TFormRingToneCategory(QWidget* owner = nullptr);
@@ -27,33 +27,21 @@ public:
   QStackedWidget* NBRingtones;
   QWidget* PageDefault;
   QWidget* PageNA;
-  QLabel* LHeadline;
-  TClickLabel* LRefreshTop5;
   QTreeWidget* LVRing;
   std::array<QLabel*, 5> LPos{};  // "1." to "5."
-  QScrollArea* ScrollBox1;
-  QTreeWidget* LVCategory1;
-  QTreeWidget* LVCategory2;
-  QLabel *LNote1, *LNote2, *LNote3;
   QLabel* LMessageHeadline;
   QPlainTextEdit* MMessage;
-  QPushButton* BtnRefresh;
-  QPushButton* BtnClose;
 
-  int SelectedId = -1;
-  std::string SelectedName;
   std::unique_ptr<TFormRing> FormRing;
 
-  void ShowTopList();
+  void ShowTopList() override;
   // A click on a row of the top 5 (none: nothing happens).
   void LVRingClick(QTreeWidgetItem* item, int column);
-  // A click on a category (none: nothing happens).
-  void LVCategoryClick(QTreeWidgetItem* item);
-  void BtnRefreshClick();
-  void LRefreshTop5Click();
+
+protected:
+  bool ChooseInCategory(int& id, std::string& name) override;
 
 private:
   void FormShow();
   void FormHide();
-  void FillCategories();
 };

@@ -3,9 +3,11 @@
 #include <QButtonGroup>
 #include <algorithm>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -15,9 +17,11 @@
 #include "platform/application.h"
 #include "transactions/smssender.h"
 #include "foundation/msgbox.h"
+#include "foundation/util.h"
 #include "platform/qtext.h"
 #include "ui/main/formimages2.h"
 #include "ui/main/glimbutton2.h"
+#include "ui/main/resellerci.h"
 #include "ui/main/skinwidgets.h"
 #include "ui/messaging/frsendsms.h"
 
@@ -48,9 +52,32 @@ void SetNoteFont(QLabel* note) {
   note->setFont(font);
 }
 
+TCellPhonePlace ApplyCellPhone(const TResellerCI& ci, TImage& phone) {
+  TResellerCI::ApplyImage(ci.CELL_PHONE_SEND_LOGO, &phone);
+  return {ci.CELL_PHONE_SEND_LOGO_LOGO_X, ci.CELL_PHONE_SEND_LOGO_LOGO_Y, ci.CELL_PHONE_SEND_LOGO_X,
+          ci.CELL_PHONE_SEND_LOGO_Y};
+}
+
+int PlaceCellPhone(TImage& phone, int pageWidth, const TCellPhonePlace& place) {
+  const QSize size = phone.Picture.isNull() ? QSize(133, 100) : phone.Picture.size();
+  const int left = pageWidth - size.width() - place.Margin;
+  phone.setGeometry(left, place.Top, size.width(), size.height());
+  return left;
+}
+
+bool DeleteWordOnCtrlBackspace(QPlainTextEdit* memo, QEvent* event, const TNotifyEvent& changed) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (!(key->modifiers() & Qt::ControlModifier) || key->key() != Qt::Key_Backspace) return false;
+  TMemoField field(memo);
+  SafeDispatch([&] { DeleteWordBeforeCaret(field, changed); });
+  return true;
+}
+
 TClickLabel* MakeHelpImage(QWidget* parent, int tag) {
   auto* image = new TClickLabel(ToQString("?"), parent);
   image->Tag = tag;
+  image->setProperty("helpImage", true);
   image->setCursor(Qt::PointingHandCursor);
   image->OnClick = [](TClickLabel* sender) {
     if (MsgBox) MsgBox->Info(sender->Tag);
@@ -74,6 +101,23 @@ void TLineEditField::SetText(const std::string& text) {
   }
   edit_->setText(ToQString(text));
 }
+
+std::string TMemoField::Text() const { return FromQString(memo_->toPlainText()); }
+
+void TMemoField::SetText(const std::string& text) {
+  const QSignalBlocker block(memo_);
+  memo_->setPlainText(ToQString(text));
+}
+
+int TMemoField::SelStart() const { return memo_->textCursor().position(); }
+
+void TMemoField::SetSelStart(int position) {
+  QTextCursor cursor = memo_->textCursor();
+  cursor.setPosition(std::clamp(position, 0, static_cast<int>(memo_->toPlainText().size())));
+  memo_->setTextCursor(cursor);
+}
+
+void TMemoField::SetReadOnly(bool readOnly) { memo_->setReadOnly(readOnly); }
 
 TDateTime TPickerField::DateTime() const {
   const QDateTime value = edit_->dateTime();

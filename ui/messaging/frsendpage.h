@@ -9,9 +9,13 @@
 
 #include "platform/datetimepicker.h"
 #include "platform/editcontrol.h"
+#include "platform/memocontrol.h"
 #include "platform/stream.h"
 
 class QCheckBox;
+class QEvent;
+class TImage;
+class TResellerCI;
 class QHBoxLayout;
 class QDateTimeEdit;
 class QLabel;
@@ -20,6 +24,7 @@ class TGlimButton2;
 class TShape;
 class QDateEdit;
 class QLineEdit;
+class QPlainTextEdit;
 class QRadioButton;
 class QTimeEdit;
 
@@ -49,6 +54,23 @@ private:
   TNotifyEvent onChange_;
 };
 
+// A text memo as the shared word deletion reads and writes it (editor line breaks, one character
+// per byte).
+class TMemoField : public TMemoControl {
+public:
+  explicit TMemoField(QPlainTextEdit* memo) : memo_(memo) {}
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
+  int SelStart() const override;
+  void SetSelStart(int position) override;
+  void SetReadOnly(bool readOnly) override;
+  TNotifyEvent OnChange() const override { return {}; }
+  void SetOnChange(TNotifyEvent) override {}
+
+private:
+  QPlainTextEdit* memo_;
+};
+
 // A date or time edit as the SMS module's send-time logic reads and sets it.
 class TPickerField : public TDateTimePickerControl {
 public:
@@ -72,6 +94,18 @@ TShape* MakeLeftBox(QWidget* parent, const std::string& caption, QLabel*& label)
 TClickLabel* MakeHelpImage(QWidget* parent, int tag);
 // The small print of the notes under a page or a catalogue dialog.
 void SetNoteFont(QLabel* note);
+// The branding's telephone of the logo pages and where the picture sits in it.
+struct TCellPhonePlace {
+  int LogoX = 0, LogoY = 0;  // the operator logo's top left inside the telephone
+  int Margin = 0, Top = 0;   // the telephone's distance from the page's right edge and top
+};
+// The telephone's picture into phone; the places of the branding.
+TCellPhonePlace ApplyCellPhone(const TResellerCI& ci, TImage& phone);
+// The telephone at the page's right (the default size without a picture); returns its left.
+int PlaceCellPhone(TImage& phone, int pageWidth, const TCellPhonePlace& place);
+// Ctrl+Backspace in a message memo deletes the word before the caret (then changed runs); true
+// when the event was that key.
+bool DeleteWordOnCtrlBackspace(QPlainTextEdit* memo, QEvent* event, const TNotifyEvent& changed);
 
 class TFrameSendPage : public QWidget {
   Q_OBJECT

@@ -38,7 +38,8 @@ constexpr int kSendCaption = 51906;
 
 }  // namespace
 
-TFrameSendRingtone::TFrameSendRingtone(QWidget* parent) : TFrameSendPage(parent), MPlayer(CreateMediaPlayer()) {
+TFrameSendRingtone::TFrameSendRingtone(QWidget* parent)
+    : TFrameSendItemPage(parent, kQueueHelp, kSendLaterHelp), MPlayer(CreateMediaPlayer()) {
   ERingtoneReceiver = MakeReceiverField();
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   layout->setContentsMargins(8, 6, 8, 6);
@@ -73,41 +74,23 @@ TFrameSendRingtone::TFrameSendRingtone(QWidget* parent) : TFrameSendPage(parent)
   QHBoxLayout* receiverRow = MakeReceiverRow(BtnRingtoneTo, LeftBoxes[1], LeftLabels[1]);
 
   // When, and the store box.
-  ISendLater = MakeHelpImage(this, kSendLaterHelp);
-  IQueueInfo = MakeHelpImage(this, kQueueHelp);
   QHBoxLayout* whenRow = MakeWhenRow("Versandzeit:", ISendLater, LeftBoxes[2], LeftLabels[2]);
   layout->removeWidget(CBQueue);
   whenRow->addWidget(CBQueue);
   whenRow->addWidget(IQueueInfo);
 
-  LNote1 = new QLabel(ToQString("Bitte beachten Sie, dass Klingelt\xF6ne nur auf folgenden Nokia-Handys verwendet werden k\xF6nnen:"), this);
-  LNote2 = new QLabel(ToQString("3210, 3310, 3330, 3410, 5110, 5130, 5190, 5210, 5510,"), this);
-  LNote3 = new QLabel(ToQString("6110, 6130, 6150, 6210, 6250, 7110, 8210, 8310, 8850"), this);
+  LNote1->setText(ToQString("Bitte beachten Sie, dass Klingelt\xF6ne nur auf folgenden Nokia-Handys verwendet werden k\xF6nnen:"));
+  LNote2->setText(ToQString("3210, 3310, 3330, 3410, 5110, 5130, 5190, 5210, 5510,"));
+  LNote3->setText(ToQString("6110, 6130, 6150, 6210, 6250, 7110, 8210, 8310, 8850"));
 
   BtnSendRingtone = MakePageButton(this, LoadStr(kSendCaption), [this] { BtnSendRingtoneClick(); });
-  BtnReset = MakePageButton(this, "Felder leeren", [this] { BtnResetClick(); });
-  BtnSendQueue = MakePageButton(this, "Lager senden", [this] { BtnSendQueueClick(); });
   BtnSendRingtone->setMinimumWidth(130);
-  LPrice = new TClickLabel(ToQString("Preisliste"), this);
-  LPrice->setCursor(Qt::PointingHandCursor);
-  LPrice->OnClick = [this](TClickLabel*) {
-    if (ShowPriceList) ShowPriceList();
-  };
-  PButtons = new QWidget(this);
-  PButtons->setAutoFillBackground(true);
-  auto* buttonRow = new QHBoxLayout(PButtons);
-  for (QWidget* w : std::initializer_list<QWidget*>{BtnSendRingtone, BtnReset, BtnSendQueue, LPrice})
-    buttonRow->addWidget(w);
-  buttonRow->addStretch();
 
   for (TShape* box : LeftBoxes) box->setFixedWidth(130);
-  for (QLabel* note : {LNote1, LNote2, LNote3}) SetNoteFont(note);
   layout->addLayout(ringtoneRow);
   layout->addLayout(receiverRow);
   layout->addLayout(whenRow);
-  layout->addStretch();
-  for (QLabel* note : {LNote1, LNote2, LNote3}) layout->addWidget(note);
-  layout->addWidget(PButtons);
+  AddNotesAndButtons(layout, BtnSendRingtone);
 
   UpdateSendButton();
 }
@@ -142,9 +125,7 @@ void TFrameSendRingtone::BtnSelectRingtoneClick() {
   if (!DataModuleContent) return;
   DataModuleContent->StopPlayer(*MPlayer);
   TFormRingToneCategory catalogue;
-  catalogue.LNote1->setText(LNote1->text());
-  catalogue.LNote2->setText(LNote2->text());
-  catalogue.LNote3->setText(LNote3->text());
+  catalogue.SetNotes(LNote1, LNote2, LNote3);
   DataModuleContent->ContentType = "RINGT";
   if (catalogue.ShowModal() != mrOk) return;
   SelectedRingtoneId = catalogue.SelectedId;
@@ -162,23 +143,7 @@ void TFrameSendRingtone::LListenToSelectedRingToneClick() {
 }
 
 void TFrameSendRingtone::BtnSendRingtoneClick() {
-  if (!DataModuleSMS) return;
-  if (SelectedRingtoneId == -1) {
-    MsgBox->Error(kNoRingtoneChosen);
-    return;
-  }
-  TDataModuleSMS& sms = *DataModuleSMS;
-  // A ring tone carries no picture: what a logo sent before left in the buffers goes.
-  sms.OwnLogo = false;
-  sms.LogoData.Clear();
-  sms.PublicLogo = false;
-  sms.OptionType.clear();
-  sms.OptionId = SelectedRingtoneId;
-  sms.OptionName = SelectedRingtoneName;
-  TPickerField time(DtpSendTime), date(DtpSendDate);
-  if (!sms.PrepareSend("ringt", ReceiverControl(), false, "", time, date, RBNow->isChecked(), DefaultSenderText))
-    return;
-  sms.StoreOrSend(CBQueue->isChecked(), kStored, [this](int) { BtnResetClick(); });
+  SendChosenItem("ringt", SelectedRingtoneId, SelectedRingtoneName, kNoRingtoneChosen, kStored);
 }
 
 void TFrameSendRingtone::BtnResetClick() {
@@ -190,25 +155,10 @@ void TFrameSendRingtone::BtnResetClick() {
   ClearSendFields();
 }
 
-void TFrameSendRingtone::BtnSendQueueClick() { SendStoredMessages(); }
-
 void TFrameSendRingtone::BtnRingtoneToClick() { SelectReceivers(); }
 
 void TFrameSendRingtone::ApplyColorScheme(const TResellerCI& ci) {
-  for (TGlimButton2* b : {BtnSelectRingtone, BtnRingtoneTo, BtnSendRingtone, BtnReset, BtnSendQueue}) {
-    ci.ApplyButton(b);
-    SetFontColor(b, ci.CL_MAIN_BTN_TEXT);
-  }
-  SetPanelColor(this, ci.BG_COLOR_MAIN);
-  SetFontColor(this, ci.CL_MAIN_TEXT);
-  for (QWidget* link : std::initializer_list<QWidget*>{LPrice, LListenToSelectedRingTone, IListenToSelectedRingTone})
-    SetFontColor(link, ci.CL_MAIN_LINK);
-  for (QWidget* edit : std::initializer_list<QWidget*>{ERingtoneReceiver, DtpSendDate, DtpSendTime})
-    SetFontColor(edit, ci.CL_MAIN_EDIT_TEXT);
+  ApplyItemColors(ci, {BtnSelectRingtone, BtnRingtoneTo, BtnSendRingtone}, {},
+                  {LListenToSelectedRingTone, IListenToSelectedRingTone});
   for (std::size_t i = 0; i < LeftBoxes.size(); ++i) ci.ApplyPanelColors(LeftBoxes[i], LeftLabels[i], nullptr);
-  SetPanelColor(PButtons, ci.BG_COLOR_MAIN_BUTTONS);
-  const QImage picture = PictureFromBytes(ci.QUESTION_MARK);
-  if (!picture.isNull())
-    for (QLabel* image : std::initializer_list<QLabel*>{IQueueInfo, ISendLater}) image->setPixmap(QPixmap::fromImage(picture));
-  DefaultSenderText = ci.DEFAULT_SENDER_ID;
 }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/messaging/frsendpage.h"
+#include "ui/messaging/frsenditempage.h"
 
 class QLabel;
 class TClickLabel;
@@ -16,7 +16,7 @@ class TMediaPlayer;
 class TResellerCI;
 class TShape;
 
-class TFrameSendRingtone : public TFrameSendPage {
+class TFrameSendRingtone : public TFrameSendItemPage {
   Q_OBJECT
 public:
   explicit TFrameSendRingtone(QWidget* parent = nullptr);
@@ -29,23 +29,13 @@ public:
   std::unique_ptr<TMediaPlayer> MPlayer;
   TGlimButton2* BtnRingtoneTo;
   QLineEdit* ERingtoneReceiver;
-  QLabel *LNote1, *LNote2, *LNote3;
-  TClickLabel* LPrice;
   TGlimButton2* BtnSendRingtone;
-  TGlimButton2* BtnReset;
-  TGlimButton2* BtnSendQueue;
-  TClickLabel* IQueueInfo;
-  TClickLabel* ISendLater;
-  // The left boxes ("Klingelton wählen:", "Empfänger:", "Versandzeit:") and the button panel.
+  // The left boxes ("Klingelton wählen:", "Empfänger:", "Versandzeit:").
   std::array<TShape*, 3> LeftBoxes{};
   std::array<QLabel*, 3> LeftLabels{};
-  QWidget* PButtons;
 
   int SelectedRingtoneId = -1;
   std::string SelectedRingtoneName;
-  std::string DefaultSenderText;
-  // The credits page's price list.
-  std::function<void()> ShowPriceList;
 
   // Shows the chosen ring tone's name and opens its file in the player; the listen link shows
   // only when the player took the file.
@@ -60,8 +50,7 @@ public:
   void BtnSelectRingtoneClick();
   void LListenToSelectedRingToneClick();
   void BtnSendRingtoneClick();
-  void BtnResetClick();
-  void BtnSendQueueClick();
+  void BtnResetClick() override;
   void BtnRingtoneToClick();
 
 private:

@@ -14,7 +14,6 @@
 #include "data/datamodulecontent.h"
 #include "data/datamodulesms.h"
 #include "foundation/messagetable.h"
-#include "foundation/msgbox.h"
 #include "platform/application.h"
 #include "platform/flashcontrol.h"
 #include "platform/qtext.h"
@@ -44,7 +43,7 @@ constexpr int kPhoneRoom = 150;
 }  // namespace
 
 TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
-    : TFrameSendPage(parent), FlashPlayer(CreateFlashControl()) {
+    : TFrameSendItemPage(parent, kQueueHelp, kSendLaterHelp), FlashPlayer(CreateFlashControl()) {
   EReceiver = MakeReceiverField();
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   layout->setContentsMargins(8, 6, 8, 6);
@@ -65,8 +64,6 @@ TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
   BtnTo = MakePageButton(this, "An", [this] { BtnToClick(); });
   QHBoxLayout* receiverRow = MakeReceiverRow(BtnTo, LeftBoxes[1], LeftLabels[1]);
 
-  ISendLater = MakeHelpImage(this, kSendLaterHelp);
-  IQueueInfo = MakeHelpImage(this, kQueueHelp);
   QHBoxLayout* whenRow = MakeWhenRow("Versandzeit:", ISendLater, LeftBoxes[2], LeftLabels[2]);
   layout->removeWidget(CBQueue);
   auto* queueRow = new QHBoxLayout;
@@ -97,31 +94,14 @@ TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
   SetNoteFont(LFlashMissing);
   LFlashMissing->setVisible(!FlashPlayer);
 
-  LNote1 = new QLabel(this);
-  LNote2 = new QLabel(ToQString("Bitte beachten Sie, dass Bildschirmschoner per WAP-Bookmark versendet und nur auf folgenden Nokia-Handys"), this);
-  LNote3 = new QLabel(ToQString("installiert werden k\xF6nnen:  3330, 3410, 5210, 5510"), this);
+  LNote2->setText(ToQString("Bitte beachten Sie, dass Bildschirmschoner per WAP-Bookmark versendet und nur auf folgenden Nokia-Handys"));
+  LNote3->setText(ToQString("installiert werden k\xF6nnen:  3330, 3410, 5210, 5510"));
   LNote1->hide();
-  for (QLabel* note : {LNote1, LNote2, LNote3}) SetNoteFont(note);
 
   BtnSend = MakePageButton(this, LoadStr(kSendCaption), [this] { BtnSendClick(); });
   BtnSend->setMinimumWidth(170);
-  BtnReset = MakePageButton(this, "Felder leeren", [this] { BtnResetClick(); });
-  BtnSendQueue = MakePageButton(this, "Lager senden", [this] { BtnSendQueueClick(); });
-  LPrice = new TClickLabel(ToQString("Preisliste"), this);
-  LPrice->setCursor(Qt::PointingHandCursor);
-  LPrice->OnClick = [this](TClickLabel*) {
-    if (ShowPriceList) ShowPriceList();
-  };
-  PButtons = new QWidget(this);
-  PButtons->setAutoFillBackground(true);
-  auto* buttonRow = new QHBoxLayout(PButtons);
-  for (QWidget* w : std::initializer_list<QWidget*>{BtnSend, BtnReset, BtnSendQueue, LPrice}) buttonRow->addWidget(w);
-  buttonRow->addStretch();
-
   layout->addLayout(top);
-  layout->addStretch();
-  for (QLabel* note : {LNote1, LNote2, LNote3}) layout->addWidget(note);
-  layout->addWidget(PButtons);
+  AddNotesAndButtons(layout, BtnSend);
 
   UpdateSendButton();
 }
@@ -141,9 +121,7 @@ void TFrameSendScreenSaver::ShowSelectedScreenSaver() {
 void TFrameSendScreenSaver::BtnSelectLogoClick() {
   if (!DataModuleContent) return;
   TFormLogoCategory catalogue;
-  catalogue.LNote1->setText(LNote1->text());
-  catalogue.LNote2->setText(LNote2->text());
-  catalogue.LNote3->setText(LNote3->text());
+  catalogue.SetNotes(LNote1, LNote2, LNote3);
   DataModuleContent->ContentType = "SCRNSVR";
   if (catalogue.ShowModal() != mrOk) return;
   SelectedScreenSaverId = catalogue.SelectedId;
@@ -152,22 +130,7 @@ void TFrameSendScreenSaver::BtnSelectLogoClick() {
 }
 
 void TFrameSendScreenSaver::BtnSendClick() {
-  if (!DataModuleSMS) return;
-  if (SelectedScreenSaverId == -1) {
-    MsgBox->Error(kNoScreenSaverChosen);
-    return;
-  }
-  TDataModuleSMS& sms = *DataModuleSMS;
-  sms.OwnLogo = false;
-  sms.LogoData.Clear();
-  sms.OptionId = SelectedScreenSaverId;
-  sms.OptionName = SelectedScreenSaverName;
-  sms.PublicLogo = false;
-  sms.OptionType.clear();
-  TPickerField time(DtpSendTime), date(DtpSendDate);
-  if (!sms.PrepareSend("scrnsvr", ReceiverControl(), false, "", time, date, RBNow->isChecked(), DefaultSenderText))
-    return;
-  sms.StoreOrSend(CBQueue->isChecked(), kStored, [this](int) { BtnResetClick(); });
+  SendChosenItem("scrnsvr", SelectedScreenSaverId, SelectedScreenSaverName, kNoScreenSaverChosen, kStored);
 }
 
 void TFrameSendScreenSaver::BtnResetClick() {
@@ -177,8 +140,6 @@ void TFrameSendScreenSaver::BtnResetClick() {
   ClearSendFields();
 }
 
-void TFrameSendScreenSaver::BtnSendQueueClick() { SendStoredMessages(); }
-
 void TFrameSendScreenSaver::BtnToClick() { SelectReceivers(); }
 
 void TFrameSendScreenSaver::resizeEvent(QResizeEvent* event) {
@@ -187,37 +148,18 @@ void TFrameSendScreenSaver::resizeEvent(QResizeEvent* event) {
 }
 
 void TFrameSendScreenSaver::PlacePhone() {
-  const QSize phone = ICellPhone->Picture.isNull() ? QSize(133, 100) : ICellPhone->Picture.size();
-  const int left = width() - phone.width() - PhoneMargin;
-  ICellPhone->setGeometry(left, PhoneTop, phone.width(), phone.height());
+  const int left = PlaceCellPhone(*ICellPhone, width(), Phone);
   // Without a Flash player the notice takes the telephone's width at the preview's height.
-  const int top = PhoneTop + LogoY - std::min(kPreviewHeight / 2 - 7, 7);
-  LFlashMissing->setGeometry(left, top, phone.width(), kPreviewHeight);
+  const int top = Phone.Top + Phone.LogoY - std::min(kPreviewHeight / 2 - 7, 7);
+  LFlashMissing->setGeometry(left, top, ICellPhone->width(), kPreviewHeight);
   LFlashMissing->raise();
 }
 
 void TFrameSendScreenSaver::ApplyResellerCI(const TResellerCI& ci) {
-  for (TGlimButton2* b : {BtnSelect, BtnTo, BtnSend, BtnReset, BtnSendQueue}) {
-    ci.ApplyButton(b);
-    SetFontColor(b, ci.CL_MAIN_BTN_TEXT);
-  }
-  SetPanelColor(this, ci.BG_COLOR_MAIN);
-  SetFontColor(this, ci.CL_MAIN_TEXT);
+  ApplyItemColors(ci, {BtnSelect, BtnTo, BtnSend}, {}, {});
   SetPanelColor(LFlashMissing, 0x000000);
   SetFontColor(LFlashMissing, 0xFFFFFF);
-  SetFontColor(LPrice, ci.CL_MAIN_LINK);
-  for (QWidget* edit : std::initializer_list<QWidget*>{EReceiver, DtpSendDate, DtpSendTime})
-    SetFontColor(edit, ci.CL_MAIN_EDIT_TEXT);
   for (std::size_t i = 0; i < LeftBoxes.size(); ++i) ci.ApplyPanelColors(LeftBoxes[i], LeftLabels[i], nullptr);
-  SetPanelColor(PButtons, ci.BG_COLOR_MAIN_BUTTONS);
-  const QImage picture = PictureFromBytes(ci.QUESTION_MARK);
-  if (!picture.isNull())
-    for (QLabel* image : std::initializer_list<QLabel*>{IQueueInfo, ISendLater}) image->setPixmap(QPixmap::fromImage(picture));
-  TResellerCI::ApplyImage(ci.CELL_PHONE_SEND_LOGO, ICellPhone);
-  LogoX = ci.CELL_PHONE_SEND_LOGO_LOGO_X;
-  LogoY = ci.CELL_PHONE_SEND_LOGO_LOGO_Y;
-  PhoneMargin = ci.CELL_PHONE_SEND_LOGO_X;
-  PhoneTop = ci.CELL_PHONE_SEND_LOGO_Y;
-  DefaultSenderText = ci.DEFAULT_SENDER_ID;
+  Phone = ApplyCellPhone(ci, *ICellPhone);
   PlacePhone();
 }

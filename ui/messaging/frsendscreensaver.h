@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/messaging/frsendpage.h"
+#include "ui/messaging/frsenditempage.h"
 
 class QLabel;
 class TClickLabel;
@@ -17,7 +17,7 @@ class TImage;
 class TResellerCI;
 class TShape;
 
-class TFrameSendScreenSaver : public TFrameSendPage {
+class TFrameSendScreenSaver : public TFrameSendItemPage {
   Q_OBJECT
 public:
   explicit TFrameSendScreenSaver(QWidget* parent = nullptr);
@@ -29,23 +29,14 @@ public:
   QLineEdit* EReceiver;
   TImage* ICellPhone;
   QLabel* LFlashMissing;
-  QLabel *LNote1, *LNote2, *LNote3;
-  TClickLabel* LPrice;
   TGlimButton2* BtnSend;
-  TGlimButton2* BtnReset;
-  TGlimButton2* BtnSendQueue;
-  TClickLabel* IQueueInfo;
-  TClickLabel* ISendLater;
   std::array<TShape*, 3> LeftBoxes{};
   std::array<QLabel*, 3> LeftLabels{};
-  QWidget* PButtons;
   std::unique_ptr<TFlashControl> FlashPlayer;  // none on this desktop
 
   int SelectedScreenSaverId = -1;
   std::string SelectedScreenSaverName;
-  int LogoX = 0, LogoY = 0, PhoneMargin = 0, PhoneTop = 0;
-  std::string DefaultSenderText;
-  std::function<void()> ShowPriceList;
+  TCellPhonePlace Phone;
 
   // Plays the chosen screensaver in the Flash player and shows its name.
   void ShowSelectedScreenSaver();
@@ -54,8 +45,7 @@ public:
 
   void BtnSelectLogoClick();
   void BtnSendClick();
-  void BtnResetClick();
-  void BtnSendQueueClick();
+  void BtnResetClick() override;
   void BtnToClick();
 
 protected:

@@ -112,29 +112,6 @@ int CustomerInt(const char* field, int fallback) {
   return c ? c->FieldByName(field)->AsInteger() : fallback;
 }
 
-// The memo as the shared word deletion reads and writes it (editor line breaks, one character
-// per byte).
-class TMemoField : public TMemoControl {
-public:
-  explicit TMemoField(QPlainTextEdit* memo) : memo_(memo) {}
-  std::string Text() const override { return FromQString(memo_->toPlainText()); }
-  void SetText(const std::string& text) override {
-    const QSignalBlocker block(memo_);
-    memo_->setPlainText(ToQString(text));
-  }
-  int SelStart() const override { return memo_->textCursor().position(); }
-  void SetSelStart(int position) override {
-    QTextCursor cursor = memo_->textCursor();
-    cursor.setPosition(std::clamp(position, 0, static_cast<int>(memo_->toPlainText().size())));
-    memo_->setTextCursor(cursor);
-  }
-  void SetReadOnly(bool readOnly) override { memo_->setReadOnly(readOnly); }
-  TNotifyEvent OnChange() const override { return {}; }
-  void SetOnChange(TNotifyEvent) override {}
-
-private:
-  QPlainTextEdit* memo_;
-};
 
 }  // namespace
 
@@ -349,14 +326,10 @@ void TFrameSendSMS::BtnTextElementsClick() {
 
 bool TFrameSendSMS::eventFilter(QObject* watched, QEvent* event) {
   if (watched == MMessage) {
+    if (DeleteWordOnCtrlBackspace(MMessage, event, [this](void*) { MMessageChange(); })) return true;
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       const bool ctrl = key->modifiers() & Qt::ControlModifier;
-      if (ctrl && key->key() == Qt::Key_Backspace) {
-        TMemoField memo(MMessage);
-        SafeDispatch([&] { DeleteWordBeforeCaret(memo, [this](void*) { MMessageChange(); }); });
-        return true;
-      }
       if (ctrl && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
         // Ctrl+Enter sends; the key must not reach the text as a line break. A box the send shows
         // takes the key's release, so the text is made writable again here as well.

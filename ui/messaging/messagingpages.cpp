@@ -15,15 +15,18 @@
 #include "ui/messaging/frhome.h"
 #include "ui/messaging/frorganizer.h"
 #include "ui/messaging/frreminder.h"
+#include "ui/messaging/frsendlogo.h"
+#include "ui/messaging/frsendpictmsg.h"
 #include "ui/messaging/frsendringtone.h"
 #include "ui/messaging/frsendscreensaver.h"
 #include "ui/messaging/frsendsms.h"
+#include "ui/messaging/logopicture.h"
 #include "ui/messaging/smssenderwindows.h"
 
 namespace {
 
 // The address module reads and writes the send pages' receiver fields by their place.
-constexpr int kScreenSaverField = 3, kRingtoneField = 4;
+constexpr int kLogoField = 1, kPictMsgField = 2, kScreenSaverField = 3, kRingtoneField = 4;
 
 // Keeps the page's global while the page lives.
 template <class TPage>
@@ -90,6 +93,22 @@ QWidget* CreateSmsPage(QWidget* window) {
   return sms;
 }
 
+QWidget* CreatePicturePage(int page, QWidget* window) {
+  TFrameSendPicturePage* frame;
+  if (page == PageSendLogo) {
+    frame = Keep(new TFrameSendLogo(window), FrameSendLogo);
+    if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[kLogoField] = &frame->ReceiverControl();
+  } else {
+    auto* pictMsg = Keep(new TFrameSendPictMsg(window), FrameSendPictMsg);
+    pictMsg->SenderText = [] { return FrameSendSMS ? FrameSendSMS->GetSenderText() : std::string(); };
+    if (DataModuleAddresses) DataModuleAddresses->ReceiverFields[kPictMsgField] = &pictMsg->ReceiverControl();
+    frame = pictMsg;
+  }
+  frame->HandEditorResult = [page](const TEditorResult& result) { HandEditorResult(page, result, ShowMainPage); };
+  frame->ShowPriceList = ShowPriceList;
+  return frame;
+}
+
 QWidget* CreatePage(int page, QWidget* window) {
   switch (page) {
     case PageHome: {
@@ -99,6 +118,9 @@ QWidget* CreatePage(int page, QWidget* window) {
     }
     case PageSendSMS:
       return CreateSmsPage(window);
+    case PageSendLogo:
+    case PageSendPictMsg:
+      return CreatePicturePage(page, window);
     case PageReminder: {
       auto* reminder = Keep(new TFrameReminder(window), FrameReminder);
       // The calendar import comes with the address book's pages, installed before the window.
@@ -130,6 +152,14 @@ QWidget* CreatePage(int page, QWidget* window) {
 
 }  // namespace
 
+void HandEditorResult(int fromPage, const TEditorResult& result, const std::function<void(int page)>& showPage) {
+  const bool pictMsg = result.LogoType == LogoTypePictureMessage;
+  if (pictMsg && FrameSendPictMsg) FrameSendPictMsg->SetPictMsg(true, result.LogoId, *result.Picture, result.Name);
+  if (!pictMsg && FrameSendLogo) FrameSendLogo->SetLogo(true, result.LogoId, *result.Picture, result.Name);
+  const int target = pictMsg ? PageSendPictMsg : PageSendLogo;
+  if (target != fromPage && showPage) showPage(target);
+}
+
 void InstallMessagingPages() {
   // Other installers may have filled the seams before: a page that is not one of these goes on
   // to them.
@@ -141,6 +171,8 @@ void InstallMessagingPages() {
   seams.SkinPage = [next = seams.SkinPage](int page, QWidget* frame, const TResellerCI& ci) {
     if (page == PageHome && FrameHome) FrameHome->ApplySkin(ci);
     else if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->ApplyColorScheme(ci);
+    else if (page == PageSendLogo && FrameSendLogo) FrameSendLogo->ApplyColorScheme(ci);
+    else if (page == PageSendPictMsg && FrameSendPictMsg) FrameSendPictMsg->ApplyColorScheme(ci);
     else if (page == PageSendScreenSaver && FrameSendScreenSaver) FrameSendScreenSaver->ApplyResellerCI(ci);
     else if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->ApplyColorScheme(ci);
     else if (page == PageOrganizer && FrameOrganizer) FrameOrganizer->ApplyColorScheme(ci);
@@ -165,6 +197,8 @@ void InstallMessagingPages() {
   };
   seams.SendOnPage = [next = seams.SendOnPage](int page) {
     if (page == PageSendSMS && FrameSendSMS) FrameSendSMS->BtnSendSMSClick();
+    else if (page == PageSendLogo && FrameSendLogo) FrameSendLogo->BtnSendLogoClick();
+    else if (page == PageSendPictMsg && FrameSendPictMsg) FrameSendPictMsg->SendFromKeyboard();
     else if (page == PageSendScreenSaver && FrameSendScreenSaver) FrameSendScreenSaver->BtnSendClick();
     else if (page == PageSendRingtone && FrameSendRingtone) FrameSendRingtone->BtnSendRingtoneClick();
     else if (next) next(page);
@@ -199,6 +233,8 @@ void InstallMessagingPages() {
   seams.EnableQueueButtons = [next = seams.EnableQueueButtons](bool enabled) {
     if (FrameSendSMS) FrameSendSMS->BtnSendQueue->setEnabled(enabled);
     if (FrameOrganizer) FrameOrganizer->BtnSendQueue->SetEnabled(enabled);
+    if (FrameSendLogo) FrameSendLogo->BtnSendQueue->setEnabled(enabled);
+    if (FrameSendPictMsg) FrameSendPictMsg->BtnSendQueue->setEnabled(enabled);
     if (FrameSendScreenSaver) FrameSendScreenSaver->BtnSendQueue->setEnabled(enabled);
     if (FrameSendRingtone) FrameSendRingtone->BtnSendQueue->setEnabled(enabled);
     if (next) next(enabled);
