@@ -102,9 +102,6 @@ struct TStartupDialogs {
   // The reminder page's birthday list, refilled after every change of the address book: the
   // address book page calls it, and so does the SMS sender after it added a contact.
   std::function<void()> FillBirthdays;
-  // Re-arms the organizer's auto-send timer from the settings; the settings dialog calls it after
-  // it stored them.
-  std::function<void()> SetAutoSendTimer;
   // The credits page's balance line, written with the status bar's ("%s Credits").
   std::function<void(const std::string& text)> ShowCredits;
   // The price list of the credits page, which the send pages show too.
