@@ -77,6 +77,8 @@ TEST_F(SettingsWindowTest, ANewProfileSignsUpAndIsOfferedTheWelcomeCredits) {
 }
 
 TEST_F(SettingsWindowTest, RemovingTheLoggedOnProfileClosesWithThreeAndLogsOff) {
+  peer.Store().WithLock(
+      [](TPeerStore& s) { s.AddAccount(TPeerAccount{4712, "anna@example.de", "geheim", "ANN12-ANN34-ANN56-ANN78-ANN90", false}); });
   WriteProfiles({{"max@example.de", true, 4711}, {"anna@example.de", true, 4712}}, "max@example.de");
   TFormQuorvel& form = Start();
   ASSERT_EQ("max@example.de", DataModuleCust->CurrentEmail);
