@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each one over its committed seed corpus plus a
 # bounded number of fresh inputs. Usage: tools/run-fuzzers.sh [RUNS]; to fuzz one target longer:
-#   build-fuzz/fuzz/fuzz_<what> -max_total_time=600 <a scratch dir> tests/<folder>/fuzz/corpus/<what>
+#   UBSAN_OPTIONS=halt_on_error=1 build-fuzz/fuzz/fuzz_<what> -max_total_time=600 <a scratch dir> \
+#     tests/<folder>/fuzz/corpus/<what>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-2000}"
+# Undefined behaviour ends a run like a crash, so that a target cannot pass while printing it.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQV_BUILD_TESTS=OFF -DQV_FUZZ=ON >/dev/null

@@ -47,6 +47,30 @@ std::string SubstituteFirst(const std::string& text, const std::string& value) {
 
 }  // namespace
 
+std::string UndoAnswerCodings(const std::string& body, const std::string& contentEncoding, const TKvCrypt8Bit& crypt,
+                              bool& enveloped) {
+  enveloped = false;
+  const std::vector<std::string> labels = SplitString(contentEncoding, ',', true, 0);
+  std::string data = body;
+  for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+    if (*it == "base64") {
+      std::string decoded;
+      EncodingConverter::Base64Decode(data, decoded);
+      data.swap(decoded);
+    } else if (*it == "kv-encrypt-v2") {
+      std::string plain;
+      crypt.Decrypt(data, plain);
+      data.swap(plain);
+      enveloped = true;
+    } else if (*it == "kv-compress-v2") {
+      data = THuffman8Bit::Decompress(data);
+    } else if (*it != "kv-cs") {
+      throw ECSError(7003, *it);
+    }
+  }
+  return data;
+}
+
 int UnexpectedResultMessage(int resultCode) {
   return resultCode == ResultOutcomeUnknown ? MsgOutcomeUnknown : kUnknownError;
 }
@@ -144,25 +168,8 @@ void TComTask::OnRequestDone(TMemoryStream& bodyStream, const std::string&, cons
   // Everything from here on happens after the server has acted on the request: whatever goes
   // wrong is reported as an undecodable answer, never sent again to another server.
   try {
-    std::vector<std::string> labels = SplitString(contentEncoding, ',', true, 0);
-    std::string data = body;
     bool enveloped = false;
-    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
-      if (*it == "base64") {
-        std::string decoded;
-        EncodingConverter::Base64Decode(data, decoded);
-        data.swap(decoded);
-      } else if (*it == "kv-encrypt-v2") {
-        std::string plain;
-        DataCollectionEncryption->KvCrypt.Decrypt(data, plain);
-        data.swap(plain);
-        enveloped = true;
-      } else if (*it == "kv-compress-v2") {
-        data = THuffman8Bit::Decompress(data);
-      } else if (*it != "kv-cs") {
-        throw ECSError(7003, *it);
-      }
-    }
+    const std::string data = UndoAnswerCodings(body, contentEncoding, DataCollectionEncryption->KvCrypt, enveloped);
     TCSDataString answer;
     answer.DecodeFrom(data);
     AnswerEnveloped = enveloped;

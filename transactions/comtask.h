@@ -26,6 +26,15 @@ constexpr int MsgOutcomeUnknown = 10909;
 // the unknown error (10901).
 int UnexpectedResultMessage(int resultCode);
 
+class TKvCrypt8Bit;
+
+// Undoes the codings an answer body names in its Content-Encoding, last label first: "base64",
+// "kv-encrypt-v2" (deciphered under the session key; enveloped is then set), "kv-compress-v2"
+// and "kv-cs" (the tag text itself). Gives the tag text; raises ECSError 7003 for a label it
+// does not know and the decoders' errors for bytes they cannot read.
+std::string UndoAnswerCodings(const std::string& body, const std::string& contentEncoding, const TKvCrypt8Bit& crypt,
+                              bool& enveloped);
+
 class TComTask {
 public:
   TComTask(int taskId, int retryMode, int flag, int tag);

@@ -1,15 +1,19 @@
 #include "transactions/comtaskloadsmsaddressbook.h"
 
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "data/birthday.h"
 #include "data/datamoduleaddresses.h"
 #include "data/datamoduleutil.h"
+#include "protocol/csexceptions.h"
 #include "protocol/cstable.h"
 #include "transactions/kvcommands.h"
 
 namespace {
+
+constexpr int kUnreadable = 7003;
 
 // Written from their columns as text, in this order.
 constexpr const char* kTextColumns[][2] = {{"type", "TYPE"},
@@ -44,6 +48,9 @@ void TComTaskLoadSMSAddressBook::HandleResponse(TCSDataString& answer) {
     for (int r = 0; r < table.RowCount(); ++r, table.Next()) {
       TEntry& e = entries.emplace_back();
       e.id = table.GetCellByName("address_book_id").AsInteger();
+      // The next contact made here takes the greatest id + 1: an id that leaves none after it
+      // makes the answer unreadable before the book is touched.
+      if (e.id == std::numeric_limits<int>::max()) throw ECSError(kUnreadable, "address book id without a successor");
       for (const auto& column : kTextColumns) e.text.push_back(table.GetCellByName(column[0]).AsString());
       const TCSParam& birthday = table.GetCellByName("birthday");
       // The unknown year's leap day is no calendar date; other days read as before.

@@ -32,6 +32,21 @@ constexpr TDateTime ProgressInterval = 0.5 / 86400;
 }  // namespace
 
 
+TUpdateInstructions ReadUpdateInstructions(TDataModuleCust& customers) {
+  TUpdateInstructions instructions;
+  TClientDataSet& table = customers.CDSUpdate;
+  try {
+    table.LoadFromFile(customers.UpdateFileName);
+    for (table.First(); !table.Eof(); table.Next())
+      instructions.emplace_back(table.FieldByName("COMMAND")->AsString(), table.FieldByName("PARAMS")->AsString());
+    table.Close();
+  } catch (...) {
+    if (table.Active()) table.Close();
+    throw;
+  }
+  return instructions;
+}
+
 TUpdate::TUpdate() : TThread(true), Http(std::make_unique<THttpCli>()) {
   FreeOnTerminate = true;
   installerPath_ = DataCollection->TempDir + "/update_installer.exe";

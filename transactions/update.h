@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/updateprogresswindow.h"
@@ -23,7 +24,14 @@
 #include "platform/thread.h"
 #include "platform/timer.h"
 
+class TDataModuleCust;
 class THttpCli;
+
+// The instructions the version check stored (command, parameter), in the table's order.
+using TUpdateInstructions = std::vector<std::pair<std::string, std::string>>;
+// Reads them from the customer module's update table file and closes the table again; raises
+// when the file cannot be read.
+TUpdateInstructions ReadUpdateInstructions(TDataModuleCust& customers);
 
 class TUpdate : public TThread {
 public:

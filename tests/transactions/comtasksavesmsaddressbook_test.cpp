@@ -1,5 +1,8 @@
 #include "transactions/comtasksavesmsaddressbook.h"
 
+#include <functional>
+#include <limits>
+
 #include "protocol/cstable.h"
 #include "tests/transactions/accountfixture.h"
 #include "transactions/comtaskloadsmsaddressbook.h"
@@ -27,6 +30,19 @@ protected:
     if (birthday != 0) b.FieldByName("BIRTHDAY")->SetAsDateTime(birthday);
     b.FieldByName("DIST_LIST_ELEMENTS")->SetAsString(members);
     b.Post();
+  }
+
+  // The peer's answers carry the book's table changed by the edit.
+  void EditBookTable(std::function<void(TCSTable&)> edit) {
+    EditAnswers("LOAD_SMS_ADDRESS_BOOK", [edit](int result, TCSDataString& answer) {
+      TCSTable table = answer.GetParam("address_book").AsTable();
+      edit(table);
+      DropParam(answer, "address_book");
+      TCSParam param("address_book");
+      param.SetTable(table);
+      answer.AddParam(param);
+      return result;
+    });
   }
 
   // Every entry of the book in NAME order, all wire fields.
@@ -97,16 +113,9 @@ TEST_F(AddressBookBackupTest, AnUnreadableAnswerLeavesTheBookAsItWas) {
   AddEntry(2, "C", "Bernd", EncodeDate(1990, 1, 1));
   ASSERT_EQ(Run(50442), 0);
   const std::vector<std::string> before = Book();
+  const TPeerStore::THandler plain = peer.Store().Handler("LOAD_SMS_ADDRESS_BOOK");
   // The second row's birthday is no date: nothing may be replaced.
-  EditAnswers("LOAD_SMS_ADDRESS_BOOK", [](int result, TCSDataString& answer) {
-    TCSTable table = answer.GetParam("address_book").AsTable();
-    table.GetCellAt(1, 7).SetString("2001-02-30 00:00:00");
-    DropParam(answer, "address_book");
-    TCSParam param("address_book");
-    param.SetTable(table);
-    answer.AddParam(param);
-    return result;
-  });
+  EditBookTable([](TCSTable& table) { table.GetCellAt(1, 7).SetString("2001-02-30 00:00:00"); });
   EXPECT_EQ(Run(50443), 2002);
   EXPECT_EQ(Book(), before);
   // A missing table too.
@@ -114,6 +123,11 @@ TEST_F(AddressBookBackupTest, AnUnreadableAnswerLeavesTheBookAsItWas) {
     DropParam(answer, "address_book");
     return result;
   });
+  EXPECT_EQ(Run(50443), 2002);
+  EXPECT_EQ(Book(), before);
+  // An id after which no id is left for the next contact made here.
+  peer.Store().SetHandler("LOAD_SMS_ADDRESS_BOOK", plain);
+  EditBookTable([](TCSTable& table) { table.GetCellAt(1, 0).SetInteger(std::numeric_limits<int>::max()); });
   EXPECT_EQ(Run(50443), 2002);
   EXPECT_EQ(Book(), before);
 }

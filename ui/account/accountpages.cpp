@@ -1,24 +1,60 @@
 #include "ui/account/accountpages.h"
 
+#include <QCheckBox>
 #include <QLabel>
 
+#include "foundation/appparam.h"
 #include "platform/qtext.h"
 #include "transactions/smssender.h"
 #include "ui/account/formearnsms.h"
 #include "ui/account/formgetwelcomecredits.h"
 #include "ui/account/frameaddressbook.h"
+#include "ui/account/formemailinfowindow.h"
+#include "ui/account/frameemailchecker.h"
 #include "ui/account/frcredits.h"
 #include "ui/account/frmyaccount.h"
 #include "ui/main/formquorvel.h"
 #include "ui/main/navigation.h"
 
+namespace {
+
+// The main window's seams that reach the mail notifier and the e-mail checker page; both exist
+// only with the e-mail features.
+void InstallMailSeams(TStartupDialogs& seams) {
+  seams.MailCheckRunning = [] { return FormEMailInfoWindow && FormEMailInfoWindow->CheckRunning; };
+  // The tray item: the page's box follows it without running its handler, then the checker.
+  seams.SetMailCheckerEnabled = [](bool on) {
+    if (FrameEMailChecker) {
+      FrameEMailChecker->CBEmailCheckerEnabled->setChecked(on);
+      FrameEMailChecker->SetCheckerEnabled(on);
+      return;
+    }
+    if (!AppParam) return;
+    AppParam->bShowMailChecker = on;
+    AppParam->Save();
+    if (FormEMailInfoWindow) FormEMailInfoWindow->UpdatePosition();
+  };
+  seams.OpenMailView = [] {
+    if (FormEMailInfoWindow) FormEMailInfoWindow->LabelClick();
+  };
+}
+
+}  // namespace
+
 void InstallAccountPages() {
   TStartupDialogs& seams = StartupDialogs();
+  InstallMailSeams(seams);
   // The main window offers the welcome credits after a sign-up and from the tray menu; the tray
   // menu and the credits page open the recommendation.
   seams.GetWelcomeCredits = [] { TFormGetWelcomeCredits::Run(); };
   seams.EarnSms = [] { TFormEarnSMS::Run(); };
   seams.CreatePage = [next = seams.CreatePage](int page, QWidget* window) -> QWidget* {
+    if (page == PageEMailChecker) {
+      auto* frame = new TFrameEMailChecker(window);
+      FrameEMailChecker = frame;
+      QObject::connect(frame, &QObject::destroyed, [] { FrameEMailChecker = nullptr; });
+      return frame;
+    }
     if (page == PageMyAccount) {
       auto* frame = new TFrameMyAccount(window);
       FrameMyAccount = frame;
@@ -50,6 +86,7 @@ void InstallAccountPages() {
   seams.SkinPage = [next = seams.SkinPage](int page, QWidget* frame, const TResellerCI& ci) {
     if (page == PageMyAccount && FrameMyAccount) return FrameMyAccount->UpdateCaptions(ci);
     if (page == PageAddressBook && FrameAddressBook) return FrameAddressBook->ApplySkin(ci);
+    if (page == PageEMailChecker && FrameEMailChecker) return FrameEMailChecker->ApplySkin(ci);
     if (page == PageCredits && FrameCredits) return FrameCredits->ApplySkin(ci);
     if (next) next(page, frame, ci);
   };
@@ -63,6 +100,7 @@ void InstallAccountPages() {
     if (next) next();
     if (FrameMyAccount) FrameMyAccount->UpdateConfirmCellPhoneButton();
     if (FrameAddressBook) FrameAddressBook->RefreshList();
+    if (FrameEMailChecker && AppParam) FrameEMailChecker->LoadOptions();
     if (FrameCredits) FrameCredits->Refresh();
   };
   seams.ShowCredits = [next = seams.ShowCredits](const std::string& text) {

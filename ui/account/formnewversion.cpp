@@ -57,15 +57,10 @@ bool RunServerAction(int statusId) {
 // starts it. The table is read before the thread exists: a table that cannot be read is reported
 // and leaves no thread behind.
 void StartUpdate() {
-  std::vector<std::pair<std::string, std::string>> instructions;
-  TClientDataSet& table = DataModuleCust->CDSUpdate;
+  TUpdateInstructions instructions;
   try {
-    table.LoadFromFile(DataModuleCust->UpdateFileName);
-    for (table.First(); !table.Eof(); table.Next())
-      instructions.emplace_back(table.FieldByName("COMMAND")->AsString(), table.FieldByName("PARAMS")->AsString());
-    table.Close();
+    instructions = ReadUpdateInstructions(*DataModuleCust);
   } catch (const std::exception& e) {
-    if (table.Active()) table.Close();
     Trace(std::string("update instructions not readable: ") + e.what());
     MsgBox->Error(MsgUnknownServerError);
     return;

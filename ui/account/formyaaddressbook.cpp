@@ -1,16 +1,10 @@
 #include "ui/account/formyaaddressbook.h"
 
-#include <QHBoxLayout>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include "data/datamodulecust.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "foundation/stringutil.h"
 #include "platform/messageboxbackend.h"
-#include "platform/qtext.h"
 #include "transactions/comtask.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formyacustomeraddress.h"
@@ -30,45 +24,14 @@ TClientDataSet& Addresses() { return DataModuleCust->CDSCustAddr; }
 
 }  // namespace
 
-TFormYAAddressBook::TFormYAAddressBook(QWidget* owner) : TForm("TFormYAAddressBook", owner) {
-  setWindowTitle(ToQString("Adressbuch"));
-  auto* layout = new QVBoxLayout(this);
-  auto* row = new QHBoxLayout;
-  layout->addLayout(row);
-  LBAddresses = new QListWidget(this);
-  LBAddresses->setMinimumSize(260, 160);
-  row->addWidget(LBAddresses);
-  auto* buttons = new QVBoxLayout;
-  row->addLayout(buttons);
-  BtnNew = NewButton(this, "Neu");
-  BtnEdit = NewButton(this, "\xC4ndern");
-  BtnDel = NewButton(this, "L\xF6schen");
-  BtnClose = NewButton(this, "Schlie\xDF" "en");
-  for (QPushButton* b : {BtnNew, BtnEdit, BtnDel}) buttons->addWidget(b);
-  buttons->addStretch();
-  buttons->addWidget(BtnClose);
-  BtnClose->setDefault(true);
-  connect(BtnNew, &QPushButton::clicked, this, [this] { BtnNewClick(); });
-  connect(BtnEdit, &QPushButton::clicked, this, [this] { BtnEditClick(); });
-  connect(LBAddresses, &QListWidget::itemDoubleClicked, this, [this] { BtnEditClick(); });
-  connect(BtnDel, &QPushButton::clicked, this, [this] { BtnDelClick(); });
-  connect(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+TFormYAAddressBook::TFormYAAddressBook(QWidget* owner)
+    : TFormYANameList("TFormYAAddressBook", "Adressbuch", owner) {
   OnShow = [this] { FormShow(); };
 }
 
 void TFormYAAddressBook::FormShow() { FillAddressList(); }
 
-void TFormYAAddressBook::FillAddressList() {
-  LBAddresses->clear();
-  TClientDataSet& addresses = Addresses();
-  for (addresses.First(); !addresses.Eof(); addresses.Next())
-    LBAddresses->addItem(ToQString(addresses.FieldByName("NICK_NAME")->AsString()));
-}
-
-std::string TFormYAAddressBook::SelectedName() const {
-  const QListWidgetItem* item = LBAddresses->currentItem();
-  return item && item->isSelected() ? FromQString(item->text()) : std::string();
-}
+void TFormYAAddressBook::FillAddressList() { FillNames(Addresses()); }
 
 void TFormYAAddressBook::FinishChange(int statusId, bool nameMayExist) {
   const int result = RunAccountStep(statusId);

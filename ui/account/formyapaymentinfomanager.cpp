@@ -1,16 +1,10 @@
 #include "ui/account/formyapaymentinfomanager.h"
 
-#include <QHBoxLayout>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include "data/datamodulecust.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "foundation/stringutil.h"
 #include "platform/messageboxbackend.h"
-#include "platform/qtext.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formyapaymentinfo.h"
 
@@ -53,43 +47,14 @@ void CopyStoredFields(TClientDataSet& stored) {
 
 }  // namespace
 
-TFormYAPaymentInfoManager::TFormYAPaymentInfoManager(QWidget* owner) : TForm("TFormYAPaymentInfoManager", owner) {
-  setWindowTitle(ToQString("Zahlungsdaten"));
-  auto* layout = new QHBoxLayout(this);
-  LBPayment = new QListWidget(this);
-  LBPayment->setMinimumSize(260, 160);
-  layout->addWidget(LBPayment);
-  auto* buttons = new QVBoxLayout;
-  layout->addLayout(buttons);
-  BtnNew = NewButton(this, "Neu");
-  BtnEdit = NewButton(this, "\xC4ndern");
-  BtnDel = NewButton(this, "L\xF6schen");
-  BtnClose = NewButton(this, "Schlie\xDF" "en");
-  for (QPushButton* b : {BtnNew, BtnEdit, BtnDel}) buttons->addWidget(b);
-  buttons->addStretch();
-  buttons->addWidget(BtnClose);
-  BtnClose->setDefault(true);
-  connect(BtnNew, &QPushButton::clicked, this, [this] { BtnNewClick(); });
-  connect(BtnEdit, &QPushButton::clicked, this, [this] { BtnEditClick(); });
-  connect(LBPayment, &QListWidget::itemDoubleClicked, this, [this] { BtnEditClick(); });
-  connect(BtnDel, &QPushButton::clicked, this, [this] { BtnDelClick(); });
-  connect(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+TFormYAPaymentInfoManager::TFormYAPaymentInfoManager(QWidget* owner)
+    : TFormYANameList("TFormYAPaymentInfoManager", "Zahlungsdaten", owner) {
   OnShow = [this] { FormShow(); };
 }
 
 void TFormYAPaymentInfoManager::FormShow() { FillPaymentList(); }
 
-void TFormYAPaymentInfoManager::FillPaymentList() {
-  LBPayment->clear();
-  TClientDataSet& stored = DataModuleCust->CDSPaymentInfoNickNames;
-  for (stored.First(); !stored.Eof(); stored.Next())
-    LBPayment->addItem(ToQString(stored.FieldByName("NICK_NAME")->AsString()));
-}
-
-std::string TFormYAPaymentInfoManager::SelectedName() const {
-  const QListWidgetItem* item = LBPayment->currentItem();
-  return item && item->isSelected() ? FromQString(item->text()) : std::string();
-}
+void TFormYAPaymentInfoManager::FillPaymentList() { FillNames(DataModuleCust->CDSPaymentInfoNickNames); }
 
 bool TFormYAPaymentInfoManager::SendPaymentInfo(int statusId) {
   const int result = RunAccountStep(statusId);

@@ -5,30 +5,20 @@
 // happens, so that they never outlive the operation.
 #include <string>
 
-#include "platform/form.h"
+#include "ui/account/formyanamelist.h"
 
-class QListWidget;
-class QPushButton;
-
-class TFormYAPaymentInfoManager : public TForm {
+class TFormYAPaymentInfoManager : public TFormYANameList {
   Q_OBJECT
 public:
   explicit TFormYAPaymentInfoManager(QWidget* owner = nullptr);
 
-  QListWidget* LBPayment;  // double click: change
-  QPushButton* BtnNew;
-  QPushButton* BtnEdit;
-  QPushButton* BtnDel;
-  QPushButton* BtnClose;
-
   void FillPaymentList();
   void FormShow();
-  void BtnNewClick();
-  void BtnEditClick();
-  void BtnDelClick();
+  void BtnNewClick() override;
+  void BtnEditClick() override;
+  void BtnDelClick() override;
 
 private:
-  std::string SelectedName() const;
   // The new or changed method sent; false (after its message) when the service did not take it.
   bool SendPaymentInfo(int statusId);
 };

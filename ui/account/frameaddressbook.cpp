@@ -65,16 +65,6 @@ constexpr int NewVersionAfterServerAction = 1;
 constexpr int IdRole = Qt::UserRole;
 constexpr int ListRole = Qt::UserRole + 1;
 
-TGlimButton2* MakeButton(QWidget* parent, const char* name, const std::string& caption, void (TFrameAddressBook::*click)(),
-                         TFrameAddressBook* page) {
-  auto* button = new TGlimButton2(parent);
-  button->setObjectName(name);
-  button->SetCaption(caption);
-  if (FormImages2) FormImages2->SetButtonImages(button, 21);
-  button->OnGlimClick = [page, click](TGlimButton2*) { (page->*click)(); };
-  return button;
-}
-
 // A printer seen from the front: the print button's picture. The bottom-left pixel is the
 // glyph's transparent colour.
 QImage PrintGlyph() {
@@ -148,11 +138,11 @@ TFrameAddressBook::TFrameAddressBook(QWidget* parent) : QWidget(parent) {
   LContactCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   PButtons2 = new QWidget(this);
-  BtnNew = MakeButton(PButtons2, "BtnNew", "Neu", &TFrameAddressBook::BtnNewClick, this);
-  SBtnNew = MakeButton(PButtons2, "SBtnNew", "\xBB", &TFrameAddressBook::SBtnNewClick, this);
-  BtnDelete = MakeButton(PButtons2, "BtnDelete", "L\xF6schen", &TFrameAddressBook::BtnDeleteClick, this);
-  BtnEdit = MakeButton(PButtons2, "BtnEdit", "\xC4ndern", &TFrameAddressBook::BtnEditClick, this);
-  BtnSendSMS = MakeButton(PButtons2, "BtnSendSMS", "SMS", &TFrameAddressBook::BtnSendSMSClick, this);
+  BtnNew = NewPageButton(PButtons2, "BtnNew", "Neu", [this] { BtnNewClick(); });
+  SBtnNew = NewPageButton(PButtons2, "SBtnNew", "\xBB", [this] { SBtnNewClick(); });
+  BtnDelete = NewPageButton(PButtons2, "BtnDelete", "L\xF6schen", [this] { BtnDeleteClick(); });
+  BtnEdit = NewPageButton(PButtons2, "BtnEdit", "\xC4ndern", [this] { BtnEditClick(); });
+  BtnSendSMS = NewPageButton(PButtons2, "BtnSendSMS", "SMS", [this] { BtnSendSMSClick(); });
   BtnNew->setGeometry(0, 0, 64, 21);
   SBtnNew->setGeometry(64, 0, 18, 21);
   BtnDelete->setGeometry(88, 0, 70, 21);
@@ -162,12 +152,12 @@ TFrameAddressBook::TFrameAddressBook(QWidget* parent) : QWidget(parent) {
   PButtons = new QWidget(this);
   PButtons->setObjectName("PButtons");
   PButtons->setAutoFillBackground(true);
-  BtnSave = MakeButton(PButtons, "BtnSave", "Adressen sichern", &TFrameAddressBook::BtnSaveClick, this);
-  BtnLoad = MakeButton(PButtons, "BtnLoad", "Adressen laden", &TFrameAddressBook::BtnLoadClick, this);
+  BtnSave = NewPageButton(PButtons, "BtnSave", "Adressen sichern", [this] { BtnSaveClick(); });
+  BtnLoad = NewPageButton(PButtons, "BtnLoad", "Adressen laden", [this] { BtnLoadClick(); });
   BtnReadOutlook =
-      MakeButton(PButtons, "BtnReadOutlook", "Outlook auslesen", &TFrameAddressBook::BtnReadOutlookClick, this);
-  BtnImport = MakeButton(PButtons, "BtnImport", "Importieren", &TFrameAddressBook::BtnImportClick, this);
-  BtnPrint = MakeButton(PButtons, "BtnPrint", "", &TFrameAddressBook::BtnPrintClick, this);
+      NewPageButton(PButtons, "BtnReadOutlook", "Outlook auslesen", [this] { BtnReadOutlookClick(); });
+  BtnImport = NewPageButton(PButtons, "BtnImport", "Importieren", [this] { BtnImportClick(); });
+  BtnPrint = NewPageButton(PButtons, "BtnPrint", "", [this] { BtnPrintClick(); });
   BtnPrint->SetGlyph(PrintGlyph());
   BtnPrint->setToolTip(ToQString("Drucken"));
   BtnSave->setGeometry(8, 7, 140, 21);

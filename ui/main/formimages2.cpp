@@ -27,3 +27,12 @@ void TFormImages2::SetButtonImages(TGlimButton2* button, int height) const {
   int first = FirstIndexOfHeight(height);
   for (int i = 0; i < 9; ++i) button->SetImagePointer(i / 3, i % 3, &images_[first + i]);
 }
+
+TGlimButton2* NewPageButton(QWidget* parent, const char* name, const std::string& caption, std::function<void()> click) {
+  auto* button = new TGlimButton2(parent);
+  button->setObjectName(name);
+  button->SetCaption(caption);
+  if (FormImages2) FormImages2->SetButtonImages(button, 21);
+  button->OnGlimClick = [click = std::move(click)](TGlimButton2*) { click(); };
+  return button;
+}

@@ -4,8 +4,10 @@
 // middle and a right end. Picture i comes from the branding record's BUTTON_i.
 #include <QImage>
 #include <array>
+#include <functional>
 #include <string>
 
+class QWidget;
 class TGlimButton2;
 class TResellerCI;
 
@@ -27,3 +29,6 @@ private:
 
 // Lives until exit; set by the main window.
 extern TFormImages2* FormImages2;
+
+// A page's skinned button of height 21: its object name, caption and click.
+TGlimButton2* NewPageButton(QWidget* parent, const char* name, const std::string& caption, std::function<void()> click);

@@ -38,6 +38,7 @@
 #include "transactions/communicationscreen.h"
 #include "transactions/smssender.h"
 #include "ui/account/accountdialogs.h"
+#include "ui/account/formemailinfowindow.h"
 #include "ui/account/formnewuserormember.h"
 #include "ui/account/formnewversion.h"
 #include "ui/account/formselectreceiver.h"
@@ -258,7 +259,7 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   DataModuleAddresses = components_.Add(
       "DataModuleAddresses", std::make_unique<TDataModuleAddresses>(DataCollection->DataDir, DataModuleCust),
       [] { DataModuleAddresses = nullptr; });
-  // The mail notifier loads its data when it comes.
+  // The mail notifier loads its data when it is created.
   if (DataCollectionReseller->EMailFeatures)
     DataModuleEMail = components_.Add("DataModuleEMail",
                                       std::make_unique<TDataModuleEMail>(DataCollection->DataDir, DataModuleCust),
@@ -299,6 +300,10 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   CreateFrames();
   ApplySkin();
   ShowPage(PageStart);
+  // The notifier creates the checking engine, loads the e-mail data and arms its check timer.
+  if (DataCollectionReseller->EMailFeatures)
+    FormEMailInfoWindow = components_.Add("FormEMailInfoWindow", std::make_unique<TFormEMailInfoWindow>(),
+                                          [] { FormEMailInfoWindow = nullptr; });
 
   setWindowTitle("Loading...");
 
@@ -512,7 +517,7 @@ void TFormQuorvel::StartupTimerTimer() {
   }
 
   if (NewUser || Popup) show();
-  // (The mail notifier places itself here once it exists.)
+  else PlaceMailNotifier();
 
   CurrentPage = 0;
   ShowPage(0);
@@ -596,6 +601,8 @@ void TFormQuorvel::ActivateProfile(const std::string& email) {
   UpdateCreditsDisplay();
   MenuItemGetWelcomeCredits->setVisible(!DataCollectionReseller->PartnerEdition && !WelcomeCreditsRedeemed());
   SetLogOffCaption(DataModuleCust->CurrentEmail);
+  // A notifier already shown lists the new profile's mailboxes, not the last one's.
+  if (FormEMailInfoWindow && FormEMailInfoWindow->isVisible()) FormEMailInfoWindow->Rebuild();
 }
 
 bool TFormQuorvel::WelcomeCreditsRedeemed() const {
@@ -753,6 +760,7 @@ void TFormQuorvel::FormShowSteps() {
   }
   ReallyClose = false;
   RefreshFrames();
+  PlaceMailNotifier();
 }
 
 void TFormQuorvel::showEvent(QShowEvent* event) {
@@ -770,6 +778,7 @@ void TFormQuorvel::FormHide() {
   AppParam->iPositionX = x();
   AppParam->iPositionY = y();
   AppParam->Save();
+  PlaceMailNotifier();
 }
 
 void TFormQuorvel::closeEvent(QCloseEvent* event) {
@@ -895,7 +904,12 @@ void TFormQuorvel::TTrayIconAnimationTimer() {
 
 void TFormQuorvel::TSetMailChekerPositionTimer() {
   TSetMailChekerPosition.SetEnabled(false);
-  // The mail notifier places itself here once it exists.
+  PlaceMailNotifier();
+}
+
+void TFormQuorvel::PlaceMailNotifier() {
+  if (FormEMailInfoWindow && DataCollectionReseller && DataCollectionReseller->EMailFeatures)
+    FormEMailInfoWindow->UpdatePosition();
 }
 
 // ---- Destruction ---------------------------------------------------------------------------------

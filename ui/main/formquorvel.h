@@ -253,6 +253,8 @@ private:
   // balance and the profile's tray items.
   void ActivateProfile(const std::string& email);
   bool IsPageNotice(const QWidget* page) const;
+  // The mail notifier places itself (beside this window, or at its corner when this one hides).
+  void PlaceMailNotifier();
   // Opens the window with the notice that the asked-for window is not in this version.
   void ShowWindowNotice();
   bool WelcomeCreditsRedeemed() const;

@@ -2,10 +2,8 @@
 
 #include <QAbstractButton>
 #include <QBitmap>
-#include <QBuffer>
 #include <QIcon>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -64,17 +62,6 @@ bool PaintBarTemplate(const std::string& t, QImage& picture, bool mirror) {
     }
   }
   return true;
-}
-
-QImage PictureFromBytes(const std::string& bytes) {
-  if (bytes.empty()) return {};
-  QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
-  // The kind follows the content, as a file's would.
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
-  return reader.read();
 }
 
 QIcon MaskedIcon(const std::string& bytes, std::int32_t maskColor) {

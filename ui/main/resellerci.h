@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/main/picturereader.h"
+
 class QIcon;
 class QImage;
 class QLabel;
@@ -31,9 +33,6 @@ using TColor = std::int32_t;
 // green, red, rows from the top. A picture of another height than the template's, a template of
 // width 0 or one shorter than its header says paints nothing; false then.
 bool PaintBarTemplate(const std::string& barTemplate, QImage& picture, bool mirror);
-
-// A picture from a BMP or ICO file's bytes; null for empty or unreadable bytes.
-QImage PictureFromBytes(const std::string& bytes);
 
 // A tray picture as an icon whose pixels of the mask colour are transparent; a null icon for
 // empty or unreadable bytes.

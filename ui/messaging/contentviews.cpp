@@ -18,6 +18,7 @@
 #include "platform/flashcontrol.h"
 #include "platform/qtext.h"
 #include "platform/stream.h"
+#include "ui/main/picturereader.h"
 
 namespace {
 
@@ -54,11 +55,7 @@ void ForEachRecord(TClientDataSet& table, Visit visit) {
   if (!mark.IsEmpty() && table.BookmarkValid(mark)) table.GotoBookmark(mark);
 }
 
-QPixmap PixmapOfBytes(const std::string& bytes) {
-  QPixmap picture;
-  if (!bytes.empty()) picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
-  return picture;
-}
+QPixmap PixmapOfBytes(const std::string& bytes) { return QPixmap::fromImage(PictureFromBytes(bytes)); }
 
 }  // namespace
 
@@ -156,7 +153,7 @@ void ShowLogoImage(TDataModuleContent& content, TStream* stream, int id, QLabel&
     image.clear();
     return;
   }
-  const QPixmap picture(QString::fromLocal8Bit(path.c_str()));
+  const QPixmap picture = QPixmap::fromImage(PictureFromFile(path));
   image.setPixmap(picture);
   image.resize(picture.size());
   image.move(centre.x() - picture.width() / 2, centre.y() - picture.height() / 2);
@@ -165,7 +162,8 @@ void ShowLogoImage(TDataModuleContent& content, TStream* stream, int id, QLabel&
 bool LoadLogoPicture(TDataModuleContent& content, int id, QPixmap& picture) {
   std::string path;
   if (!content.ContentFileExists(id, "LOGO", path)) return false;
-  return picture.load(QString::fromLocal8Bit(path.c_str()));
+  picture = QPixmap::fromImage(PictureFromFile(path));
+  return !picture.isNull();
 }
 
 void ShowScreensaver(TDataModuleContent& content, TFlashControl* flash, int id) {

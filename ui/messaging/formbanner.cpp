@@ -11,6 +11,7 @@
 #include "platform/atomicfile.h"
 #include "platform/qtext.h"
 #include "platform/startutil.h"
+#include "ui/main/picturereader.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void TFormBanner::FormShow() {
   banners.FieldByName("BANNER")->SaveToStream(picture);
   const std::string bytes(picture.Bytes().begin(), picture.Bytes().end());
   QPixmap pixmap;
-  if (WriteFileAtomically(BannerFile(), bytes, 0600)) pixmap.load(QString::fromLocal8Bit(BannerFile().c_str()));
+  if (WriteFileAtomically(BannerFile(), bytes, 0600)) pixmap = QPixmap::fromImage(PictureFromFile(BannerFile()));
   IBanner->setPixmap(pixmap);
   IBanner->resize(pixmap.size());
 

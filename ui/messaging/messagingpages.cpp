@@ -3,7 +3,11 @@
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
 #include "data/datamodulesms.h"
+#include "transactions/emailchecker.h"
 #include "transactions/smssender.h"
+#include "ui/account/formemailinfowindow.h"
+#include "ui/account/frameemailchecker.h"
+#include "ui/account/mailfolderseams.h"
 #include "ui/main/formquorvel.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/navigation.h"
@@ -44,8 +48,26 @@ void ShowPriceList() {
 QWidget* CreateOrganizer(QWidget* window) {
   auto* organizer = Keep(new TFrameOrganizer(window), FrameOrganizer);
   organizer->ShowPage = ShowMainPage;
+  // The e-mail checker page and the notifier after a mail changed; they meet the organizer's
+  // mail folder through the account layer's seams.
+  organizer->FillAccountList = [] {
+    if (FrameEMailChecker) FrameEMailChecker->FillAccountList();
+  };
+  organizer->RebuildMailNotifier = [] {
+    if (FormEMailInfoWindow) FormEMailInfoWindow->Rebuild();
+  };
+  organizer->DeleteMailsFromServer = [] {
+    if (FormEMailInfoWindow) FormEMailInfoWindow->Checker().DeleteFromServer();
+  };
+  MailFolderSeams().Refresh = [] {
+    if (FrameOrganizer) FrameOrganizer->RefreshFolderIfShown(FolderKindEMail);
+  };
+  MailFolderSeams().Show = [] {
+    if (FrameOrganizer) FrameOrganizer->ShowEMailFolder();
+  };
   QObject::connect(organizer, &QObject::destroyed, [] {
     if (DataModuleSMS) DataModuleSMS->OnRefreshFolder = nullptr;
+    MailFolderSeams() = TMailFolderSeams{};
   });
   if (DataModuleSMS)
     DataModuleSMS->OnRefreshFolder = [](int kind) {

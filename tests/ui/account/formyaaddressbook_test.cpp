@@ -62,9 +62,9 @@ protected:
   }
 
   static void Select(TFormYAAddressBook& book, const std::string& name) {
-    const auto found = book.LBAddresses->findItems(ToQString(name), Qt::MatchExactly);
+    const auto found = book.LBNames->findItems(ToQString(name), Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << name;
-    book.LBAddresses->setCurrentItem(found[0]);
+    book.LBNames->setCurrentItem(found[0]);
   }
 
   TNames LocalNames() {
@@ -143,7 +143,7 @@ TEST_F(AddressBookTest, AddressesAreAddedInBothLayouts) {
       d.BtnOK->click();
     });
     book.BtnNew->click();
-    EXPECT_EQ(book.LBAddresses->count(), 2);
+    EXPECT_EQ(book.LBNames->count(), 2);
   });
   ExpectInStep({"Hauptstr. 1, Berlin", "5th Ave 1, New York, NY"}, "Hauptstr. 1, Berlin");
   EXPECT_EQ(StoredIds(), (TNames{"Hauptstr. 1, Berlin#1", "5th Ave 1, New York, NY#2"}));
@@ -272,7 +272,7 @@ TEST_F(AddressBookTest, TheOnlyAddressTakesTheBillMarkAlong) {
     Select(book, "Hauptstr. 1, Berlin");
     TestDialogs().Expect(IDYES, "l\xF6schen");
     book.BtnDel->click();
-    EXPECT_EQ(book.LBAddresses->count(), 0);
+    EXPECT_EQ(book.LBNames->count(), 0);
     // Without a selection there is nothing to change or delete.
     TestDialogs().Expect(IDOK, "zun\xE4" "chst eine Adresse aus");
     TestDialogs().Expect(IDOK, "zun\xE4" "chst eine Adresse aus");
@@ -302,7 +302,7 @@ TEST_F(AddressBookTest, AFailedOrCancelledNewAddressLeavesNothingBehind) {
       d.BtnCancel->click();
     });
     book.BtnNew->click();
-    EXPECT_EQ(book.LBAddresses->count(), 0);
+    EXPECT_EQ(book.LBNames->count(), 0);
   });
   EXPECT_EQ(LocalNames(), TNames{});
   EXPECT_EQ(Bill(), "");

@@ -62,9 +62,9 @@ protected:
   }
 
   static void Select(TFormYAPaymentInfoManager& m, const std::string& name) {
-    const auto found = m.LBPayment->findItems(ToQString(name), Qt::MatchExactly);
+    const auto found = m.LBNames->findItems(ToQString(name), Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << name;
-    m.LBPayment->setCurrentItem(found[0]);
+    m.LBNames->setCurrentItem(found[0]);
   }
 
   // Name, kind and card type of each stored method, as the file holds them.
@@ -180,7 +180,7 @@ TEST_F(PaymentInfoTest, ACardIsAddedChangedAndDeleted) {
       d.BtnOK->click();
     });
     m.BtnNew->click();
-    ASSERT_EQ(m.LBPayment->count(), 1);
+    ASSERT_EQ(m.LBNames->count(), 1);
     EXPECT_FALSE(cust->CDSPaymentInfoTemp.Active());
     EXPECT_EQ(Stored(), (TNames{"Kreditkarte VISA (...1234)|CC|VISA"}));
     EXPECT_EQ(OnPeer({"nick_name", "cc_number", "cc_exp_month", "cc_exp_year"}),
@@ -220,7 +220,7 @@ TEST_F(PaymentInfoTest, ACardIsAddedChangedAndDeleted) {
     Select(m, "Kreditkarte Mastercard/Eurocard (...0004)");
     TestDialogs().Expect(IDYES, "die Zahlungsmethode \"Kreditkarte Mastercard/Eurocard (...0004)\" von Ihrem Konto");
     m.BtnDel->click();
-    EXPECT_EQ(m.LBPayment->count(), 0);
+    EXPECT_EQ(m.LBNames->count(), 0);
   });
   EXPECT_EQ(Stored(), TNames{});
   EXPECT_EQ(OnPeer({"nick_name"}), TNames{});
@@ -323,9 +323,9 @@ TEST_F(PaymentInfoTest, RefusalsFailuresAndUnsupportedKindsLeaveTheProfileAsItWa
     TestDialogs().Expect(IDYES, "l\xF6schen");
     TestDialogs().Expect(IDOK, "unbekannter Fehler");
     m.BtnDel->click();
-    EXPECT_EQ(m.LBPayment->count(), 1);
+    EXPECT_EQ(m.LBNames->count(), 1);
     // Nothing chosen.
-    m.LBPayment->clearSelection();
+    m.LBNames->clearSelection();
     TestDialogs().Expect(IDOK, "zun\xE4" "chst eine Zahlungsmethode aus");
     m.BtnDel->click();
   });

@@ -527,7 +527,7 @@ TEST_F(MainWindowTest, ExitFromTheTrayFreesEverythingInOrder) {
   std::vector<std::string> freed;
   ObjectFreedHook() = [&](const std::string& name) { freed.push_back(name); };
   program.reset();
-  EXPECT_EQ(freed, (std::vector<std::string>{"CommunicationScreen", "FormImages2", "DataModuleEMail",
+  EXPECT_EQ(freed, (std::vector<std::string>{"CommunicationScreen", "FormEMailInfoWindow", "FormImages2", "DataModuleEMail",
                                              "DataModuleAddresses", "DataModuleReminder", "DataModuleContent",
                                              "DataModuleSMS", "DataModuleCust", "ResellerCI", "AppParam", "SMSSender",
                                              "DataCollectionReseller", "DataCollectionEncryption", "DataCollection",

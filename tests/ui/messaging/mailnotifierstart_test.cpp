@@ -1,0 +1,118 @@
+// The mail notifier in the real main window with its pages: created at start, it checks a
+// Dovecot mailbox, sets the tray icon blinking and refills the e-mail checker page; a click on a
+// count opens the main window at the organizer's mail folder; the tray item and the page's box
+// switch the checker together.
+#include <QCheckBox>
+#include <QTest>
+
+#include "data/datamoduleemail.h"
+#include "platform/qtext.h"
+#include "tests/net/loopbackserver.h"
+#include "tests/net/pop3testpeers.h"
+#include "tests/ui/main/mainwindowfixture.h"
+#include "transactions/emailchecker.h"
+#include "ui/account/accountpages.h"
+#include "ui/account/formemailinfowindow.h"
+#include "ui/account/frameemailchecker.h"
+#include "ui/main/navigation.h"
+#include "ui/main/skinwidgets.h"
+#include "ui/main/sortedlistview.h"
+#include "ui/messaging/frorganizer.h"
+#include "ui/messaging/messagingpages.h"
+
+namespace {
+
+// With the service peer: showing the window refreshes the credits page, which asks the service.
+class MailNotifierStartTest : public MainWindowServiceTest {
+protected:
+  void SetUp() override {
+    MainWindowServiceTest::SetUp();
+    InstallMessagingPages();
+    InstallAccountPages();
+  }
+  void TearDown() override {
+    MainWindowServiceTest::TearDown();
+    ResetEMailCheckerSeams();
+  }
+  // Max's mailbox on the Dovecot, written before the start as an earlier run left it.
+  void WriteMailbox(int port) {
+    TDataModuleEMail mails(dir / "db", nullptr);
+    mails.CurrentCustomerId = 4711;
+    mails.CDSEMailAccounts.Append();
+    mails.CDSEMailAccounts.FieldByName("ACCOUNT_ID")->SetAsInteger(1);
+    mails.CDSEMailAccounts.FieldByName("NICK_NAME")->SetAsString("Privat");
+    mails.CDSEMailAccounts.FieldByName("EMAIL_ADDRESS")->SetAsString("alice@example.org");
+    mails.CDSEMailAccounts.FieldByName("POP3")->SetAsString("127.0.0.1");
+    mails.CDSEMailAccounts.FieldByName("USER_ID")->SetAsString("alice");
+    mails.CDSEMailAccounts.FieldByName("PASSWORD")->SetAsString("secret");
+    mails.CDSEMailAccounts.FieldByName("ACTIVE")->SetAsBoolean(true);
+    mails.CDSEMailAccounts.Post();
+    mails.SaveEMailData();
+    EMailCheckerSeams().port = std::to_string(port);
+  }
+};
+
+TEST_F(MailNotifierStartTest, NewMailBlinksInTheTrayAndAClickOpensTheMailFolder) {
+  TDovecot server(std::vector<std::pair<std::string, std::string>>{{"alice", "secret"}});
+  if (!server.Ready()) GTEST_SKIP() << server.Problem();
+  server.AddMail("alice", TDovecot::Message("Bob <bob@example.org>", "Eins"));
+  server.AddMail("alice", TDovecot::Message("Carol <carol@example.org>", "Zwei"));
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
+  WriteMailbox(server.Port());
+  TFormQuorvel& form = Start();
+  ASSERT_FALSE(form.Terminating);
+  ASSERT_NE(FormEMailInfoWindow, nullptr);
+  ASSERT_NE(FrameEMailChecker, nullptr);
+  TFormEMailInfoWindow& notifier = *FormEMailInfoWindow;
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(notifier.isVisible()) << "placed by the start-up";
+  ASSERT_EQ(1u, notifier.Rows().size());
+
+  notifier.MenuItemCheckNow->trigger();
+  EXPECT_TRUE(StartupDialogs().MailCheckRunning());
+  ASSERT_TRUE(WaitUntil([&] { return !notifier.CheckRunning; }, 15000));
+  EXPECT_EQ("2", FromQString(notifier.Rows()[0].NewCount->text()));
+  EXPECT_TRUE(form.NewMailAnimation);
+  EXPECT_TRUE(form.TTrayIconAnimation.Enabled());
+  ASSERT_EQ(1, FrameEMailChecker->LVAccount->topLevelItemCount());
+  EXPECT_EQ("2", TSortedListView::Text(FrameEMailChecker->LVAccount->topLevelItem(0), 3));
+
+  QTest::mouseClick(notifier.Rows()[0].NewCount, Qt::LeftButton);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(PageOrganizer, form.CurrentPage);
+  EXPECT_FALSE(form.TTrayIconAnimation.Enabled());
+  EXPECT_FALSE(form.NewMailAnimation);
+  EXPECT_EQ(0, form.TrayIcon->IconIndex());
+  ASSERT_NE(FrameOrganizer, nullptr);
+  EXPECT_EQ(FolderKindEMail, FrameOrganizer->CurrentKind);
+  EXPECT_EQ(2, FrameOrganizer->LVList->topLevelItemCount());
+}
+
+TEST_F(MailNotifierStartTest, TheTrayItemAndThePagesBoxSwitchTheCheckerTogether) {
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
+  WriteMailbox(UnusedPort("127.0.0.1"));
+  TFormQuorvel& form = Start();
+  ASSERT_NE(FrameEMailChecker, nullptr);
+  TFrameEMailChecker& page = *FrameEMailChecker;
+  // The page loads its options when the window shows and refreshes its pages.
+  form.MenuItemQuorvel->trigger();
+  ASSERT_TRUE(form.MenuItemEmailInfoWindow->isChecked());
+  ASSERT_TRUE(page.CBEmailCheckerEnabled->isChecked());
+
+  form.MenuItemEmailInfoWindow->trigger();
+  EXPECT_FALSE(page.CBEmailCheckerEnabled->isChecked());
+  EXPECT_FALSE(page.CBPopup->isEnabled());
+  EXPECT_FALSE(FormEMailInfoWindow->isVisible());
+  page.CBEmailCheckerEnabled->click();
+  EXPECT_TRUE(form.MenuItemEmailInfoWindow->isChecked());
+  EXPECT_TRUE(FormEMailInfoWindow->isVisible());
+
+  // While a check runs the tray item refuses, and keeps its tick.
+  FormEMailInfoWindow->CheckRunning = true;
+  TestDialogs().Expect(IDOK, "gerade \xFC" "berpr\xFC" "ft");
+  form.MenuItemEmailInfoWindow->trigger();
+  EXPECT_TRUE(form.MenuItemEmailInfoWindow->isChecked());
+  FormEMailInfoWindow->CheckRunning = false;
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "ui/account/mailfolderseams.h"
+
+TMailFolderSeams& MailFolderSeams() {
+  static TMailFolderSeams seams;
+  return seams;
+}
