@@ -1,5 +1,6 @@
 #include "ui/account/formoutlookcalendar.h"
 
+#include <QVBoxLayout>
 #include <cmath>
 #include <memory>
 
@@ -25,7 +26,7 @@ constexpr double SameTime = 1e-7;  // days
 TFormOutlookCalendar::TFormOutlookCalendar(QWidget* owner)
     : TFormTakeOver("TFormOutlookCalendar", "Kalenderdateien \xFC" "bernehmen", "In den Kalenderdateien gefunden:",
                     "\xDC" "bernehmen in den Reminder:",
-                    {{"Datum", 74}, {"Uhrzeit", 65}, {"Beschreibung", 100}, {"Wann erinnern", 100}}, MsgEntriesCount,
+                    {{"Datum", 84}, {"Uhrzeit", 65}, {"Beschreibung", 100}, {"Wann erinnern", 100}}, MsgEntriesCount,
                     MsgSelectEvent, owner),
       LVRemindList(LeftList),
       LVRemindListCopy(RightList),
@@ -36,7 +37,8 @@ TFormOutlookCalendar::TFormOutlookCalendar(QWidget* owner)
   LVRemindList->SetDateColumnType(dctDate);
   LVRemindListCopy->SetDateColumn(0);
   LVRemindListCopy->SetDateColumnType(dctDate);
-  resize(640, 420);
+  SideButtons->addStretch();
+  resize(820, 440);
 }
 
 void TFormOutlookCalendar::AddAppointment(TDateTime start, const std::string& subject, double lead) {

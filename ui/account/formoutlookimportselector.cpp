@@ -56,6 +56,8 @@ TFormOutlookImportSelector::TFormOutlookImportSelector(QWidget* owner, bool cale
   LSource = new QLabel(this);
   LSource->setTextInteractionFlags(Qt::TextSelectableByMouse);
   BtnSource = NewButton(this, "Ausw\xE4hlen...");
+  // Enter is OK, wherever the focus stands.
+  BtnSource->setAutoDefault(false);
   source->addWidget(LSource, 1);
   source->addWidget(BtnSource);
   layout->addLayout(source);

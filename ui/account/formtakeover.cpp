@@ -52,6 +52,7 @@ TFormTakeOver::TFormTakeOver(const std::string& className, const char* caption, 
   BtnSelectAll = NewButton(this, "Alle ausw\xE4hlen >>");
   BtnRemove = NewButton(this, "< Entfernen");
   BtnRemoveAll = NewButton(this, "<< Alle entfernen");
+  // The buttons stand in the middle; a dialog adds its own controls and the closing stretch.
   SideButtons->addStretch();
   for (QPushButton* b : {BtnSelect, BtnSelectAll, BtnRemove, BtnRemoveAll}) SideButtons->addWidget(b);
   grid->addWidget(Label3, 0, 0);

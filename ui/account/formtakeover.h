@@ -49,7 +49,7 @@ protected:
   TFormTakeOver(const std::string& className, const char* caption, const char* leftLabel, const char* rightLabel,
                 const std::vector<std::pair<const char*, int>>& columns, int countTextId, int noSelectionId,
                 QWidget* owner);
-  // Below the four move buttons, for a dialog's own controls.
+  // Below the four move buttons, for a dialog's own controls; the dialog ends it with a stretch.
   QVBoxLayout* SideButtons;
   // A row that MoveAll leaves where it is.
   virtual bool Stays(const QTreeWidgetItem*) const { return false; }
