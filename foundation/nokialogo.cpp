@@ -142,8 +142,9 @@ std::string TNokiaLogo::AsText(int padWidth, int padHeight) const {
   const std::int64_t stride = RowStride(width);
   const std::int64_t size = static_cast<std::int64_t>(bitmap_.Bytes().size());
   const std::uint8_t* data = bitmap_.Memory();
-  // Sizes whose rows the stream does not hold (a rejected BMP) give no pixels at all.
-  if (PixelOffset + stride * height > size) width = height = 0;
+  // Sizes whose rows the stream does not hold (a rejected BMP), or an empty side, give no pixels
+  // at all: a huge width with no rows must not pad the text to gigabytes.
+  if (width == 0 || height == 0 || PixelOffset + stride * height > size) width = height = 0;
   for (std::int64_t y = 0; y < height; ++y) {
     const std::int64_t rowStart = PixelOffset + (height - 1 - y) * stride;
     for (std::int64_t x = 0; x < width; ++x) {
