@@ -113,8 +113,10 @@ void TCommunicationScreen::FormHide() {
 }
 
 void TCommunicationScreen::SetLog(int messageId) {
-  LabelLog->setText(ToQString(LoadStr(messageId)));
+  const std::string line = LoadStr(messageId);
+  LabelLog->setText(ToQString(line));
   LabelLog->repaint();
+  if (OnStatusLine) OnStatusLine(line);
 }
 
 void TCommunicationScreen::TimerStartTimer() {

@@ -2,8 +2,10 @@
 // The one modal window through which every exchange with the service runs: it makes sure the
 // computer is online, creates the transaction of the status id, lets it run while a progress
 // bar moves, and closes when the transaction reports. Callers read ResultCode.
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "foundation/modem.h"
 #include "platform/form.h"
@@ -43,6 +45,9 @@ public:
   std::unique_ptr<TComTask> CurrentTask;
   THRasConn DialHandle = 0;
   bool KeepOnline = false;
+  // Told each status line as it is set and drawn; tests listen here, since whether the first
+  // line gets painted depends on when the window system exposes the new window.
+  std::function<void(const std::string&)> OnStatusLine;
 
 private:
   // What the transaction of the running pass reported; empty until it reports.

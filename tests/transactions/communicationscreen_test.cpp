@@ -1,12 +1,9 @@
 #include "transactions/communicationscreen.h"
 
-#include <QEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include "foundation/kvexceptions.h"
-#include "platform/qtext.h"
 #include "tests/support/testdialogs.h"
 #include "tests/transactions/transactionfixture.h"
 
@@ -46,24 +43,19 @@ public:
   }
 };
 
-// The lines of the status label as they were shown: the label is repainted at once on each
-// change, so its paint events see every one. The line of an earlier run is cleared first.
-class StatusLines : public QObject {
+// The status lines of a run in the order the screen showed them.
+class StatusLines {
 public:
-  explicit StatusLines(QLabel& label) : label_(label) {
-    label_.clear();
-    label_.installEventFilter(this);
+  explicit StatusLines(TCommunicationScreen& screen) : screen_(screen) {
+    screen_.OnStatusLine = [this](const std::string& line) {
+      if (seen.empty() || seen.back() != line) seen.push_back(line);
+    };
   }
-  ~StatusLines() override { label_.removeEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    const std::string text = FromQString(label_.text());
-    if (event->type() == QEvent::Paint && !text.empty() && (seen.empty() || seen.back() != text)) seen.push_back(text);
-    return false;
-  }
+  ~StatusLines() { screen_.OnStatusLine = nullptr; }
   std::vector<std::string> seen;
 
 private:
-  QLabel& label_;
+  TCommunicationScreen& screen_;
 };
 
 class DialUpTest : public ScreenTest {
@@ -131,7 +123,7 @@ TEST_F(ScreenTest, Result11RunsTheReLogOnDialogAndRepeatsExceptForSignUpAndMembe
 
 TEST_F(ScreenTest, StatusLinesOfALanConnection) {
   AppParam->iConnectType = 1;
-  StatusLines lines(*CommunicationScreen->LabelLog);
+  StatusLines lines(*CommunicationScreen);
   EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
   EXPECT_EQ(lines.seen, (std::vector<std::string>{"Bereite Client/Server Kommunikation vor...",
                                                   "\xDC" "berpr\xFC" "fe Registrierungscode...", "Fertig."}));
@@ -218,7 +210,7 @@ TEST_F(DialUpTest, AConnectionThatWasAlreadyUpIsUsedWithoutDialling) {
   // Asked to hang up after a transaction that need not stay online.
   fake->connected = true;
   AppParam->bConnectModemHangUp = true;
-  StatusLines lines(*CommunicationScreen->LabelLog);
+  StatusLines lines(*CommunicationScreen);
   EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
   EXPECT_EQ(fake->dials, 0);
   EXPECT_EQ(fake->hangUps, 0);  // a line the program did not dial has no handle of its own
@@ -229,7 +221,7 @@ TEST_F(DialUpTest, AConnectionThatWasAlreadyUpIsUsedWithoutDialling) {
 
 TEST_F(DialUpTest, NotConnectedDialsOrAsksFirst) {
   {
-    StatusLines lines(*CommunicationScreen->LabelLog);
+    StatusLines lines(*CommunicationScreen);
     EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
     EXPECT_EQ(fake->dials, 1);
     ASSERT_FALSE(lines.seen.empty());
