@@ -198,7 +198,8 @@ void TComTask::OnRequestDone(TMemoryStream& bodyStream, const std::string&, cons
   } catch (const std::exception& e) {
     Trace("answer of " + std::to_string(TaskId) + " not readable: " + e.what());
     Done = true;
-    Report(kUndecodable);
+    // A command that changes something may have been carried out all the same.
+    Report(KvCommands::ChangesNothing(CommandName) ? kUndecodable : ResultOutcomeUnknown);
     return;
   }
   Done = true;
