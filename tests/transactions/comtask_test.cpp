@@ -196,7 +196,7 @@ TEST_F(ComTaskTest, AServerListWithoutTheEnvelopeIsNotApplied) {
 // An answer that cannot be read is never followed by the same request: the server may already have
 // acted on it. A reading reports 2002; a change (a confirmation, a send) has its outcome unknown.
 TEST_F(ComTaskTest, AnUndecodableAnswerIsNeverFollowedByTheSameRequest) {
-  const std::pair<int, int> commands[] = {{50452, 2002}, {50432, ResultOutcomeUnknown}};
+  const std::pair<int, int> commands[] = {{50415, 2002}, {50432, ResultOutcomeUnknown}};
   for (const auto& [statusId, result] : commands) {
     // A damaged body under the usual codings, and a coding nobody knows.
     for (const char* coding : {"", "kv-cs, kv-zip-v9"}) {
