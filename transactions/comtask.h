@@ -5,8 +5,9 @@
 // server failed the service-interruption notice is fetched and the user asked whether to try
 // again. A request that may already have been carried out goes to another server only when its
 // command changes nothing on the service (KvCommands::ChangesNothing); otherwise the transaction
-// ends with ResultOutcomeUnknown, as it does when an answer came and could not be read. The
-// outcome is reported once through OnFinished(task id, result, tag).
+// ends with ResultOutcomeUnknown, as it does when an answer came and could not be read (or said
+// "done" and then fell short). The outcome is reported once through OnFinished(task id, result,
+// tag).
 #include <functional>
 #include <memory>
 #include <string>

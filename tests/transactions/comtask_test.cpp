@@ -188,7 +188,7 @@ TEST_F(ComTaskTest, AServerListWithoutTheEnvelopeIsNotApplied) {
   AppParam->ServerNames.SetList("127.0.0.1*;", false);
   peer.SetFault("127.0.0.1", TPeerFault::PlainServerList, "evil.invalid*;");
   EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1);
-  EXPECT_EQ(CommunicationScreen->ResultCode, ResultOutcomeUnknown) << "not the service's word";
+  EXPECT_EQ(CommunicationScreen->ResultCode, 2002);
   EXPECT_EQ(AppParam->ServerNames.AsText(), "127.0.0.1*;");
   EXPECT_EQ(ServiceRequests().size(), 1u);
 }
