@@ -11,12 +11,14 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <poll.h>
 #include <map>
 #include <string>
 #include <sys/wait.h>
@@ -37,6 +39,8 @@ namespace fs = std::filesystem;
 constexpr const char* ReadyLine = "start-up finished";
 constexpr int ContactCount = 10000;
 constexpr int HistoryRows = 100000;
+// A start that takes longer is stuck (e.g. at a modal box nobody answers): the run fails.
+constexpr int ReadyTimeoutMs = 60000;
 
 std::string gSelf;
 
@@ -136,7 +140,19 @@ double TimeToReady(const std::string& program, const std::vector<std::string>& a
   std::string output;
   char buffer[4096];
   double seconds = -1;
+  bool timedOut = false;
   for (;;) {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+    pollfd readable{pipeFds[0], POLLIN, 0};
+    const int polled = waited >= ReadyTimeoutMs ? 0 : poll(&readable, 1, static_cast<int>(ReadyTimeoutMs - waited));
+    if (polled == 0) {
+      timedOut = true;
+      break;
+    }
+    if (polled < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
     const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
     if (n <= 0) break;
     output.append(buffer, n);
@@ -149,7 +165,11 @@ double TimeToReady(const std::string& program, const std::vector<std::string>& a
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   close(pipeFds[0]);
-  if (seconds < 0) std::fprintf(stderr, "%s never got ready:\n%s\n", program.c_str(), output.c_str());
+  if (timedOut)
+    std::fprintf(stderr, "%s was not ready after %d s and was ended:\n%s\n", program.c_str(), ReadyTimeoutMs / 1000,
+                 output.c_str());
+  else if (seconds < 0)
+    std::fprintf(stderr, "%s never got ready:\n%s\n", program.c_str(), output.c_str());
   return seconds;
 }
 

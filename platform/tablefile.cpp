@@ -249,8 +249,10 @@ void ReadDefs(Reader& r, TFieldDefs& defs, int depth) {
 
 // Rows are packed as they are read; one packer per nesting level, so that a nested table
 // read inside a row does not disturb the row's own.
+// The rows read are cut from one arena, freed as they are.
 struct RowPackers {
   TCells::Packer Level[MaxDepth + 2];
+  TRowArena Arena;
 };
 
 void ReadRows(Reader& r, const TFieldDefs& defs, TRowStore& rows, RowPackers& packers, int depth);
@@ -298,7 +300,7 @@ std::unique_ptr<TRow> ReadRow(Reader& r, const TFieldDefs& defs, RowPackers& pac
   }
   // Unused bits of the bitmap must be clear, so that one table has one encoding.
   if (n % 8 != 0 && (bitmap[bitmapBytes - 1] >> (n % 8)) != 0) Reader::Malformed("eine Null-Maske");
-  auto row = TRow::Make(packer);
+  auto row = TRow::Make(packer, &packers.Arena);
   row->Serial = NextRowSerial();
   return row;
 }

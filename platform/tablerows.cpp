@@ -348,7 +348,8 @@ void TCells::AdoptPacked(unsigned char* block, std::uint32_t count, bool inRow, 
   size_ = count;
   packed_ = 1;
   inRow_ = inRow;
-  capacity_ = inRow ? capacity : 0;
+  // A larger block's room is not reused for another (the field is narrower).
+  capacity_ = inRow ? std::min<std::uint32_t>(capacity, (1u << 29) - 1) : 0;
 }
 
 void TCells::Unpack() {
@@ -445,14 +446,76 @@ TCell& TCells::emplace_back() {
 
 // ---- TRow -------------------------------------------------------------------------------------
 
-std::unique_ptr<TRow> TRow::Make(TCells::Packer& packer) {
+std::unique_ptr<TRow> TRow::Make(TCells::Packer& packer) { return Make(packer, nullptr); }
+
+std::unique_ptr<TRow> TRow::Make(TCells::Packer& packer, TRowArena* arena) {
   const std::size_t size = packer.Size();
-  void* memory = ::operator new(sizeof(TRow) + size);
+  void* memory = arena ? arena->Allocate(sizeof(TRow) + size) : nullptr;
+  const bool inArena = memory != nullptr;
+  if (!inArena) memory = ::operator new(sizeof(TRow) + size);
   auto* row = ::new (memory) TRow();
+  row->Cells.arenaRow_ = inArena;
   auto* block = static_cast<unsigned char*>(memory) + sizeof(TRow);
   packer.Finish(block);
   row->Cells.AdoptPacked(block, static_cast<std::uint32_t>(packer.count_), true, static_cast<std::uint32_t>(size));
   return std::unique_ptr<TRow>(row);
+}
+
+void TRow::operator delete(TRow* row, std::destroying_delete_t) {
+  const bool inArena = row->Cells.arenaRow_;
+  row->~TRow();
+  if (inArena)
+    TRowArena::Release(row);
+  else
+    ::operator delete(row);
+}
+
+// ---- TRowArena --------------------------------------------------------------------------------
+// A chunk is aligned to its size, so a row finds its chunk from its own address. The chunk starts
+// with the count of its rows still alive plus one while an arena cuts rows from it.
+
+namespace {
+
+constexpr std::size_t ChunkBytes = 64 * 1024;
+constexpr std::size_t ChunkHead = 16;
+// Bigger rows get their own block, so that a chunk is not left mostly empty.
+constexpr std::size_t LargestArenaRow = ChunkBytes / 8;
+
+std::atomic<std::uint32_t>& ChunkLive(unsigned char* chunk) {
+  return *reinterpret_cast<std::atomic<std::uint32_t>*>(chunk);
+}
+
+void DropChunk(unsigned char* chunk) {
+  if (ChunkLive(chunk).fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    ChunkLive(chunk).~atomic();
+    ::operator delete(chunk, std::align_val_t{ChunkBytes});
+  }
+}
+
+}  // namespace
+
+TRowArena::~TRowArena() {
+  if (chunk_) DropChunk(chunk_);
+}
+
+void* TRowArena::Allocate(std::size_t size) {
+  size = (size + alignof(TRow) - 1) & ~(alignof(TRow) - 1);
+  if (size > LargestArenaRow) return nullptr;
+  if (!chunk_ || used_ + size > ChunkBytes) {
+    auto* fresh = static_cast<unsigned char*>(::operator new(ChunkBytes, std::align_val_t{ChunkBytes}));
+    ::new (fresh) std::atomic<std::uint32_t>(1);
+    if (chunk_) DropChunk(chunk_);
+    chunk_ = fresh;
+    used_ = ChunkHead;
+  }
+  void* row = chunk_ + used_;
+  used_ += size;
+  ChunkLive(chunk_).fetch_add(1, std::memory_order_relaxed);
+  return row;
+}
+
+void TRowArena::Release(void* row) {
+  DropChunk(reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(row) & ~(ChunkBytes - 1)));
 }
 
 std::unique_ptr<TRow> TRow::Make(const TCells& cells) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -88,9 +89,32 @@ private:
 
   void* data_ = nullptr;  // TCell[capacity_] or a packed block
   std::uint32_t size_ = 0;
-  std::uint32_t capacity_ : 30 = 0;  // cells, or bytes of a packed block
+  std::uint32_t capacity_ : 29 = 0;  // cells, or bytes of a packed block
   std::uint32_t packed_ : 1 = 0;
   std::uint32_t inRow_ : 1 = 0;  // data_ is the row's own trailing storage, not owned separately
+  // Kept here for the row that holds these cells: the row's memory was cut from a TRowArena.
+  // Never copied or moved with the values.
+  std::uint32_t arenaRow_ : 1 = 0;
+};
+
+// Loaded rows allocated together: rows are cut from large chunks, and a chunk is given back when
+// the last row cut from it is (whether the arena is still there or not). A row too big for a
+// chunk gets a block of its own. One arena serves one thread at a time.
+class TRowArena {
+public:
+  TRowArena() = default;
+  TRowArena(const TRowArena&) = delete;
+  TRowArena& operator=(const TRowArena&) = delete;
+  ~TRowArena();
+
+  // Room for a row of size bytes, held until the row is given back; null when it is too big.
+  void* Allocate(std::size_t size);
+  // Gives back a row's room taken by Allocate.
+  static void Release(void* row);
+
+private:
+  unsigned char* chunk_ = nullptr;  // the chunk rows are cut from now (the arena holds it too)
+  std::size_t used_ = 0;
 };
 
 // Builds the packed form of one row value by value, without cells in between.
@@ -129,8 +153,12 @@ struct TRow {
   // A stored row: the values packed in the row's own allocation.
   static std::unique_ptr<TRow> Make(const TCells& cells);
   static std::unique_ptr<TRow> Make(TCells::Packer& packer);
+  // The same, the row's memory cut from arena (when it fits a chunk).
+  static std::unique_ptr<TRow> Make(TCells::Packer& packer, TRowArena* arena);
   // Rows come from Make or plain new; both are given back the same way.
   static void* operator new(std::size_t size) { return ::operator new(size); }
+  static void operator delete(TRow* row, std::destroying_delete_t);
+  // For a new TRow whose construction failed.
   static void operator delete(void* p) { ::operator delete(p); }
 
   TCells Cells;

@@ -70,4 +70,30 @@ TEST(TableRows, ChangedPackedRowsKeepTheirOtherValues) {
   EXPECT_EQ(grown[0].Integer, 2);
 }
 
+// Rows cut from an arena: they outlive it, fill several chunks, a row too big for a chunk gets a
+// block of its own, a row that grows moves its values out, and rows go in any order.
+TEST(TableRows, ArenaRowsOutliveTheArenaAndGoInAnyOrder) {
+  TRowStore store;
+  {
+    TRowArena arena;
+    TCells::Packer packer;
+    for (int i = 0; i < 3000; ++i) {
+      packer.Start(2);
+      packer.Integer(i);
+      packer.Text(std::string(i == 1501 ? 20000 : 40, static_cast<char>('a' + i % 26)));
+      store.Rows.push_back(TRow::Make(packer, &arena));
+    }
+  }
+  store.Rows[7]->Cells.Set(1, std::string(500, 'z'));
+  const TRow copy(*store.Rows[8]);
+  for (std::size_t i = 0; i < store.Rows.size(); i += 2) store.Rows[i].reset();
+  for (std::size_t i = 1; i < store.Rows.size(); i += 2) {
+    ASSERT_EQ(store.Rows[i]->Cells[0].Integer, static_cast<int>(i));
+    EXPECT_EQ(store.Rows[i]->Cells[1].Text.size(), i == 7 ? 500u : (i == 1501 ? 20000u : 40u)) << i;
+  }
+  EXPECT_EQ(store.Rows[7]->Cells[1].Text, std::string(500, 'z'));
+  EXPECT_EQ(copy.Cells[1].Text, std::string(40, 'i'));
+  store.Rows.clear();
+}
+
 }  // namespace
