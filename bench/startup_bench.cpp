@@ -86,6 +86,10 @@ std::string MakeProgramDirAt(const fs::path& dir, int contacts, int historyRows)
   TIniFile ini((dir / "Quorvel.ini").string());
   ini.WriteString("user", "sDefaultUser", "bench@b.de");
   ini.WriteBool("ui", "bShowWelcomeWindow", false);
+  // A profile that has talked to the service before knows its payment options: without a
+  // notification area the window shows at start, and the credits page would otherwise ask the
+  // service for them (no service runs here).
+  ini.WriteString("other-data", "sValidPaymentOptions", "<0190-5E><0190-20E><pre-wire><cc2><paybox>");
   return (dir / "quorvel").string();
 }
 
