@@ -67,6 +67,12 @@ TEST_F(RingtoneCatalogueTest, TopListListensInPlaceAndChoosesByColumn) {
     EXPECT_EQ(FromQString(form.LHeadline->text()), "- Die Top 5 Klingelt\xF6ne vom 10.05.2024");
     EXPECT_EQ(Column(*form.LVRing, 0), (std::vector<std::string>{"Zoe: Apfel", "Abba: Zebra", "Dritter"}));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(!form.LPos[i]->isHidden(), i < 3) << i;
+    // Each position stands level with its row.
+    for (int i = 0; i < 3; ++i) {
+      QRect row = form.LVRing->visualItemRect(form.LVRing->topLevelItem(i));
+      row.moveTopLeft(form.LVRing->viewport()->mapTo(form.PageDefault, row.topLeft()));
+      EXPECT_EQ(form.LPos[i]->geometry().center().y(), row.center().y()) << i;
+    }
 
     form.LVRingClick(nullptr, kChoose);  // beside the rows: nothing
     form.LVRingClick(form.LVRing->topLevelItem(1), kListen);
