@@ -91,6 +91,26 @@ TEST_F(RingtoneCatalogueTest, TopListListensInPlaceAndChoosesByColumn) {
   EXPECT_FALSE(player->IsOpen);  // closing the dialog stops and closes the player
 }
 
+// Without sound output the lists offer no "anhören"; choosing works as before.
+TEST_F(RingtoneCatalogueTest, WithoutSoundNothingOffersListening) {
+  player->Sound = false;
+  const int result = OpenCategory("Charts", [&](TFormRing& items) {
+    EXPECT_TRUE(items.LVRing->isColumnHidden(1));
+    items.LVRingClick(items.LVRing->topLevelItem(0), kChoose);
+    return mrNone;
+  });
+  EXPECT_EQ(result, mrOk);
+  Open([](TFormRingToneCategory& form) {
+    EXPECT_TRUE(form.LVRing->isColumnHidden(1));
+    return mrCancel;
+  });
+  player->Sound = true;
+  Open([](TFormRingToneCategory& form) {
+    EXPECT_FALSE(form.LVRing->isColumnHidden(1));
+    return mrCancel;
+  });
+}
+
 TEST_F(RingtoneCatalogueTest, TopHundredIsOrderedByPositionOthersByTitleOrArtist) {
   OpenCategory("Top 100", [](TFormRing& ring) {
     EXPECT_TRUE(ring.TopMode);
