@@ -49,6 +49,8 @@ TFormCreditChanges::TFormCreditChanges(QWidget* owner) : TForm("TFormCreditChang
   RBAll->setChecked(true);
   CBFrom = new QComboBox(this);
   CBTo = new QComboBox(this);
+  // The days come with the month, after the layout has measured the empty boxes.
+  for (QComboBox* day : {CBFrom, CBTo}) day->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   days->addWidget(RBAll);
   days->addSpacing(16);
   days->addWidget(RBSome);
