@@ -225,6 +225,19 @@ bool RunServerAction(int statusId, int& resultCode) {
 }  // namespace
 
 bool TDataModuleCust::ConfirmAccount() {
+  // The service refused a request that logged on with the current record's account, which is
+  // not the logged-on profile's while a profile added in the settings is offered its welcome
+  // credits: the code confirms that account, so its number goes with it.
+  struct Restore {
+    int& id;
+    const int loggedOn;
+    ~Restore() { id = loggedOn; }
+  } restore{CurrentCustomerId, CurrentCustomerId};
+  if (CDSCustomer.RecordCount() > 0) CurrentCustomerId = CDSCustomer.FieldByName("CUSTOMER_ID")->AsInteger();
+  return ConfirmCurrentRecord();
+}
+
+bool TDataModuleCust::ConfirmCurrentRecord() {
   for (;;) {
     const auto& dialog = CustomerActionHooks().ConfirmRegistration;
     std::string code;

@@ -163,6 +163,7 @@ public:
   std::string CountryNddPrefix(const std::string& countryCode) const override;
 
 private:
+  bool ConfirmCurrentRecord();
   void DefineTables();
   void LocateCustomer(const std::string& email);
 

@@ -121,6 +121,7 @@ void TDataModuleEMail::LinkDetails() {
 }
 
 void TDataModuleEMail::CustomerSelected(int customerId) {
+  ++ProfileChoices;
   CurrentCustomerId = customerId;
   FilterToCustomer(CDSEMailAccounts, customerId);
   // The folders are the profile's own too: another profile's folder must not count as existing.

@@ -31,6 +31,9 @@ public:
   std::string TreePath;
   std::string AttachmentsPath;
   int CurrentCustomerId = -1;
+  // Counts the profile choices: work begun under one (a mail check) sees that the tables have
+  // moved on to another profile, or to the same one afresh with their cursors at the start.
+  int ProfileChoices = 0;
 
   // MAIL_UNIQUE_ID holds at most this many bytes; longer ids are stored cut.
   static constexpr int UniqueIdSize = 200;

@@ -1,5 +1,6 @@
 #include "data/datamodulesms.h"
 
+#include <algorithm>
 #include <set>
 
 #include "data/datamodulecust.h"
@@ -324,6 +325,24 @@ void TDataModuleSMS::MarkQueueForSending(const std::string& ids) {
     send->SetAsBoolean(true);
     q.Post();
   }
+}
+
+void TDataModuleSMS::HoldFromAutoSend() {
+  if (!CDSSMSQueue.IsEmpty()) heldFromAutoSend_.push_back(CDSSMSQueue.GetBookmark());
+}
+
+std::string TDataModuleSMS::AutoSendQueueIds() {
+  // A bookmark names one record for good (a later record never takes it over, as a QUEUE_ID
+  // may once the last record is gone), whatever profile it belongs to.
+  std::string ids;
+  TClientDataSet& q = CDSSMSQueue;
+  for (q.First(); !q.Eof(); q.Next()) {
+    const std::uint64_t serial = q.GetBookmark().Serial;
+    const bool held = std::any_of(heldFromAutoSend_.begin(), heldFromAutoSend_.end(),
+                                  [&](const TBookmark& b) { return b.Serial == serial; });
+    if (!held) ids += std::to_string(q.FieldByName("QUEUE_ID")->AsInteger()) + ",";
+  }
+  return ids;
 }
 
 void TDataModuleSMS::LoadQueuedMessage() {

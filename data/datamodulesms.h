@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/datamoduleaddresses.h"
 #include "platform/clientdataset.h"
@@ -125,6 +126,11 @@ public:
   void MarkQueueForSending(const std::string& ids);
   // Copies the current queue record into the buffers.
   void LoadQueuedMessage();
+  // The current queue record was sent, and whether the service carried the send out is not
+  // known: the auto-send leaves it to the user, who was told. Held for the program's run.
+  void HoldFromAutoSend();
+  // The QUEUE_IDs of the visible queue records that are not held, each followed by ",".
+  std::string AutoSendQueueIds();
   // Enables the pickers exactly when "later" is chosen; then a picked time before now becomes now.
   void UpdateSendTimeControls(TDateTimePickerControl& datePicker, TDateTimePickerControl& timePicker, bool later);
   // Overwrites the card of a purchase (type, number, owner, expiry) before its memory goes back,
@@ -137,6 +143,9 @@ private:
   void DefineTables();
   void CustomerSelected(int customerId);
   void CustomerRemoved(int customerId);
+
+  // Bookmarks of the queue records held from the auto-send.
+  std::vector<TBookmark> heldFromAutoSend_;
 };
 
 extern TDataModuleSMS* DataModuleSMS;

@@ -16,8 +16,6 @@
 
 namespace {
 
-const TCell NullCell;
-
 std::vector<std::string> SplitNames(const std::string& names) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -75,7 +73,7 @@ struct LocateKey {
   bool Boolean = false;
 };
 
-bool TextMatches(const std::string& cell, const std::string& key, TLocateOption options) {
+bool TextMatches(std::string_view cell, std::string_view key, TLocateOption options) {
   const bool partial = (options & loPartialKey) != 0;
   if (partial ? cell.size() < key.size() : cell.size() != key.size()) return false;
   if (!(options & loCaseInsensitive)) return cell.compare(0, key.size(), key) == 0;
@@ -95,36 +93,21 @@ std::uint64_t TextHash(std::string_view text, bool ignoreCase) {
 }
 
 // A missing text and an empty one are the same to a search (older records lack the field).
-std::string_view CellText(const TCell& cell) {
-  const auto* s = std::get_if<std::string>(&cell);
-  return s ? std::string_view(*s) : std::string_view();
+std::string_view CellText(const TCellView& cell) {
+  return cell.Kind == TCellKind::Text ? cell.Text : std::string_view();
 }
 
-bool KeyMatches(const TCell& cell, const LocateKey& key, TLocateOption options) {
+bool KeyMatches(const TCellView& cell, const LocateKey& key, TLocateOption options) {
   if (key.Impossible) return false;
   const bool text = key.Type == ftString || key.Type == ftMemo || key.Type == ftBlob;
   if (key.WantNull) return IsNullCell(cell);
-  if (text) {
-    // A missing text and an empty one are the same to a search (older records lack the field).
-    const auto* s = std::get_if<std::string>(&cell);
-    static const std::string empty;
-    return TextMatches(s ? *s : empty, key.Text, options);
-  }
+  if (text) return TextMatches(CellText(cell), key.Text, options);
   switch (key.Type) {
-    case ftInteger: {
-      const auto* v = std::get_if<std::int32_t>(&cell);
-      return v && *v == key.Integer;
-    }
-    case ftBoolean: {
-      const auto* v = std::get_if<bool>(&cell);
-      return v && *v == key.Boolean;
-    }
+    case ftInteger: return cell.Kind == TCellKind::Integer && cell.Integer == key.Integer;
+    case ftBoolean: return cell.Kind == TCellKind::Boolean && cell.Boolean == key.Boolean;
     case ftFloat:
     case ftDate:
-    case ftDateTime: {
-      const auto* v = std::get_if<double>(&cell);
-      return v && *v == key.Number;
-    }
+    case ftDateTime: return cell.Kind == TCellKind::Double && cell.Double == key.Number;
     default: return false;
   }
 }
@@ -269,21 +252,31 @@ void TClientDataSet::OpenWith(std::unique_ptr<TRowStore> rows, bool sameRows) {
     std::vector<int> calcFields;
     for (int i = 0; i < layout_.Count(); ++i)
       if (layout_[i].Kind == fkInternalCalc) calcFields.push_back(i);
-    std::vector<TCell> before(calcFields.size());
+    // The handler works on the values of each row in turn; a row is packed again only when
+    // a value came out other than it held.
+    TRow values;
     for (auto& row : ownStore_->Rows) {
-      calcRow_ = row.get();
-      for (std::size_t k = 0; k < calcFields.size(); ++k) before[k] = row->Cells[calcFields[k]];
+      values.Cells.clear();
+      values.Cells.reserve(row->Cells.size());
+      for (std::size_t i = 0; i < row->Cells.size(); ++i) values.Cells.push_back(row->Cells[i].ToCell());
+      values.Order = row->Order;
+      values.Serial = row->Serial;
+      calcRow_ = &values;
       try {
         OnCalcFields(this);
       } catch (...) {
         calcRow_ = nullptr;
         throw;
       }
-      for (std::size_t k = 0; k < calcFields.size(); ++k) {
-        if (before[k] == row->Cells[calcFields[k]]) continue;
-        calcChanged = true;
-        if (std::find(indexFields_.begin(), indexFields_.end(), calcFields[k]) != indexFields_.end())
-          indexChanged = true;
+      bool rowChanged = false;
+      for (int field : calcFields) {
+        if (SameCell(values.Cells[field], row->Cells[field])) continue;
+        rowChanged = calcChanged = true;
+        if (std::find(indexFields_.begin(), indexFields_.end(), field) != indexFields_.end()) indexChanged = true;
+      }
+      if (rowChanged) {
+        values.Cells.Pack();
+        row->Cells = std::move(values.Cells);
       }
     }
     calcRow_ = nullptr;
@@ -562,25 +555,21 @@ void TClientDataSet::LoadFromStream(TStream& stream) {
 TRowStore* TClientDataSet::Store() const { return parent_ ? boundStore_ : ownStore_.get(); }
 
 TRowStore* TClientDataSet::NestedStoreOfCurrent(int fieldIndex) const {
-  const auto* nested = std::get_if<std::shared_ptr<TRowStore>>(&ReadCell(fieldIndex));
-  return nested ? nested->get() : nullptr;
+  const TCellView cell = ReadCell(fieldIndex);
+  return cell.Kind == TCellKind::Rows ? cell.Rows->get() : nullptr;
 }
 
 TRowStore* TClientDataSet::WritableNestedStore(int fieldIndex) {
-  TCell* cell;
-  if (buffer_) {
-    cell = &buffer_->Cells[fieldIndex];
-  } else {
-    TRow* row = CurrentRow();
+  TRow* row = buffer_.get();
+  if (!row) {
+    row = CurrentRow();
     if (!row) throw EDatabaseError(Prefix() + "Kein \xFC" "bergeordneter Datensatz vorhanden");
-    cell = &row->Cells[fieldIndex];
   }
-  auto* nested = std::get_if<std::shared_ptr<TRowStore>>(cell);
-  if (!nested || !*nested) {
-    *cell = std::make_shared<TRowStore>();
-    nested = std::get_if<std::shared_ptr<TRowStore>>(cell);
-  }
-  return nested->get();
+  const TCellView cell = row->Cells[fieldIndex];
+  if (cell.Kind == TCellKind::Rows && *cell.Rows) return cell.Rows->get();
+  auto store = std::make_shared<TRowStore>();
+  row->Cells.Set(fieldIndex, store);
+  return store.get();
 }
 
 bool TClientDataSet::RowVisible(const TRow& row) const {
@@ -670,17 +659,17 @@ void TClientDataSet::PlaceInView(TRow* row) {
   }
 }
 
-const TCell& TClientDataSet::ReadCell(int fieldIndex) const {
+TCellView TClientDataSet::ReadCell(int fieldIndex) const {
   if (calcRow_) return calcRow_->Cells[fieldIndex];
   if (buffer_) return buffer_->Cells[fieldIndex];
   const TRow* row = CurrentRow();
-  return row ? row->Cells[fieldIndex] : NullCell;
+  return row ? row->Cells[fieldIndex] : TCellView();
 }
 
 TCell& TClientDataSet::WriteCell(int fieldIndex) {
-  if (calcRow_) return calcRow_->Cells[fieldIndex];
+  if (calcRow_) return calcRow_->Cells.Edit(fieldIndex);
   if (!buffer_) throw EDatabaseError(Prefix() + "Datenmenge nicht im Bearbeitungs- oder Einf\xFCgemodus");
-  return buffer_->Cells[fieldIndex];
+  return buffer_->Cells.Edit(fieldIndex);
 }
 
 void TClientDataSet::Fire(const TDataSetNotifyEvent& event) {
@@ -807,15 +796,16 @@ void TClientDataSet::StartInsert(bool append) {
   if (parent_ && !parent_->buffer_ && !parent_->CurrentRow())
     throw EDatabaseError(Prefix() + "Kein \xFC" "bergeordneter Datensatz vorhanden");
   Fire(BeforeInsert);
-  auto row = TRow::Make(layout_.Count());
+  // The new record's values stay editable cells until Post packs them.
+  auto row = std::make_unique<TRow>();
   row->Cells.resize(layout_.Count());
   row->Serial = NextRowSerial();
   for (int i = 0; i < layout_.Count(); ++i)
-    if (!layout_[i].Default.IsNull()) row->Cells[i] = VariantToCell(layout_[i].Default, layout_[i]);
+    if (!layout_[i].Default.IsNull()) row->Cells.Edit(i) = VariantToCell(layout_[i].Default, layout_[i]);
   if (master_ && !masterEmpty_) {
     ResolveLink();
     for (std::size_t i = 0; i < detailLinkFields_.size() && i < linkValues_.size(); ++i)
-      row->Cells[detailLinkFields_[i]] = linkValues_[i];
+      row->Cells.Edit(detailLinkFields_[i]) = linkValues_[i];
   }
   const TRow* current = append ? nullptr : CurrentRow();
   insertBeforeOrder_ = current ? current->Order : -1;
@@ -854,7 +844,7 @@ void TClientDataSet::Post() {
   if (OnCalcFields && HasCalcFields(layout_)) OnCalcFields(this);
   for (int i = 0; i < layout_.Count(); ++i) {
     if (layout_[i].Required && layout_[i].DataType != ftDataSet &&
-        std::holds_alternative<std::monostate>(buffer_->Cells[i]))
+        buffer_->Cells[i].Kind == TCellKind::Null)
       throw EDatabaseError(Prefix() + "Feld '" + layout_[i].Name + "' muss einen Wert haben");
   }
   // A fresh sort order takes the posted row in its place instead of being sorted again.
@@ -873,8 +863,11 @@ void TClientDataSet::Post() {
     } else {
       store = ownStore_.get();
     }
-    placed = buffer_.get();
-    InsertIntoStore(*store, std::move(buffer_), insertBeforeOrder_);
+    auto stored = TRow::Make(buffer_->Cells);
+    stored->Serial = buffer_->Serial;
+    buffer_.reset();
+    placed = stored.get();
+    InsertIntoStore(*store, std::move(stored), insertBeforeOrder_);
     if (!parent_) LogInsert(placed);
   } else {
     placed = editRow_;
@@ -885,6 +878,7 @@ void TClientDataSet::Post() {
       LogModify(placed);
     }
     for (THashIndex* index : keepHashed) HashIndexRemove(*index, placed);
+    buffer_->Cells.Pack();
     placed->Cells = std::move(buffer_->Cells);
     buffer_.reset();
     if (viewValid_) {
@@ -1246,7 +1240,7 @@ void TClientDataSet::ResolveLink() {
     masterEmpty_ = true;
     return;
   }
-  for (int m : masterLinkFields_) linkValues_.push_back(master_->ReadCell(m));
+  for (int m : masterLinkFields_) linkValues_.push_back(master_->ReadCell(m).ToCell());
 }
 
 void TClientDataSet::SetMasterSource(TClientDataSet* master, const std::string& masterFields) {
@@ -1389,8 +1383,7 @@ void TClientDataSet::LogModify(TRow* row) {
   auto entry = std::make_unique<LogEntry>();
   entry->Kind = LogEntry::Modify;
   entry->Row = row;
-  entry->Before.reserve(row->Cells.size());
-  for (const TCell& cell : row->Cells) entry->Before.push_back(DeepCopyCell(cell));
+  entry->Before = row->Cells.DeepCopy();
   log_.push_back(std::move(entry));
 }
 

@@ -224,8 +224,9 @@ private:
   friend class TField;
   struct LogEntry;
 
-  // Cells of the current record as TField reads and writes them.
-  const TCell& ReadCell(int fieldIndex) const;
+  // Cells of the current record as TField reads and writes them. A view read stays valid
+  // until the record changes.
+  TCellView ReadCell(int fieldIndex) const;
   TCell& WriteCell(int fieldIndex);
   std::string Prefix() const;
   void CheckActive() const;
@@ -287,7 +288,7 @@ private:
   std::unique_ptr<TRow> buffer_;
   TRow* editRow_ = nullptr;
   std::int64_t insertBeforeOrder_ = -1;  // -1: append
-  TRow* calcRow_ = nullptr;             // row handed to OnCalcFields after loading
+  TRow* calcRow_ = nullptr;             // the values of a loaded row while OnCalcFields sets them
 
   std::string filterText_;
   bool filtered_ = false;

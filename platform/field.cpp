@@ -110,7 +110,7 @@ void TField::SetAsDateTime(TDateTime value) { SetValue(Variant::FromDateTime(val
 void TField::SetAsFloat(double value) { SetValue(Variant(value)); }
 
 void TField::Assign(const TField& source) {
-  const TCell& from = source.dataSet_->ReadCell(source.index_);
+  const TCellView from = source.dataSet_->ReadCell(source.index_);
   TCell cell = ConvertCell(from, source.dataSet_->layout_[source.index_], dataSet_->layout_[index_]);
   dataSet_->WriteCell(index_) = std::move(cell);
 }

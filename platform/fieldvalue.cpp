@@ -46,7 +46,7 @@ std::string FieldAccessMessage(const TFieldDef& def, const char* kind) {
 }
 
 // Letters without accents or case first, then accents, then case: equal texts only compare equal.
-int CompareText(const std::string& a, const std::string& b) {
+int CompareText(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   // Equal bytes weigh the same in every pass: each pass starts where the texts first differ.
   std::size_t same = 0;
@@ -64,9 +64,9 @@ int CompareText(const std::string& a, const std::string& b) {
 }
 
 // Numeric view of a cell for cross-kind comparisons; false when it has none.
-bool NumberOf(const TCell& cell, double& value) {
-  if (const auto* i = std::get_if<std::int32_t>(&cell)) { value = *i; return true; }
-  if (const auto* d = std::get_if<double>(&cell)) { value = *d; return true; }
+bool NumberOf(const TCellView& cell, double& value) {
+  if (cell.Kind == TCellKind::Integer) { value = cell.Integer; return true; }
+  if (cell.Kind == TCellKind::Double) { value = cell.Double; return true; }
   return false;
 }
 
@@ -80,23 +80,21 @@ std::string LowerCase1252(std::string_view text) {
   return out;
 }
 
-bool IsNullCell(const TCell& cell) {
-  if (std::holds_alternative<std::monostate>(cell)) return true;
-  if (const auto* nested = std::get_if<std::shared_ptr<TRowStore>>(&cell))
-    return !*nested || (*nested)->Rows.empty();
+bool IsNullCell(const TCellView& cell) {
+  if (cell.Kind == TCellKind::Null) return true;
+  if (cell.Kind == TCellKind::Rows) return !*cell.Rows || (*cell.Rows)->Rows.empty();
   return false;
 }
 
-Variant CellToVariant(const TCell& cell, const TFieldDef& def) {
+Variant CellToVariant(const TCellView& cell, const TFieldDef& def) {
   if (def.DataType == ftDataSet) throw EDatabaseError(FieldAccessMessage(def, "Variant"));
-  switch (cell.index()) {
-    case 1: return Variant(static_cast<int>(std::get<std::int32_t>(cell)));
-    case 2: return Variant(std::get<bool>(cell));
-    case 3:
-      if (def.DataType == ftDate || def.DataType == ftDateTime)
-        return Variant::FromDateTime(std::get<double>(cell));
-      return Variant(std::get<double>(cell));
-    case 4: return Variant(std::get<std::string>(cell));
+  switch (cell.Kind) {
+    case TCellKind::Integer: return Variant(static_cast<int>(cell.Integer));
+    case TCellKind::Boolean: return Variant(cell.Boolean);
+    case TCellKind::Double:
+      if (def.DataType == ftDate || def.DataType == ftDateTime) return Variant::FromDateTime(cell.Double);
+      return Variant(cell.Double);
+    case TCellKind::Text: return Variant(std::string(cell.Text));
     default: return Variant();
   }
 }
@@ -130,20 +128,18 @@ TCell VariantToCell(const Variant& value, const TFieldDef& def) {
   }
 }
 
-TCell ConvertCell(const TCell& cell, const TFieldDef& from, const TFieldDef& to) {
+TCell ConvertCell(const TCellView& cell, const TFieldDef& from, const TFieldDef& to) {
   if (from.DataType == ftDataSet || to.DataType == ftDataSet) {
     if (from.DataType != to.DataType) throw EDatabaseError(FieldAccessMessage(to, "DataSet"));
-    const auto* nested = std::get_if<std::shared_ptr<TRowStore>>(&cell);
-    if (!nested || !*nested) return TCell{};
+    if (cell.Kind != TCellKind::Rows || !*cell.Rows) return TCell{};
     if (from.ChildDefs().SameLayout(to.ChildDefs())) return DeepCopyCell(cell);
-    return std::shared_ptr<TRowStore>(CopyRowsByName(**nested, from.ChildDefs(), to.ChildDefs()));
+    return std::shared_ptr<TRowStore>(CopyRowsByName(**cell.Rows, from.ChildDefs(), to.ChildDefs()));
   }
   if (from.DataType == to.DataType) {
-    if (to.DataType == ftString && to.Size > 0) {
-      if (const auto* s = std::get_if<std::string>(&cell); s && s->size() > static_cast<std::size_t>(to.Size))
-        return s->substr(0, to.Size);
-    }
-    return cell;
+    if (to.DataType == ftString && to.Size > 0 && cell.Kind == TCellKind::Text &&
+        cell.Text.size() > static_cast<std::size_t>(to.Size))
+      return std::string(cell.Text.substr(0, to.Size));
+    return cell.ToCell();
   }
   return VariantToCell(CellToVariant(cell, from), to);
 }
@@ -154,55 +150,45 @@ std::unique_ptr<TRowStore> CopyRowsByName(const TRowStore& rows, const TFieldDef
   for (int i = 0; i < to.Count(); ++i) sourceOf[i] = from.IndexOf(to[i].Name);
   auto out = std::make_unique<TRowStore>();
   out->Rows.reserve(rows.Rows.size());
+  TCells cells;
   for (const auto& row : rows.Rows) {
-    auto r = TRow::Make(to.Count());
-    r->Order = row->Order;
-    r->Serial = NextRowSerial();
-    r->Cells.resize(to.Count());
+    cells.clear();
+    cells.resize(to.Count());
     for (int i = 0; i < to.Count(); ++i) {
       if (sourceOf[i] < 0 || sourceOf[i] >= static_cast<int>(row->Cells.size())) continue;
       try {
-        r->Cells[i] = ConvertCell(row->Cells[sourceOf[i]], from[sourceOf[i]], to[i]);
+        cells.Edit(i) = ConvertCell(row->Cells[sourceOf[i]], from[sourceOf[i]], to[i]);
       } catch (const Exception&) {
         // The value does not fit the new kind: the field stays null, as a copy by name does.
       }
     }
+    auto r = TRow::Make(cells);
+    r->Order = row->Order;
+    r->Serial = NextRowSerial();
     out->Rows.push_back(std::move(r));
   }
   return out;
 }
 
-int CompareCells(const TCell& a, const TCell& b) {
-  const bool an = std::holds_alternative<std::monostate>(a), bn = std::holds_alternative<std::monostate>(b);
+int CompareCells(const TCellView& a, const TCellView& b) {
+  const bool an = a.Kind == TCellKind::Null, bn = b.Kind == TCellKind::Null;
   if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
-  if (a.index() == b.index()) {
-    switch (a.index()) {
-      case 1: {
-        auto x = std::get<std::int32_t>(a), y = std::get<std::int32_t>(b);
-        return x < y ? -1 : (x > y ? 1 : 0);
-      }
-      case 2: {
-        bool x = std::get<bool>(a), y = std::get<bool>(b);
-        return x == y ? 0 : (x ? 1 : -1);
-      }
-      case 3: {
-        double x = std::get<double>(a), y = std::get<double>(b);
-        return x < y ? -1 : (x > y ? 1 : 0);
-      }
-      case 4: return CompareText(std::get<std::string>(a), std::get<std::string>(b));
+  if (a.Kind == b.Kind) {
+    switch (a.Kind) {
+      case TCellKind::Integer: return a.Integer < b.Integer ? -1 : (a.Integer > b.Integer ? 1 : 0);
+      case TCellKind::Boolean: return a.Boolean == b.Boolean ? 0 : (a.Boolean ? 1 : -1);
+      case TCellKind::Double: return a.Double < b.Double ? -1 : (a.Double > b.Double ? 1 : 0);
+      case TCellKind::Text: return CompareText(a.Text, b.Text);
       default: return 0;
     }
   }
   double x, y;
   if (NumberOf(a, x) && NumberOf(b, y)) return x < y ? -1 : (x > y ? 1 : 0);
-  return a.index() < b.index() ? -1 : 1;
+  return a.Kind < b.Kind ? -1 : 1;
 }
 
-bool CellsEqual(const TCell& a, const TCell& b) {
-  if (a.index() == b.index()) {
-    if (std::holds_alternative<std::shared_ptr<TRowStore>>(a)) return false;
-    return a == b;
-  }
+bool CellsEqual(const TCellView& a, const TCellView& b) {
+  if (a.Kind == b.Kind) return a.Kind != TCellKind::Rows && SameCell(a, b);
   double x, y;
   return NumberOf(a, x) && NumberOf(b, y) && x == y;
 }

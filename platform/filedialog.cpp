@@ -1,6 +1,7 @@
 #include "platform/filedialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "platform/qtext.h"
@@ -12,12 +13,15 @@ TFileChooser& Chooser() {
   return chooser;
 }
 
-// "Text (*.txt)|*.txt|All|*.*" becomes Qt's "Text (*.txt) (*.txt)" entries.
+// "Text|*.txt|Bitmap (*.bmp)|*.bmp" becomes Qt's "Text (*.txt)" and "Bitmap (*.bmp)": Qt takes
+// the patterns from the last parentheses, so a description that already shows them stays as it is.
 QStringList QtFilters(const std::string& filter) {
   QStringList parts = ToQString(filter).split('|');
   QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2)
-    filters << parts[i] + " (" + parts[i + 1].split(';').join(' ') + ")";
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    const QString patterns = "(" + parts[i + 1].split(';').join(' ') + ")";
+    filters << (parts[i].endsWith(patterns) ? parts[i] : parts[i] + " " + patterns);
+  }
   return filters;
 }
 
@@ -28,6 +32,8 @@ bool AskUser(TFileDialog& dialog, QWidget* parent) {
   const QStringList filters = QtFilters(dialog.Filter);
   qt.setNameFilters(filters);
   if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size()) qt.selectNameFilter(filters[dialog.FilterIndex - 1]);
+  if (!dialog.DefaultExt.empty()) qt.setDefaultSuffix(ToQString(dialog.DefaultExt));
+  if (!dialog.FileName.empty()) qt.selectFile(ToQString(dialog.FileName));
   if (qt.exec() != QDialog::Accepted || qt.selectedFiles().isEmpty()) return false;
   dialog.FileName = FromQString(qt.selectedFiles().first());
   dialog.FilterIndex = static_cast<int>(filters.indexOf(qt.selectedNameFilter())) + 1;
@@ -42,7 +48,16 @@ TFileChooser SetFileChooser(TFileChooser chooser) {
   return previous;
 }
 
+TFileChooser ChooseFile(const std::string& path) {
+  return [path](TFileDialog& dialog) {
+    dialog.FileName = path;
+    return true;
+  };
+}
+
 bool ExecuteFileDialog(TFileDialog& dialog, QWidget* parent) {
-  if (Chooser()) return Chooser()(dialog);
-  return AskUser(dialog, parent);
+  if (!(Chooser() ? Chooser()(dialog) : AskUser(dialog, parent))) return false;
+  if (!dialog.DefaultExt.empty() && QFileInfo(ToQString(dialog.FileName)).suffix().isEmpty())
+    dialog.FileName += "." + dialog.DefaultExt;
+  return true;
 }

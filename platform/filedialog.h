@@ -12,12 +12,17 @@ struct TFileDialog {
   bool Save = false;
   std::string Title;
   std::string Filter;
-  int FilterIndex = 1;   // in: the entry shown first; out: the one chosen
-  std::string FileName;  // out: the chosen path (1252 text)
+  int FilterIndex = 1;     // in: the entry shown first; out: the one chosen
+  std::string DefaultExt;  // without the dot; added to a chosen name that has none
+  std::string FileName;    // in: the name proposed (may be empty); out: the chosen path (1252 text)
 };
 
 // Fills FileName and FilterIndex; false when the user cancelled.
 using TFileChooser = std::function<bool(TFileDialog& dialog)>;
 // Installs the chooser (nullptr: Qt's dialog) and returns the one installed before.
 TFileChooser SetFileChooser(TFileChooser chooser);
+// A chooser that answers with the path without asking.
+TFileChooser ChooseFile(const std::string& path);
+
+// The dialog (or the installed chooser); false when cancelled.
 bool ExecuteFileDialog(TFileDialog& dialog, QWidget* parent = nullptr);

@@ -249,7 +249,8 @@ private:
 
 // One side of a comparison for a row; false when it is a null field.
 struct SideValue {
-  const std::string* Text = nullptr;
+  bool HasText = false;
+  std::string_view Text;
   std::string Lowered;
   double Number = 0;
   bool Boolean = false;
@@ -261,33 +262,30 @@ bool Evaluate(const Operand& op, const TRow& row, SideValue& out) {
       out.Number = static_cast<double>(op.Integer);
       out.Boolean = op.Integer != 0;
       return true;
-    case OperandKind::Text: out.Text = &op.Text; return true;
+    case OperandKind::Text:
+      out.HasText = true;
+      out.Text = op.Text;
+      return true;
     case OperandKind::LowerField: {
-      const auto* s = std::get_if<std::string>(&row.Cells[op.FieldIndex]);
-      if (!s) return false;
-      out.Lowered = LowerCase1252(*s);
-      out.Text = &out.Lowered;
+      const TCellView cell = row.Cells[op.FieldIndex];
+      if (cell.Kind != TCellKind::Text) return false;
+      out.Lowered = LowerCase1252(cell.Text);
+      out.HasText = true;
+      out.Text = out.Lowered;
       return true;
     }
     case OperandKind::Field: {
-      const TCell& cell = row.Cells[op.FieldIndex];
-      if (const auto* s = std::get_if<std::string>(&cell)) {
-        out.Text = s;
-        return true;
+      const TCellView cell = row.Cells[op.FieldIndex];
+      switch (cell.Kind) {
+        case TCellKind::Text:
+          out.HasText = true;
+          out.Text = cell.Text;
+          return true;
+        case TCellKind::Integer: out.Number = cell.Integer; return true;
+        case TCellKind::Double: out.Number = cell.Double; return true;
+        case TCellKind::Boolean: out.Boolean = cell.Boolean; return true;
+        default: return false;
       }
-      if (const auto* i = std::get_if<std::int32_t>(&cell)) {
-        out.Number = *i;
-        return true;
-      }
-      if (const auto* d = std::get_if<double>(&cell)) {
-        out.Number = *d;
-        return true;
-      }
-      if (const auto* b = std::get_if<bool>(&cell)) {
-        out.Boolean = *b;
-        return true;
-      }
-      return false;
     }
   }
   return false;
@@ -307,10 +305,10 @@ bool TFilterExpression::Matches(const TRow& row) const {
     if (!Evaluate(cmp.Left, row, left) || !Evaluate(cmp.Right, row, right)) return false;
     bool match;
     if (cmp.Like) {
-      match = left.Text && right.Text && LikeMatch(*left.Text, *right.Text);
+      match = left.HasText && right.HasText && LikeMatch(left.Text, right.Text);
     } else {
       switch (cmp.As) {
-        case CompareKind::Text: match = left.Text && right.Text && *left.Text == *right.Text; break;
+        case CompareKind::Text: match = left.HasText && right.HasText && left.Text == right.Text; break;
         case CompareKind::Number: match = left.Number == right.Number; break;
         default: match = left.Boolean == right.Boolean; break;
       }

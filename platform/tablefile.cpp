@@ -81,7 +81,7 @@ public:
   void I32(std::int32_t v) { Raw(&v, 4); }
   void U64(std::uint64_t v) { Raw(&v, 8); }
   void F64(double v) { Raw(&v, 8); }
-  void Bytes(const std::string& s) {
+  void Bytes(std::string_view s) {
     U32(static_cast<std::uint32_t>(s.size()));
     out_.append(s);
   }
@@ -120,29 +120,33 @@ void WriteDefs(Writer& w, const TFieldDefs& defs) {
 
 void WriteRows(Writer& w, std::string& out, const TFieldDefs& defs, const TRowStore& rows);
 
+// A stored value of another kind than its field's cannot be written.
+const TCellView& OfKind(const TCellView& cell, TCellKind kind) {
+  if (cell.Kind != kind) throw std::bad_variant_access();
+  return cell;
+}
+
 void WriteRow(Writer& w, std::string& out, const TFieldDefs& defs, const TRow* row) {
   const std::size_t n = static_cast<std::size_t>(defs.Count());
   const std::size_t bitmapBytes = (n + 7) / 8;
-  {
-    const std::size_t bitmapAt = out.size();
-    out.append(bitmapBytes, '\0');
-    for (std::size_t i = 0; i < n; ++i) {
-      const TCell& cell = row->Cells[i];
-      if (IsNullCell(cell)) {
-        out[bitmapAt + i / 8] = static_cast<char>(out[bitmapAt + i / 8] | (1 << (i % 8)));
-        continue;
-      }
-      switch (defs[static_cast<int>(i)].DataType) {
-        case ftInteger: w.I32(std::get<std::int32_t>(cell)); break;
-        case ftBoolean: w.U8(std::get<bool>(cell) ? 1 : 0); break;
-        case ftFloat:
-        case ftDate:
-        case ftDateTime: w.F64(std::get<double>(cell)); break;
-        case ftDataSet:
-          WriteRows(w, out, defs[static_cast<int>(i)].ChildDefs(), *std::get<std::shared_ptr<TRowStore>>(cell));
-          break;
-        default: w.Bytes(std::get<std::string>(cell)); break;
-      }
+  const std::size_t bitmapAt = out.size();
+  out.append(bitmapBytes, '\0');
+  for (std::size_t i = 0; i < n; ++i) {
+    const TCellView cell = row->Cells[i];
+    if (IsNullCell(cell)) {
+      out[bitmapAt + i / 8] = static_cast<char>(out[bitmapAt + i / 8] | (1 << (i % 8)));
+      continue;
+    }
+    switch (defs[static_cast<int>(i)].DataType) {
+      case ftInteger: w.I32(OfKind(cell, TCellKind::Integer).Integer); break;
+      case ftBoolean: w.U8(OfKind(cell, TCellKind::Boolean).Boolean ? 1 : 0); break;
+      case ftFloat:
+      case ftDate:
+      case ftDateTime: w.F64(OfKind(cell, TCellKind::Double).Double); break;
+      case ftDataSet:
+        WriteRows(w, out, defs[static_cast<int>(i)].ChildDefs(), **OfKind(cell, TCellKind::Rows).Rows);
+        break;
+      default: w.Bytes(OfKind(cell, TCellKind::Text).Text); break;
     }
   }
 }
@@ -168,11 +172,12 @@ public:
     if (!std::isfinite(v)) Malformed("ein Wert ist keine Zahl");
     return v;
   }
-  std::string Bytes(std::uint32_t limit) {
+  std::string Bytes(std::uint32_t limit) { return std::string(Text(limit)); }
+  std::string_view Text(std::uint32_t limit) {
     const std::uint32_t n = U32();
     if (n > limit) Malformed("ein Text ist l\xE4nger als sein Feld");
     const char* p = Take(n);
-    return std::string(p, n);
+    return std::string_view(p, n);
   }
   const char* Take(std::size_t n) {
     if (n > Remaining()) throw EDBClient("Tabellendatei ist abgeschnitten");
@@ -242,62 +247,72 @@ void ReadDefs(Reader& r, TFieldDefs& defs, int depth) {
   }
 }
 
-void ReadRows(Reader& r, const TFieldDefs& defs, TRowStore& rows);
+// Rows are packed as they are read; one packer per nesting level, so that a nested table
+// read inside a row does not disturb the row's own.
+struct RowPackers {
+  TCells::Packer Level[MaxDepth + 2];
+};
 
-std::unique_ptr<TRow> ReadRow(Reader& r, const TFieldDefs& defs) {
+void ReadRows(Reader& r, const TFieldDefs& defs, TRowStore& rows, RowPackers& packers, int depth);
+
+std::unique_ptr<TRow> ReadRow(Reader& r, const TFieldDefs& defs, RowPackers& packers, int depth) {
   const std::size_t n = static_cast<std::size_t>(defs.Count());
   const std::size_t bitmapBytes = (n + 7) / 8;
-  {
-    auto row = TRow::Make(n);
-    row->Serial = NextRowSerial();
-    const unsigned char* bitmap = reinterpret_cast<const unsigned char*>(r.Take(bitmapBytes));
-    for (std::size_t i = 0; i < n; ++i) {
-      TCell& cell = row->Cells.emplace_back();
-      if (bitmap[i / 8] & (1 << (i % 8))) continue;
-      const TFieldDef& def = defs[static_cast<int>(i)];
-      switch (def.DataType) {
-        case ftInteger: cell = r.I32(); break;
-        case ftBoolean: {
-          const std::uint8_t b = r.U8();
-          if (b > 1) Reader::Malformed("ein boolescher Wert");
-          cell = b == 1;
-          break;
-        }
-        case ftFloat: cell = r.F64(); break;
-        case ftDate:
-        case ftDateTime: {
-          // Only days the calendar routines can show: 01.01.0001 to 31.12.9999.
-          const double v = r.F64();
-          if (v < -693594.0 || v >= 2958466.0) Reader::Malformed("ein Datum au\xDF" "erhalb des Kalenders");
-          cell = v;
-          break;
-        }
-        case ftDataSet: {
-          auto nested = std::make_shared<TRowStore>();
-          ReadRows(r, def.ChildDefs(), *nested);
-          // The writer keeps a table without rows as null; one encoding per table.
-          if (nested->Rows.empty()) Reader::Malformed("eine leere verschachtelte Tabelle");
-          cell = std::move(nested);
-          break;
-        }
-        case ftString: cell = r.Bytes(def.Size > 0 ? static_cast<std::uint32_t>(def.Size) : MaxStringSize); break;
-        default: cell = r.Bytes(UINT32_MAX); break;
-      }
+  TCells::Packer& packer = packers.Level[depth];
+  packer.Start(n);
+  const unsigned char* bitmap = reinterpret_cast<const unsigned char*>(r.Take(bitmapBytes));
+  for (std::size_t i = 0; i < n; ++i) {
+    if (bitmap[i / 8] & (1 << (i % 8))) {
+      packer.Null();
+      continue;
     }
-    // Unused bits of the bitmap must be clear, so that one table has one encoding.
-    if (n % 8 != 0 && (bitmap[bitmapBytes - 1] >> (n % 8)) != 0) Reader::Malformed("eine Null-Maske");
-    return row;
+    const TFieldDef& def = defs[static_cast<int>(i)];
+    switch (def.DataType) {
+      case ftInteger: packer.Integer(r.I32()); break;
+      case ftBoolean: {
+        const std::uint8_t b = r.U8();
+        if (b > 1) Reader::Malformed("ein boolescher Wert");
+        packer.Boolean(b == 1);
+        break;
+      }
+      case ftFloat: packer.Double(r.F64()); break;
+      case ftDate:
+      case ftDateTime: {
+        // Only days the calendar routines can show: 01.01.0001 to 31.12.9999.
+        const double v = r.F64();
+        if (v < -693594.0 || v >= 2958466.0) Reader::Malformed("ein Datum au\xDF" "erhalb des Kalenders");
+        packer.Double(v);
+        break;
+      }
+      case ftDataSet: {
+        auto nested = std::make_shared<TRowStore>();
+        ReadRows(r, def.ChildDefs(), *nested, packers, depth + 1);
+        // The writer keeps a table without rows as null; one encoding per table.
+        if (nested->Rows.empty()) Reader::Malformed("eine leere verschachtelte Tabelle");
+        packer.Rows(std::move(nested));
+        break;
+      }
+      case ftString: packer.Text(r.Text(def.Size > 0 ? static_cast<std::uint32_t>(def.Size) : MaxStringSize)); break;
+      default: packer.Text(r.Text(UINT32_MAX)); break;
+    }
   }
+  // Unused bits of the bitmap must be clear, so that one table has one encoding.
+  if (n % 8 != 0 && (bitmap[bitmapBytes - 1] >> (n % 8)) != 0) Reader::Malformed("eine Null-Maske");
+  auto row = TRow::Make(packer);
+  row->Serial = NextRowSerial();
+  return row;
 }
 
-void ReadRows(Reader& r, const TFieldDefs& defs, TRowStore& rows) {
+void ReadRows(Reader& r, const TFieldDefs& defs, TRowStore& rows, RowPackers& packers, int depth) {
+  // The definitions are at most MaxDepth levels deep, and so are the rows read by them.
+  if (depth > MaxDepth + 1) Reader::Malformed("Tabellen zu tief verschachtelt");
   const std::size_t n = static_cast<std::size_t>(defs.Count());
   const std::size_t bitmapBytes = (n + 7) / 8;
   const std::uint32_t count = r.U32();
   if (n == 0 ? count != 0 : count > r.Remaining() / bitmapBytes) Reader::Malformed("die Anzahl der Zeilen");
   rows.Rows.reserve(count);
   for (std::uint32_t k = 0; k < count; ++k) {
-    auto row = ReadRow(r, defs);
+    auto row = ReadRow(r, defs, packers, depth);
     row->Order = static_cast<std::int64_t>(k + 1) * 1024;
     rows.Rows.push_back(std::move(row));
   }
@@ -356,7 +371,10 @@ void DecodeTableFile(std::string_view bytes, TFieldDefs& defs, TRowStore& rows) 
   Reader r(body.data(), body.data() + body.size());
   ReadDefs(r, readDefs, 0);
   if (readDefs.Count() == 0) Reader::Malformed("keine Felder");
-  ReadRows(r, readDefs, readRows);
+  {
+    auto packers = std::make_unique<RowPackers>();
+    ReadRows(r, readDefs, readRows, *packers, 0);
+  }
   if (r.Remaining() != 0) Reader::Malformed("Daten nach den Zeilen");
   defs = std::move(readDefs);
   rows = std::move(readRows);
@@ -375,6 +393,7 @@ bool UnfinishedAppend(std::string_view rest) {
 }
 
 void ApplyChanges(Reader& r, const TFieldDefs& defs, std::uint32_t bodyCrc, TRowStore& rows) {
+  auto packers = std::make_unique<RowPackers>();
   if (r.U32() != bodyCrc) Reader::Malformed("ein \xC4nderungsabschnitt geh\xF6rt zu einer anderen Tabelle");
   const std::uint32_t kept = r.U32();
   if (kept > rows.Rows.size()) Reader::Malformed("die Anzahl der behaltenen Zeilen");
@@ -386,7 +405,7 @@ void ApplyChanges(Reader& r, const TFieldDefs& defs, std::uint32_t bodyCrc, TRow
     const std::uint32_t index = r.U32();
     if (index >= kept || static_cast<std::int64_t>(index) <= previous) Reader::Malformed("eine ersetzte Zeile");
     previous = index;
-    auto row = ReadRow(r, defs);
+    auto row = ReadRow(r, defs, *packers, 0);
     row->Order = rows.Rows[index]->Order;
     rows.Rows[index] = std::move(row);
   }
@@ -394,7 +413,7 @@ void ApplyChanges(Reader& r, const TFieldDefs& defs, std::uint32_t bodyCrc, TRow
   const std::uint32_t appended = r.U32();
   if (appended > r.Remaining() / bitmapBytes) Reader::Malformed("die Anzahl der Zeilen");
   rows.Rows.reserve(rows.Rows.size() + appended);
-  for (std::uint32_t k = 0; k < appended; ++k) rows.Rows.push_back(ReadRow(r, defs));
+  for (std::uint32_t k = 0; k < appended; ++k) rows.Rows.push_back(ReadRow(r, defs, *packers, 0));
   if (r.Remaining() != 0) Reader::Malformed("Daten nach den Zeilen");
 }
 

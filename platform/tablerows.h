@@ -1,11 +1,17 @@
 #pragma once
 // The stored rows of a table, shared by the table engine (clientdataset.h) and its file format
 // (tablefile.h). Not for use above the platform layer.
+//
+// A row being built or edited holds its values as TCell variants, one per field. A stored row
+// holds them packed in one block: kinds, end offsets and the values' bytes (numbers in place,
+// texts as their bytes), read one value at a time through TCellView. A loaded history row then
+// costs about its size in the file and one allocation.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -16,8 +22,26 @@ struct TRowStore;
 using TCell = std::variant<std::monostate, std::int32_t, bool, double, std::string,
                            std::shared_ptr<TRowStore>>;
 
-// The values of one row in field order: a small vector whose elements can live in the row's own
-// allocation (TRow::Make), so that a loaded row costs one allocation and not three.
+// The kinds of TCell in the order of its alternatives (values of different kinds sort so).
+enum class TCellKind : std::uint8_t { Null, Integer, Boolean, Double, Text, Rows };
+
+// A value read where it is kept: valid while the row or cell it was read from stays unchanged.
+struct TCellView {
+  TCellKind Kind = TCellKind::Null;
+  bool Boolean = false;
+  std::int32_t Integer = 0;
+  double Double = 0;
+  std::string_view Text;
+  const std::shared_ptr<TRowStore>* Rows = nullptr;  // Kind Rows; the pointer inside may be null
+
+  TCellView() = default;
+  TCellView(const TCell& cell);  // NOLINT: a cell reads as its view anywhere a view is taken
+  // The value as a cell of its own (texts copied; nested rows shared).
+  TCell ToCell() const;
+};
+
+// The values of one row in field order: either editable cells or one packed block (see above).
+// Reading never changes the form; Edit, resize and the other building calls unpack a packed row.
 class TCells {
 public:
   TCells() = default;
@@ -31,12 +55,12 @@ public:
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  TCell& operator[](std::size_t i) { return data_[i]; }
-  const TCell& operator[](std::size_t i) const { return data_[i]; }
-  TCell* begin() { return data_; }
-  TCell* end() { return data_ + size_; }
-  const TCell* begin() const { return data_; }
-  const TCell* end() const { return data_ + size_; }
+  TCellView operator[](std::size_t i) const;
+
+  // The cell to change; a packed row is unpacked first.
+  TCell& Edit(std::size_t i);
+  // One value replaced, keeping the form (a packed row is packed again).
+  void Set(std::size_t i, TCell cell);
 
   void reserve(std::size_t capacity);
   // New elements are null.
@@ -45,13 +69,58 @@ public:
   void push_back(TCell cell) { emplace_back() = std::move(cell); }
   void clear();
 
+  bool Packed() const { return packed_; }
+  // Packs the values (into the row's own storage when they fit there).
+  void Pack();
+  // These values, packed, with nested rows copied too (not shared).
+  TCells DeepCopy() const;
+  // Bytes the values take outside the row (for the memory figures).
+  std::size_t PackedSize() const;
+
+  // The packed form, built by the file reader: kinds, then ends, then values (see Packer).
+  class Packer;
+
 private:
   friend struct TRow;
   void Release();
-  TCell* data_ = nullptr;
+  void Unpack();
+  // Takes a packed block built by Packer::Finish (owned unless it is the row's own storage).
+  void AdoptPacked(unsigned char* block, std::uint32_t count, bool inRow, std::uint32_t capacity);
+  void StorePacked(Packer& packer);
+
+  void* data_ = nullptr;  // TCell[capacity_] or a packed block
   std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = 0;
-  bool inRow_ = false;  // data_ is the row's own trailing storage, not owned separately
+  std::uint32_t capacity_ : 30 = 0;  // cells, or bytes of a packed block
+  std::uint32_t packed_ : 1 = 0;
+  std::uint32_t inRow_ : 1 = 0;  // data_ is the row's own trailing storage, not owned separately
+};
+
+// Builds the packed form of one row value by value, without cells in between.
+class TCells::Packer {
+public:
+  // Starts a row of count values (a packer is used for one row after another).
+  void Start(std::size_t count);
+  void Null();
+  void Integer(std::int32_t v);
+  void Boolean(bool v);
+  void Double(double v);
+  void Text(std::string_view v);
+  void Rows(std::shared_ptr<TRowStore> rows);
+  void Add(const TCellView& cell);
+  // Packed block size in bytes (once every value is added).
+  std::size_t Size() const;
+  // Writes the block; nested rows are handed over to it.
+  void Finish(unsigned char* block);
+
+private:
+  friend class TCells;
+  friend struct TRow;
+  void Raw(const void* p, std::size_t n);
+  std::size_t count_ = 0;
+  std::vector<std::uint8_t> kinds_;
+  std::vector<std::uint32_t> ends_;
+  std::string payload_;
+  std::vector<std::pair<std::size_t, std::shared_ptr<TRowStore>>> nested_;
 };
 
 struct TRow {
@@ -59,8 +128,9 @@ struct TRow {
   TRow(const TRow& other) : Cells(other.Cells), Order(other.Order), Serial(other.Serial) {}
   TRow& operator=(const TRow&) = delete;
 
-  // A row with room for capacity values in its own allocation.
-  static std::unique_ptr<TRow> Make(std::size_t capacity);
+  // A stored row: the values packed in the row's own allocation.
+  static std::unique_ptr<TRow> Make(const TCells& cells);
+  static std::unique_ptr<TRow> Make(TCells::Packer& packer);
   // Rows come from Make or plain new; both are given back the same way.
   static void* operator new(std::size_t size) { return ::operator new(size); }
   static void operator delete(void* p) { ::operator delete(p); }
@@ -82,4 +152,6 @@ struct TRowStore {
 // A new serial for a row.
 std::uint64_t NextRowSerial();
 // A cell copied with its nested rows copied too (not shared).
-TCell DeepCopyCell(const TCell& cell);
+TCell DeepCopyCell(const TCellView& cell);
+// The same value of the same kind (nested rows: the same rows).
+bool SameCell(const TCellView& a, const TCellView& b);

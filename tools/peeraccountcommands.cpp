@@ -196,6 +196,7 @@ int ConfirmCellPhone(TPeerStore& store, const TCSDataString& request, TCSDataStr
   const std::string cellPhone = request.GetParam("cell_phone").AsString();
   if (step == 1) {
     account.cellPhoneCode = store.NextCellPhoneCode;
+    if (store.OnCellPhoneCodeSent) store.OnCellPhoneCodeSent(cellPhone, account.cellPhoneCode);
   } else {
     if (account.cellPhoneCode.empty() || request.GetParam("conf_code").AsString() != account.cellPhoneCode)
       return kWrongCode;

@@ -89,6 +89,8 @@ public:
   // The welcome credit code that the service sends by SMS, and the number it goes to.
   std::function<void(const std::string& phone, const std::string& code)> OnWelcomeCodeSent;
   std::string NextCellPhoneCode = "4711";
+  // The confirmation code of a cell number, which the service sends by SMS to that number.
+  std::function<void(const std::string& phone, const std::string& code)> OnCellPhoneCodeSent;
   int NextCustomerId = 5001;
   // The city check's postal codes.
   std::vector<TPeerCity> Cities{{"10115", "Berlin", "BE"}, {"50667", "K\xF6ln", "NW"}, {"50668", "K\xF6ln", "NW"},

@@ -75,6 +75,10 @@ int main(int argc, char** argv) {
     std::printf("quorvel-peer: welcome credit code for +%s: %s\n", phone.c_str(), code.c_str());
     std::fflush(stdout);
   };
+  peer.Store().OnCellPhoneCodeSent = [](const std::string& phone, const std::string& code) {
+    std::printf("quorvel-peer: cell phone confirmation code for %s: %s\n", phone.c_str(), code.c_str());
+    std::fflush(stdout);
+  };
   try {
     peer.Start();
   } catch (const std::exception& e) {

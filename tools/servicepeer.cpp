@@ -57,6 +57,20 @@ bool WaitReadable(int fd, int ms) {
   return ::poll(&p, 1, ms) > 0;
 }
 
+// A port the system gives out as free at the address (0 when it gives none).
+int FreePort(const std::string& address) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) throw std::runtime_error("socket: " + std::string(std::strerror(errno)));
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  socklen_t length = sizeof addr;
+  const bool drawn = ::inet_pton(AF_INET, address.c_str(), &addr.sin_addr) == 1 &&
+                     ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0;
+  ::close(fd);
+  return drawn ? ntohs(addr.sin_port) : 0;
+}
+
 std::vector<std::string> SplitLabels(const std::string& header) {
   std::vector<std::string> labels;
   std::size_t start = 0;
@@ -149,7 +163,8 @@ TServicePeer::TServicePeer(Options options) : options_(std::move(options)) {}
 
 TServicePeer::~TServicePeer() { Stop(); }
 
-void TServicePeer::OpenListener(Listener& listener) {
+// False when the port is taken at the address.
+bool TServicePeer::OpenListener(Listener& listener) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("socket: " + std::string(std::strerror(errno)));
   const int on = 1;
@@ -159,24 +174,43 @@ void TServicePeer::OpenListener(Listener& listener) {
   addr.sin_port = htons(static_cast<uint16_t>(port_));
   if (::inet_pton(AF_INET, listener.address.c_str(), &addr.sin_addr) != 1 ||
       ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
-    const std::string why = std::strerror(errno);
+    const int error = errno;
     ::close(fd);
-    throw std::runtime_error("listen on " + listener.address + ": " + why);
-  }
-  if (port_ == 0) {
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    if (error == EADDRINUSE) return false;
+    throw std::runtime_error("listen on " + listener.address + ": " + std::strerror(error));
   }
   listener.fd = fd;
+  listener.listening = true;
+  return true;
+}
+
+void TServicePeer::CloseListeners() {
+  for (auto& l : listeners_)
+    if (l.fd >= 0) ::close(l.fd);
+  listeners_.clear();
 }
 
 void TServicePeer::Start() {
-  port_ = options_.port;
   if (::pipe2(wakeFds_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe");
-  for (const std::string& address : options_.addresses) {
-    listeners_.push_back(Listener{address, -1});
-    OpenListener(listeners_.back());
+  // Every address listens on the same port. A port drawn free on the first address can be held
+  // on another one, or taken before it is bound, by a program running beside this one: then the
+  // port is given back and another one drawn. The port is bound by its number, so that a
+  // refusing address keeps it (see Listener).
+  for (int attempt = 1;; ++attempt) {
+    port_ = options_.port != 0 ? options_.port : FreePort(options_.addresses.empty() ? "127.0.0.1" : options_.addresses.front());
+    bool taken = false;
+    for (const std::string& address : options_.addresses) {
+      listeners_.push_back(Listener{address});
+      if (!OpenListener(listeners_.back())) {
+        taken = true;
+        break;
+      }
+    }
+    if (!taken) break;
+    const std::string address = listeners_.back().address;
+    CloseListeners();
+    if (options_.port != 0 || attempt == 100)
+      throw std::runtime_error("listen on " + address + ": " + std::strerror(EADDRINUSE));
   }
   stopping_ = false;
   acceptThread_ = std::thread([this] { AcceptLoop(); });
@@ -195,9 +229,7 @@ void TServicePeer::Stop() {
     workers.swap(workers_);
   }
   for (auto& w : workers) w.join();
-  for (auto& l : listeners_)
-    if (l.fd >= 0) ::close(l.fd);
-  listeners_.clear();
+  CloseListeners();
   ::close(wakeFds_[0]);
   ::close(wakeFds_[1]);
 }
@@ -205,16 +237,17 @@ void TServicePeer::Stop() {
 void TServicePeer::SetFault(const std::string& address, TPeerFault fault, const std::string& argument) {
   std::lock_guard<std::mutex> lock(mutex_);
   states_[address] = AddressState{fault, argument};
-  // Refusing means nobody listens: close the address's listener, and open it again later.
+  // Refusing means nobody listens: shutdown ends the listening at once, even while the accept
+  // thread still polls the socket, which stays bound to the port until it listens again.
   for (auto& l : listeners_) {
     if (l.address != address) continue;
-    if (fault == TPeerFault::Refuse && l.fd >= 0) {
-      // shutdown ends the listening at once, even while the accept thread still polls the fd.
+    if (fault == TPeerFault::Refuse && l.listening) {
       ::shutdown(l.fd, SHUT_RDWR);
-      ::close(l.fd);
-      l.fd = -1;
-    } else if (fault != TPeerFault::Refuse && l.fd < 0) {
-      OpenListener(l);
+      l.listening = false;
+    } else if (fault != TPeerFault::Refuse && !l.listening) {
+      if (::listen(l.fd, 64) != 0)
+        throw std::runtime_error("listen on " + l.address + ": " + std::strerror(errno));
+      l.listening = true;
     }
   }
   const char byte = 1;
@@ -261,7 +294,7 @@ void TServicePeer::AcceptLoop() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       for (const auto& l : listeners_)
-        if (l.fd >= 0) {
+        if (l.listening) {
           fds.push_back(pollfd{l.fd, POLLIN, 0});
           addresses.push_back(l.address);
         }

@@ -90,16 +90,20 @@ public:
   static constexpr const char* NoticePath = "/quorvel/messages/service_interruption[de].txt";
 
 private:
+  // A refusing address keeps its socket bound to the port, not listening: connects are refused
+  // and nobody else can take the port before it listens again.
   struct Listener {
     std::string address;
     int fd = -1;
+    bool listening = false;
   };
   struct AddressState {
     TPeerFault fault = TPeerFault::None;
     std::string argument;
   };
 
-  void OpenListener(Listener& listener);
+  bool OpenListener(Listener& listener);
+  void CloseListeners();
   void AcceptLoop();
   void Serve(int fd, std::string address);
   std::string Answer(TPeerRequest& request, const AddressState& state, bool& silent, int& trickleMs,

@@ -85,7 +85,12 @@ int TCommunicationScreen::Execute(int taskId, bool keepOnline) {
     // The window may have been closed by a cancel whose question was answered only after the
     // transaction had ended (or a transaction may have given up under an unanswered question):
     // the transaction's own report decides.
-    if (!reported_ || *reported_ == kNotConnected || *reported_ == kGaveUp) return mrCancel;
+    if (!reported_ || *reported_ == kNotConnected || *reported_ == kGaveUp) {
+      // Cancelled after a change went out whole (a send, a purchase, a saved list): the user
+      // learns that it may have been carried out, before trying it again.
+      if (CancelledAfterSending) MsgBox->Error(MsgOutcomeUnknown);
+      return mrCancel;
+    }
     ResultCode = *reported_;
     if (ResultCode != kBadLogOn || taskId == kSignUp || taskId == kMemberLogOn) break;
     const auto& relogon = TransactionDialogs().InvalidLogin;

@@ -24,6 +24,7 @@ public:
 
   // Runs one action modally: 2 when it did not complete (cancelled, not online, every server
   // failed and the user gave up, re-log-on abandoned), else 1 and ResultCode holds the result.
+  // A cancel after a change had gone out whole is told to the user (MsgOutcomeUnknown) here.
   // Only the transaction's own report completes an action, whatever the window's result was;
   // ResultCode is cleared at the start of every run.
   int Execute(int taskId, bool keepOnline);
@@ -38,7 +39,8 @@ public:
 
   int ResultCode = 0;
   // The user cancelled the run after its request of a command that changes something had been
-  // sent whole: whether the service carried it out is not known (Execute returned 2).
+  // sent whole: whether the service carried it out is not known (Execute returned 2, after
+  // telling the user so).
   bool CancelledAfterSending = false;
   int TaskId = 0;
   bool Finished = true;

@@ -1,6 +1,7 @@
 #include "transactions/comtask.h"
 
 #include <glob.h>
+#include <optional>
 #include <unistd.h>
 
 #include "foundation/appparam.h"
@@ -167,6 +168,7 @@ void TComTask::OnRequestDone(TMemoryStream& bodyStream, const std::string&, cons
   }
   // Everything from here on happens after the server has acted on the request: whatever goes
   // wrong is reported as an undecodable answer, never sent again to another server.
+  std::optional<int> said;  // the answer's "rslt", once read
   try {
     bool enveloped = false;
     const std::string data = UndoAnswerCodings(body, contentEncoding, DataCollectionEncryption->KvCrypt, enveloped);
@@ -175,6 +177,7 @@ void TComTask::OnRequestDone(TMemoryStream& bodyStream, const std::string&, cons
     AnswerEnveloped = enveloped;
 
     const int result = answer.GetParam("rslt").AsInteger();
+    said = result;
     if (result == kNewServerList) {
       // Only the holder of the service's key answers under our session key; a list from an
       // answer without the envelope could redirect every later request.
@@ -198,7 +201,10 @@ void TComTask::OnRequestDone(TMemoryStream& bodyStream, const std::string&, cons
   } catch (const std::exception& e) {
     Trace("answer of " + std::to_string(TaskId) + " not readable: " + e.what());
     Done = true;
-    Report(kUndecodable);
+    // A change whose answer cannot be read, or that says it was carried out and then falls short,
+    // may have been carried out: its outcome is not known.
+    const bool mayBeDone = !said || *said == 0;
+    Report(mayBeDone && !KvCommands::ChangesNothing(CommandName) ? ResultOutcomeUnknown : kUndecodable);
     return;
   }
   Done = true;

@@ -5,7 +5,8 @@
 // server failed the service-interruption notice is fetched and the user asked whether to try
 // again. A request that may already have been carried out goes to another server only when its
 // command changes nothing on the service (KvCommands::ChangesNothing); otherwise the transaction
-// ends with ResultOutcomeUnknown. The outcome is reported once through OnFinished(task id, result,
+// ends with ResultOutcomeUnknown, as it does when an answer came and could not be read (or said
+// "done" and then fell short). The outcome is reported once through OnFinished(task id, result,
 // tag).
 #include <functional>
 #include <memory>
@@ -16,9 +17,9 @@
 #include "platform/timer.h"
 #include "protocol/csdatastring.h"
 
-// The transaction's result when the whole request reached a server and no complete answer came
-// back, for a command that must not be carried out twice: whether the service carried it out is
-// not known.
+// The transaction's result when the whole request reached a server and no complete (or no
+// readable) answer came back, for a command that must not be carried out twice: whether the
+// service carried it out is not known.
 constexpr int ResultOutcomeUnknown = 2003;
 // The message telling the user so, and where to look.
 constexpr int MsgOutcomeUnknown = 10909;

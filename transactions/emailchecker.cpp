@@ -55,6 +55,7 @@ TEMailChecker::~TEMailChecker() {
 
 void TEMailChecker::Check() {
   newMail_ = false;
+  profile_ = data_->ProfileChoices;
   data_->CDSEMailAccounts.First();
   state_ = stStart;
   Arm();
@@ -64,6 +65,7 @@ void TEMailChecker::Arm() { timer_.SetEnabled(true); }
 
 void TEMailChecker::Step() {
   timer_.SetEnabled(false);
+  if (state_ != stIdle && ProfileLeft()) return Abandon();
   switch (state_) {
     case stStart: StartAccount(); break;
     case stOpen: OpenMailbox(); break;
@@ -130,15 +132,9 @@ void TEMailChecker::CompareNextLine() {
     return;
   }
   ++newCount_;
-  mails.Append();
-  mails.FieldByName("MAIL_UNIQUE_ID")->SetAsString(uniqueId);
-  mails.FieldByName("RECEIVED_DATE")->SetAsDateTime(Now());
-  mails.FieldByName("IS_NEW")->SetAsBoolean(true);
-  mails.FieldByName("TREE")->SetAsString(LoadStr(MsgReceivedEMails) + ";");
-  mails.FieldByName("SHOW")->SetAsBoolean(true);
-  mails.FieldByName("DELETE_FROM_SERVER")->SetAsBoolean(false);
-  mails.Post();
-  mail_ = mails.GetBookmark();
+  // The record is written once its headers are in: a check that ends before (a failure, another
+  // profile logged on) leaves nothing behind, and the next check fetches the mail again.
+  pendingId_ = uniqueId;
   from_.clear();
   subject_.clear();
   header_.clear();
@@ -184,14 +180,27 @@ void TEMailChecker::SetLastPop3Msg(const std::string& text) {
 void TEMailChecker::DropUnfetchedMail() {
   // Its id is not kept, so that the next check fetches the mail again; the mails completed
   // before it are counted and signalled.
-  TClientDataSet& mails = data_->CDSIncomingMail;
-  if (!mail_.IsEmpty() && mails.BookmarkValid(mail_)) {
-    mails.GotoBookmark(mail_);
-    mails.Delete();
-    --newCount_;
-  }
-  mail_ = TBookmark();
+  if (!pendingId_.empty()) --newCount_;
+  pendingId_.clear();
   CountNewMails();
+}
+
+bool TEMailChecker::ProfileLeft() const { return data_->ProfileChoices != profile_; }
+
+void TEMailChecker::Abandon() {
+  // The tables show another profile's accounts now (or the same profile's afresh, its cursor on
+  // the first account): nothing more of this check may land in them. The mails completed before
+  // stay with the profile whose accounts they came from.
+  Trace("mail check ended: another profile was logged on");
+  state_ = stIdle;
+  pendingId_.clear();
+  newCount_ = 0;
+  pop3_->Abort();
+  data_->SaveEMailData();
+  if (OnCheckDone) {
+    const TCheckDone onCheckDone = OnCheckDone;
+    onCheckDone(this, false);
+  }
 }
 
 void TEMailChecker::CountNewMails() {
@@ -204,11 +213,16 @@ void TEMailChecker::CountNewMails() {
   newCount_ = 0;
 }
 
-void TEMailChecker::FillCurrentMail(const std::string& from, const std::string& subject, const std::string& header) {
+void TEMailChecker::StoreCurrentMail(const std::string& from, const std::string& subject, const std::string& header) {
+  if (pendingId_.empty()) return;
   TClientDataSet& mails = data_->CDSIncomingMail;
-  if (mail_.IsEmpty() || !mails.BookmarkValid(mail_)) return;
-  mails.GotoBookmark(mail_);
-  mails.Edit();
+  mails.Append();
+  mails.FieldByName("MAIL_UNIQUE_ID")->SetAsString(pendingId_);
+  mails.FieldByName("RECEIVED_DATE")->SetAsDateTime(Now());
+  mails.FieldByName("IS_NEW")->SetAsBoolean(true);
+  mails.FieldByName("TREE")->SetAsString(LoadStr(MsgReceivedEMails) + ";");
+  mails.FieldByName("SHOW")->SetAsBoolean(true);
+  mails.FieldByName("DELETE_FROM_SERVER")->SetAsBoolean(false);
   mails.FieldByName("FROM")->SetAsString(from);
   mails.FieldByName("SUBJECT")->SetAsString(subject);
   mails.FieldByName("HEADER")->SetAsString(header);
@@ -218,6 +232,7 @@ void TEMailChecker::FillCurrentMail(const std::string& from, const std::string& 
 
 void TEMailChecker::RequestDone(int error) {
   if (state_ == stIdle) return;
+  if (ProfileLeft()) return Abandon();
   if (error != 0) {
     SetLastPop3Msg(pop3_->ErrorMessage());
     if (state_ == stCompare) DropUnfetchedMail();
@@ -239,8 +254,8 @@ void TEMailChecker::RequestDone(int error) {
       newCount_ = 0;
       break;
     case stCompare:
-      FillCurrentMail(from_, subject_, header_);
-      mail_ = TBookmark();  // complete: never dropped by a later failure
+      StoreCurrentMail(from_, subject_, header_);
+      pendingId_.clear();  // complete: never dropped by a later failure
       break;
     case stClose:
       NextAccount();

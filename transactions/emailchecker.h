@@ -3,8 +3,9 @@
 // stores a record with sender, subject and header text for each message whose unique id is not
 // stored yet, adds the count to the account's NEW_EMAILS, and at the end saves the e-mail data
 // and tells its owner whether any new mail arrived. It never fetches a body and never deletes
-// anything on a server. All work runs from a 10 ms step timer and the POP3 client's events; the
-// owner starts no second check before the done callback of the first.
+// anything on a server. A check that finds another profile logged on ends there, leaving nothing
+// in the new profile's tables. All work runs from a 10 ms step timer and the POP3 client's
+// events; the owner starts no second check before the done callback of the first.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,9 +69,14 @@ private:
   void RequestDone(int error);
   void ResponseLine(const std::string& line);
   void SetLastPop3Msg(const std::string& text);
-  void FillCurrentMail(const std::string& from, const std::string& subject, const std::string& header);
-  // The mail whose headers failed leaves the table; the new mails before it count.
+  // Appends the mail whose headers came in, with them.
+  void StoreCurrentMail(const std::string& from, const std::string& subject, const std::string& header);
+  // The mail whose headers failed is not stored; the new mails before it count.
   void DropUnfetchedMail();
+  // Another profile was logged on since the check began (or the same one again).
+  bool ProfileLeft() const;
+  // Ends the check where it stands, without new mail.
+  void Abandon();
   // Adds the new mails of this pass to the account's count and signals them.
   void CountNewMails();
 
@@ -87,6 +93,8 @@ private:
   // Written to SIZE as it is: always 0, the engine never learns a message's size.
   int size_ = 0;
   std::string header_;
-  // The mail record whose headers are being fetched.
-  TBookmark mail_;
+  // The unique id of the mail whose headers are being fetched; empty when none is.
+  std::string pendingId_;
+  // The e-mail module's profile choice the check began under.
+  int profile_ = 0;
 };

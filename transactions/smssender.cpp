@@ -120,9 +120,8 @@ TSMSSender::TOutcome TSMSSender::Send(bool showSuccess, bool keepOnline) {
   const int successId = SuccessMessageId(DataModuleSMS->Kind);
   for (;;) {
     if (CommunicationScreen->Execute(StatusSendSms, keepOnline) == kNotCompleted) {
-      // Cancelled after the send went out: the user learns that it may have been sent.
-      if (CommunicationScreen->CancelledAfterSending) MsgBox->Error(MsgOutcomeUnknown);
-      return TOutcome::NotSent;
+      // Cancelled after the send went out (the screen has told the user): it may have been sent.
+      return CommunicationScreen->CancelledAfterSending ? TOutcome::Unknown : TOutcome::NotSent;
     }
     const int result = CommunicationScreen->ResultCode;
     if (result == kAccountNotConfirmed) {
@@ -131,7 +130,7 @@ TSMSSender::TOutcome TSMSSender::Send(bool showSuccess, bool keepOnline) {
     }
     if (result != 0) {
       ReportResult(result);
-      return TOutcome::NotSent;
+      return result == ResultOutcomeUnknown ? TOutcome::Unknown : TOutcome::NotSent;
     }
     return HandleReceivers(showSuccess, successId);
   }
@@ -234,6 +233,8 @@ void TSMSSender::SendQueuedSms() {
       // The receivers it reached are in the history and paid for: the stored message keeps only
       // the others, so that sending it again reaches nobody twice.
       if (outcome == TOutcome::Partly && queue.BookmarkValid(current)) KeepFailedReceivers();
+      // Sent again by the timer, a message that did go out would go out and be paid twice.
+      if (outcome == TOutcome::Unknown && queue.BookmarkValid(current)) sms.HoldFromAutoSend();
       // The messages sent before this one are gone from the queue; saving now keeps them from
       // being sent (and paid for) a second time.
       sms.SaveSMSData();

@@ -105,7 +105,8 @@ public:
   // keepOnline keeps a dial-up line open after the transaction.
   bool SendSms(bool showSuccess, bool keepOnline);
   // Sends every marked stored message, removing each one that was sent; stops at the first that
-  // was not. A message that reached some of its receivers stays with only the others.
+  // was not. A message that reached some of its receivers stays with only the others; one whose
+  // send may have gone out stays, held from the auto-send.
   void SendQueuedSms();
   // Puts the current queue record (already loaded into the send buffer) into its send page and
   // shows the page; false when its kind has no page (nothing was put anywhere).
@@ -116,7 +117,9 @@ public:
   TSMSSenderServices Services;
 
 private:
-  enum class TOutcome { NotSent, Partly, Sent };
+  // Unknown: the send may have gone out (the answer was lost, or the user cancelled after the
+  // request had left); the user has been told.
+  enum class TOutcome { NotSent, Partly, Sent, Unknown };
 
   TOutcome Send(bool showSuccess, bool keepOnline);
   bool ReportResult(int resultCode);

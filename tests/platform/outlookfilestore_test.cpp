@@ -4,7 +4,6 @@
 #include "platform/outlookfilestore.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -13,6 +12,7 @@
 #include "platform/dateformat.h"
 #include "platform/debugoutput.h"
 #include "platform/icalendaritems.h"
+#include "tests/support/permissionchecks.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -103,12 +103,15 @@ TEST_F(OutlookFileStoreTest, WhatCannotBeReached) {
 }
 
 TEST_F(OutlookFileStoreTest, AFolderThatCannotBeListed) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   std::filesystem::create_directories(dir / "Zu/Gesperrt");
   std::filesystem::permissions(dir / "Zu/Gesperrt", std::filesystem::perms::none);
-  auto locked = DefaultFolder(dir / "Zu", "", olFolderContacts);
-  ASSERT_EQ(locked->FolderCount(), 1);
-  EXPECT_THROW(locked->Folder(1)->ItemCount(), EOutlookError);
+  {
+    TPermissionChecks checks;
+    if (!checks.Active()) GTEST_SKIP() << "root reads every folder here";
+    auto locked = DefaultFolder(dir / "Zu", "", olFolderContacts);
+    ASSERT_EQ(locked->FolderCount(), 1);
+    EXPECT_THROW(locked->Folder(1)->ItemCount(), EOutlookError);
+  }
   std::filesystem::permissions(dir / "Zu/Gesperrt", std::filesystem::perms::owner_all);
 }
 

@@ -11,7 +11,6 @@
 #include "platform/form.h"
 #include "platform/formatsettings.h"
 #include "platform/printer.h"
-#include "platform/savedialog.h"
 #include "tests/support/testdialogs.h"
 
 namespace {
@@ -35,10 +34,6 @@ class StrictDialogs : public testing::EmptyTestEventListener {
     // Qt's print dialog would wait for a person: a test that prints names its PDF file.
     SetPrintChooser([](QPrinter&) {
       ADD_FAILURE() << "a print dialog nobody expected";
-      return false;
-    });
-    SetSaveChooser([](TSaveDialogOptions&) {
-      ADD_FAILURE() << "a save dialog nobody expected";
       return false;
     });
     SetFileChooser([](TFileDialog& dialog) {

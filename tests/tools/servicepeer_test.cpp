@@ -38,6 +38,18 @@ std::string Exchange(const std::string& address, int port, const std::string& re
   return reply;
 }
 
+// Whether a socket of its own (without address reuse) can be bound to the address and port.
+bool CanBind(const std::string& address, int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  ::inet_pton(AF_INET, address.c_str(), &addr.sin_addr);
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  ::close(fd);
+  return bound;
+}
+
 // Codes a request as the client does and posts it; returns the decoded answer.
 class PeerTest : public testing::Test {
 protected:
@@ -133,6 +145,7 @@ TEST_F(PeerTest, FaultsPerAddress) {
   bool refused = false;
   Exchange("127.0.0.1", peer.Port(), "GET / HTTP/1.0\r\n\r\n", &refused);
   EXPECT_TRUE(refused);
+  EXPECT_FALSE(CanBind("127.0.0.1", peer.Port())) << "a refusing address keeps its port";
   peer.SetFault("127.0.0.1", TPeerFault::Http404);
   EXPECT_EQ(Exchange("127.0.0.1", peer.Port(), "GET / HTTP/1.0\r\n\r\n").rfind("HTTP/1.0 404", 0), 0u);
   peer.SetFault("127.0.0.2", TPeerFault::ServerList, "a.invalid,*b.invalid");

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "foundation/kvexceptions.h"
+#include "foundation/messagetable.h"
 #include "tests/support/testdialogs.h"
 #include "tests/transactions/transactionfixture.h"
 
@@ -142,6 +143,8 @@ TEST_F(ScreenTest, CancelDuringARequestSendsNothingFurther) {
   TransactionSeams().idleTimeout = 700;
   for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Silent);
   TestDialogs().Expect(IDYES, "abbrechen");
+  // The confirmation may have been carried out: the user is told so.
+  TestDialogs().Expect(IDOK, LoadStr(MsgOutcomeUnknown));
   // Cancel once the request has reached the server.
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {

@@ -193,14 +193,20 @@ TEST_F(ComTaskTest, AServerListWithoutTheEnvelopeIsNotApplied) {
   EXPECT_EQ(ServiceRequests().size(), 1u);
 }
 
-TEST_F(ComTaskTest, AnUndecodableAnswerIsReportedAs2002WithoutSendingAgain) {
-  // A damaged body under the usual codings, and a coding nobody knows.
-  for (const char* coding : {"", "kv-cs, kv-zip-v9"}) {
-    peer.ClearRequests();
-    peer.SetFault("127.0.0.1", TPeerFault::Garbage, coding);
-    EXPECT_EQ(CommunicationScreen->Execute(50432, false), 1) << coding;
-    EXPECT_EQ(CommunicationScreen->ResultCode, 2002) << coding;
-    EXPECT_EQ(ServiceRequests().size(), 1u) << coding;  // the server may already have acted on it
+// An answer that cannot be read is never followed by the same request: the server may already have
+// acted on it. A reading reports 2002; a change (a confirmation, a send) has its outcome unknown.
+TEST_F(ComTaskTest, AnUndecodableAnswerIsNeverFollowedByTheSameRequest) {
+  const std::pair<int, int> commands[] = {{50415, 2002}, {50432, ResultOutcomeUnknown}};
+  for (const auto& [statusId, result] : commands) {
+    // A damaged body under the usual codings, and a coding nobody knows.
+    for (const char* coding : {"", "kv-cs, kv-zip-v9"}) {
+      peer.ClearRequests();
+      AppParam->ServerNames.SetCurrent("127.0.0.1");
+      peer.SetFault("127.0.0.1", TPeerFault::Garbage, coding);
+      EXPECT_EQ(CommunicationScreen->Execute(statusId, false), 1) << statusId << coding;
+      EXPECT_EQ(CommunicationScreen->ResultCode, result) << statusId << coding;
+      EXPECT_EQ(ServiceRequests().size(), 1u) << statusId << coding;
+    }
   }
 }
 

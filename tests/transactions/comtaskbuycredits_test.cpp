@@ -186,13 +186,15 @@ TEST_F(BuyCreditsTest, RefusalsLeaveTheBalanceAndBringWhatTheServiceSays) {
   });
 }
 
-TEST_F(BuyCreditsTest, AnAnswerWithoutTheNewBalanceFailsAndChangesNothing) {
+// The purchase was booked, but the answer lacks the new balance: the outcome is not known to the
+// user, and nothing of the answer is taken.
+TEST_F(BuyCreditsTest, AnAnswerWithoutTheNewBalanceLeavesTheOutcomeUnknownAndChangesNothing) {
   Answer("BUY_CREDITS", [](TCSDataString& a) {
     a.AddParam(TCSParam("payment_options", "<cc2>"));
     return 0;
   });
   SetCard("4111111111111111");
-  EXPECT_EQ(Run(50455), 2002);
+  EXPECT_EQ(Run(50455), ResultOutcomeUnknown);
   EXPECT_EQ(Customer("CREDITS"), 0);
   EXPECT_EQ(AppParam->sValidPaymentOptions, "");
 }

@@ -265,21 +265,24 @@ TEST_F(SendSmsTaskTest, Result87UpdatesOnlyTheFreeSmsValues) {
   EXPECT_EQ(sms->BannerToShow, -1);
 }
 
-TEST_F(SendSmsTaskTest, MissingAnswerPartsAreAnAnswerErrorAndKeepWhatWasRead) {
+// An answer that falls short keeps what was read. One that said "sent" leaves the send's outcome
+// unknown (it went out, and may be paid); one that refused it is an answer error.
+TEST_F(SendSmsTaskTest, MissingAnswerPartsKeepWhatWasRead) {
   struct Case {
     const char* what;
     std::function<int(TCSDataString&)> fill;
     int credits;  // after the run
+    int result;
   };
   const Case cases[] = {
-      {"no credits", [](TCSDataString& a) { AddAllowance(a, 3); return 0; }, 1000},
+      {"no credits", [](TCSDataString& a) { AddAllowance(a, 3); return 0; }, 1000, ResultOutcomeUnknown},
       {"no queue ids",
        [](TCSDataString& a) {
          AddAllowance(a, 3);
          a.AddParam(TCSParam("remaining_credits", 77));
          return 0;
        },
-       77},
+       77, ResultOutcomeUnknown},
       {"queue ids without their column",
        [](TCSDataString& a) {
          AddAllowance(a, 3);
@@ -287,15 +290,15 @@ TEST_F(SendSmsTaskTest, MissingAnswerPartsAreAnAnswerErrorAndKeepWhatWasRead) {
          AddTable(a, "sms_queue_ids", {"receiver_id"}, {{"1"}});
          return 0;
        },
-       66},
-      {"87 without allowance", [](TCSDataString&) { return 87; }, 66},
-      {"8 without its text", [](TCSDataString&) { return 8; }, 66},
+       66, ResultOutcomeUnknown},
+      {"87 without allowance", [](TCSDataString&) { return 87; }, 66, 2002},
+      {"8 without its text", [](TCSDataString&) { return 8; }, 66, 2002},
   };
   SetReceivers({{"Anna", "+491712222222"}});
   SetMessage("sms", "Hallo");
   for (const Case& c : cases) {
     Answer(c.fill);
-    EXPECT_EQ(Run(), 2002) << c.what;
+    EXPECT_EQ(Run(), c.result) << c.what;
     EXPECT_EQ(Customer("CREDITS"), c.credits) << c.what;
     EXPECT_EQ(DataModuleCust->CDSCustomer.State(), dsBrowse) << c.what;
   }

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "data/datamodulecust.h"
 #include "data/datamoduleemail.h"
 #include "platform/debugoutput.h"
 #include "tests/net/loopbackserver.h"
@@ -315,6 +319,80 @@ TEST_F(EMailCheckerFaults, AnOverLongIdIsStoredCutAndFoundAgain) {
   EXPECT_EQ(1, Account(1).FieldByName("NEW_EMAILS")->AsInteger());
   EXPECT_TRUE(email->ProcessNewMails());
   EXPECT_EQ(1u, Mails(1).size());
+}
+
+// Another profile is logged on while a mailbox is being read (or the same one again, which puts
+// the accounts' cursor back on its first account): nothing of the rest of the check lands in the
+// tables as they are now. The mail completed before stays with the account it came from; the one
+// whose headers were under way is fetched again by the next check.
+TEST_F(EMailCheckerFaults, AProfileLoggedOnDuringACheckGetsNothingOfIt) {
+  for (const char* next : {"bert@example.de", "anna@example.de"}) {
+    SCOPED_TRACE(next);
+    const std::string data = dir.Path() + "/" + next;
+    std::filesystem::create_directories(data);
+    TDataModuleCust customers(data);
+    customers.LoadCustomer();
+    for (const auto& [id, address] : {std::pair{11, "anna@example.de"}, std::pair{12, "bert@example.de"}}) {
+      customers.CDSCustomer.Append();
+      customers.CDSCustomer.FieldByName("CUSTOMER_ID")->SetAsInteger(id);
+      customers.CDSCustomer.FieldByName("EMAIL_ADDRESS")->SetAsString(address);
+      customers.CDSCustomer.Post();
+    }
+    email = std::make_unique<TDataModuleEMail>(data, &customers);
+    DataModuleEMail = email.get();
+    checker = std::make_unique<TEMailChecker>();
+    results.clear();
+    checker->OnCheckDone = [this](TEMailChecker*, bool newMail) { results.push_back(newMail); };
+
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto topTwoAsked = std::make_shared<std::atomic<bool>>(false);
+    ScriptedMailbox mailbox;
+    mailbox.uidl = "+OK\r\n1 first\r\n2 second\r\n.\r\n";
+    mailbox.tops[1] = "From: a@b.de\r\nSubject: one\r\n\r\n";
+    mailbox.tops[2] = "From: c@d.de\r\nSubject: two\r\n\r\n";
+    mailbox.special = [release, topTwoAsked](const std::string& c, TPeer&, bool&) {
+      if (c.rfind("TOP 2", 0) != 0) return false;
+      *topTwoAsked = true;
+      while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return false;  // then answered as usual
+    };
+    server = std::make_unique<TLoopbackServer>();
+    server->Script = [mailbox](TPeer& p) { mailbox.Serve(p); };
+    EMailCheckerSeams().port = std::to_string(server->Port());
+    // Each profile has an account 1 (ids count per profile); Anna reads her mailbox in account 2.
+    customers.SelectCustomerByEmail("bert@example.de");
+    AddAccount(1, "bert", "x", false, "");
+    customers.SelectCustomerByEmail("anna@example.de");
+    AddAccount(1, "anna-old", "x", false, "");
+    AddAccount(2, "anna", "p");
+
+    checker->Check();
+    ASSERT_TRUE(WaitUntil([&] { return topTwoAsked->load(); }, 10000));
+    customers.SelectCustomerByEmail(next);
+    *release = true;
+    ASSERT_TRUE(WaitUntil([&] { return !results.empty(); }, 10000)) << "the owner hears of the end";
+    RunFor(100);
+    EXPECT_EQ(results, std::vector<bool>{false});
+
+    for (const char* profile : {"bert@example.de", "anna@example.de"}) {
+      customers.SelectCustomerByEmail(profile);
+      EXPECT_TRUE(Mails(1).empty()) << profile;
+      EXPECT_EQ(0, Account(1).FieldByName("NEW_EMAILS")->AsInteger()) << profile;
+      EXPECT_EQ("", Field(1, "LAST_POP3_MSG")) << profile;
+    }
+    EXPECT_EQ((std::vector<std::string>{"one<a@b.de>"}), Mails(2));
+    TClientDataSet saved;
+    saved.LoadFromFile(email->IncomingMailPath);
+    EXPECT_EQ(1, saved.RecordCount());
+
+    // The next check fetches the mail that was under way, into Anna's mailbox account.
+    EXPECT_TRUE(RunCheck());
+    EXPECT_EQ((std::vector<std::string>{"one<a@b.de>", "two<c@d.de>"}), Mails(2));
+    checker.reset();
+    DataModuleEMail = nullptr;
+    email.reset();
+    server.reset();
+  }
 }
 
 }  // namespace

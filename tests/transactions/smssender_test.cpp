@@ -215,12 +215,13 @@ TEST_F(SMSSenderTest, ResultCodesEndInTheirMessage) {
   const Case cases[] = {
       {86, LoadStr(11001)}, {87, LoadStr(11009)}, {70, LoadStr(11041)}, {71, LoadStr(11042)},
       {24, LoadStr(10631)}, {25, LoadStr(10632)}, {104, LoadStr(11621)}, {107, LoadStr(11622)},
-      {8, "Ihr Konto ist gesperrt."}, {99, LoadStr(10901)}, {2002, LoadStr(10901)},
+      {8, "Ihr Konto ist gesperrt."}, {99, LoadStr(10901)}, {2002, LoadStr(MsgOutcomeUnknown)},
   };
   SetReceivers({{"Anna", "+491712222222"}});
   SetMessage("sms", "Hallo");
   for (const Case& c : cases) {
-    // 2002 is the answer error of an incomplete answer: rslt 0 without what it must carry.
+    // 2002 stands for an incomplete answer, rslt 0 without what it must carry: the send may well
+    // have gone out.
     Answer(c.result == 2002 ? 0 : c.result, [&](TCSDataString& a) {
       if (c.result == 87)
         for (const char* n : {"free_count", "free_period", "have_free", "max_length"}) a.AddParam(TCSParam(n, 0));

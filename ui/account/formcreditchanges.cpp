@@ -18,7 +18,7 @@
 #include "platform/dateformat.h"
 #include "platform/printer.h"
 #include "platform/qtext.h"
-#include "platform/savedialog.h"
+#include "platform/filedialog.h"
 #include "transactions/comtask.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/creditchangesprint.h"
@@ -49,6 +49,8 @@ TFormCreditChanges::TFormCreditChanges(QWidget* owner) : TForm("TFormCreditChang
   RBAll->setChecked(true);
   CBFrom = new QComboBox(this);
   CBTo = new QComboBox(this);
+  // The days come with the month, after the layout has measured the empty boxes.
+  for (QComboBox* day : {CBFrom, CBTo}) day->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   days->addWidget(RBAll);
   days->addSpacing(16);
   days->addWidget(RBSome);
@@ -155,15 +157,16 @@ void TFormCreditChanges::BtnPrintClick() {
 }
 
 void TFormCreditChanges::BtnSaveClick() {
-  TSaveDialogOptions options;
-  options.Title = "Kontoauszug speichern";
-  options.Filter = "Textdateien (*.txt);;Alle Dateien (*)";
-  options.DefaultExt = "txt";
-  options.FileName = "Kontoauszug.txt";
-  if (!ExecuteSaveDialog(options)) return;
+  TFileDialog dialog;
+  dialog.Save = true;
+  dialog.Title = "Kontoauszug speichern";
+  dialog.Filter = "Textdateien|*.txt|Alle Dateien|*";
+  dialog.DefaultExt = "txt";
+  dialog.FileName = "Kontoauszug.txt";
+  if (!ExecuteFileDialog(dialog, this)) return;
   // Written beside the chosen file and renamed over it: an existing file is replaced only by a
   // complete new one.
   std::string error;
-  if (!WriteFileAtomically(options.FileName, StatementFileText(ShownRows()), SavedFileMode, &error))
-    MsgBox->ErrorText("Der Kontoauszug konnte nicht gespeichert werden:\n" + options.FileName + "\n\n" + error);
+  if (!WriteFileAtomically(dialog.FileName, StatementFileText(ShownRows()), SavedFileMode, &error))
+    MsgBox->ErrorText("Der Kontoauszug konnte nicht gespeichert werden:\n" + dialog.FileName + "\n\n" + error);
 }

@@ -397,6 +397,16 @@ void TFormEMailInfoWindow::LabelClick() {
 
 // ---- Placement -----------------------------------------------------------------------------------
 
+bool TFormEMailInfoWindow::AnyActiveMailbox() {
+  if (!DataModuleEMail) return false;
+  TClientDataSet& accounts = DataModuleEMail->CDSEMailAccounts;
+  const TBookmark current = accounts.GetBookmark();
+  bool any = false;
+  for (accounts.First(); !accounts.Eof() && !any; accounts.Next()) any = accounts.FieldByName("ACTIVE")->AsBoolean();
+  if (!current.IsEmpty() && accounts.BookmarkValid(current)) accounts.GotoBookmark(current);
+  return any;
+}
+
 void TFormEMailInfoWindow::UpdatePosition() {
   if (!AppParam) return;
   if (!AppParam->bShowMailChecker || !AppParam->bShowEmailInfoWindow) {
@@ -413,7 +423,24 @@ void TFormEMailInfoWindow::UpdatePosition() {
   placement.Size = size();
   placement.FreePosition = {AppParam->iMailInfoPositionX, AppParam->iMailInfoPositionY};
   move(NotifierPosition(placement));
-  if (!isVisible()) show();
+  // The switches are the computer's; a profile without an active mailbox has nothing to show.
+  if (!AnyActiveMailbox()) {
+    if (isVisible()) hide();
+    return;
+  }
+  if (!isVisible()) {
+    if ((stale_ || rows_.empty()) && !rebuilding_) {
+      stale_ = false;
+      Rebuild();
+      return;
+    }
+    show();
+  }
+}
+
+void TFormEMailInfoWindow::ProfileChanged() {
+  if (isVisible()) Rebuild();
+  else stale_ = true;
 }
 
 void TFormEMailInfoWindow::SetPositionMode(const std::string& mode) {

@@ -84,6 +84,11 @@ public:
   // ---- Interface ----
   void ScheduleCheck();
   void UpdatePosition();
+  // Whether the logged-on profile has a mailbox the checker watches.
+  static bool AnyActiveMailbox();
+  // Another profile logged on: a shown notifier lists its mailboxes at once, a hidden one when
+  // it is shown next.
+  void ProfileChanged();
   void Rebuild();
   void LabelClick();
   void CheckDone(bool newMail);
@@ -129,6 +134,7 @@ private:
 
   std::unique_ptr<TEMailChecker> checker_;
   std::vector<TRow> rows_;
+  bool stale_ = false;
   int rowHeight_ = 0;
   int width_ = 0, height_ = 0;
   int savedWidth_ = 0, savedHeight_ = 0;

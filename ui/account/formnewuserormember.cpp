@@ -498,13 +498,9 @@ bool TFormNewUserOrMember::SendCustomerChanges() {
     const int result = CommunicationScreen->ResultCode;
     if (result == 0) break;
     if (result == ResultAccountNotConfirmed) {
-      // A new account must have its e-mail address confirmed before it may be changed: the
-      // confirmation goes by the new account's number, whoever is logged on.
-      const int loggedOn = DataModuleCust->CurrentCustomerId;
-      DataModuleCust->CurrentCustomerId = customer.FieldByName("CUSTOMER_ID")->AsInteger();
-      const bool confirmed = DataModuleCust->ConfirmAccount();
-      DataModuleCust->CurrentCustomerId = loggedOn;
-      if (confirmed) continue;
+      // A new account must have its e-mail address confirmed before it may be changed; the
+      // confirmation goes by the current record's number, the new account's.
+      if (DataModuleCust->ConfirmAccount()) continue;
       CancelRecord();
       return false;
     }

@@ -159,7 +159,14 @@ void TFrameEMailChecker::LoadOptions() {
   CBDeleteFromServer->setChecked(AppParam->bDeleteFromServer);
   FillAccountList();
   FillIntervalList();
-  UpdateEnabledState();
+  // The switch is the computer's, shared by every profile: one logged on without an active
+  // mailbox sees it off, but leaves it on for the others.
+  if (!TFormEMailInfoWindow::AnyActiveMailbox()) {
+    CBEmailCheckerEnabled->setChecked(false);
+    CBShowEmailInfoWindow->setEnabled(false);
+    CBPopup->setEnabled(false);
+  }
+  if (MailFolderSeams().Refresh) MailFolderSeams().Refresh();
 }
 
 void TFrameEMailChecker::FillAccountList() {
@@ -187,13 +194,12 @@ void TFrameEMailChecker::FillIntervalList() {
 }
 
 void TFrameEMailChecker::UpdateEnabledState() {
-  bool anyActive = false;
-  if (DataModuleEMail) {
-    TClientDataSet& accounts = DataModuleEMail->CDSEMailAccounts;
-    const TBookmark current = accounts.GetBookmark();
-    for (accounts.First(); !accounts.Eof() && !anyActive; accounts.Next())
-      anyActive = accounts.FieldByName("ACTIVE")->AsBoolean();
-    if (!current.IsEmpty() && accounts.BookmarkValid(current)) accounts.GotoBookmark(current);
+  const bool anyActive = TFormEMailInfoWindow::AnyActiveMailbox();
+  // A profile's first active mailbox shows the computer's switch again.
+  if (anyActive && !CBEmailCheckerEnabled->isChecked() && AppParam && AppParam->bShowMailChecker) {
+    CBEmailCheckerEnabled->setChecked(true);
+    CBShowEmailInfoWindow->setEnabled(true);
+    CBPopup->setEnabled(true);
   }
   // Clearing the box is a click on it: the checker goes off with it.
   if (!anyActive && CBEmailCheckerEnabled->isChecked()) {

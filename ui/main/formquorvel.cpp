@@ -601,8 +601,8 @@ void TFormQuorvel::ActivateProfile(const std::string& email) {
   UpdateCreditsDisplay();
   MenuItemGetWelcomeCredits->setVisible(!DataCollectionReseller->PartnerEdition && !WelcomeCreditsRedeemed());
   SetLogOffCaption(DataModuleCust->CurrentEmail);
-  // A notifier already shown lists the new profile's mailboxes, not the last one's.
-  if (FormEMailInfoWindow && FormEMailInfoWindow->isVisible()) FormEMailInfoWindow->Rebuild();
+  // The notifier lists the new profile's mailboxes, not the last one's.
+  if (FormEMailInfoWindow) FormEMailInfoWindow->ProfileChanged();
 }
 
 bool TFormQuorvel::WelcomeCreditsRedeemed() const {

@@ -146,5 +146,8 @@ void TFrameOrganizer::TimerAutoSendTimer() {
     TTimer& timer;
     ~TRearm() { timer.SetEnabled(AutoSendOn()); }
   } rearm{TimerAutoSend};
-  if (DataModuleSMS && DataModuleSMS->CDSSMSQueue.Active() && !DataModuleSMS->CDSSMSQueue.IsEmpty()) SendQueue("all");
+  if (!DataModuleSMS || !DataModuleSMS->CDSSMSQueue.Active() || DataModuleSMS->CDSSMSQueue.IsEmpty()) return;
+  // A stored message whose send may have gone out waits for the user, who was told.
+  const std::string ids = DataModuleSMS->AutoSendQueueIds();
+  if (!ids.empty()) SendQueue(ids);
 }

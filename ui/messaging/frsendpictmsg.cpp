@@ -38,15 +38,12 @@ TFrameSendPictMsg::TFrameSendPictMsg(QWidget* parent)
 
   MMessage = new QPlainTextEdit(this);
   MMessage->setTabChangesFocus(true);
-  MMessage->setFixedHeight(64);
+  MMessage->setFixedHeight(57);  // three lines: 120 characters
   MMessage->installEventFilter(this);
   connect(MMessage, &QPlainTextEdit::textChanged, this, [this] { LimitText(); });
   LMaxChars = new QLabel(ToQString("(max. 120 Zeichen)"), this);
   auto* messageRow = new QHBoxLayout;
-  auto* message = new QVBoxLayout;
-  message->addWidget(MMessage);
-  message->addWidget(LMaxChars);
-  messageRow->addLayout(message, 1);
+  messageRow->addWidget(MMessage, 1);
 
   LNote1->setText(ToQString("Bitte beachten Sie, dass Bildmitteilungen nur auf folgenden Handys angezeigt werden k\xF6nnen:"));
   LNote2->setText(ToQString("Nokia: 3310, 3330, 3410, 5210, 5510, 6210, 6250, 6310, 7110, 8310"));
@@ -54,7 +51,7 @@ TFrameSendPictMsg::TFrameSendPictMsg(QWidget* parent)
 
   BtnSendPictMsg = MakePageButton(this, LoadStr(kSendCaption), [this] { BtnSendPictMsgClick(); });
   BtnSendPictMsg->setMinimumWidth(170);
-  BuildRows(messageRow, "Nachricht:", BtnSendPictMsg);
+  BuildRows(messageRow, "Nachricht:", BtnSendPictMsg, LMaxChars);
   ShowPicture();
   UpdateSendButton();
 }

@@ -48,7 +48,8 @@ TFrameSendPicturePage::TFrameSendPicturePage(QWidget* parent, const std::string&
   ImageOnCellPhone->setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void TFrameSendPicturePage::BuildRows(QHBoxLayout* ownRow, const std::string& ownCaption, TGlimButton2* send) {
+void TFrameSendPicturePage::BuildRows(QHBoxLayout* ownRow, const std::string& ownCaption, TGlimButton2* send,
+                                      QWidget* underOwnCaption) {
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   layout->setContentsMargins(8, 6, 8, 6);
   layout->setSpacing(4);
@@ -64,7 +65,18 @@ void TFrameSendPicturePage::BuildRows(QHBoxLayout* ownRow, const std::string& ow
   QHBoxLayout* receiverRow = MakeReceiverRow(BtnTo, LeftBoxes[1], LeftLabels[1]);
 
   LeftBoxes[2] = MakeLeftBox(this, ownCaption, LeftLabels[2]);
-  ownRow->insertWidget(0, LeftBoxes[2], 0, Qt::AlignTop);
+  if (underOwnCaption) {
+    // A note that belongs to the row stands in the left column under its caption box, where the
+    // row has room, so the page keeps to the window's height.
+    auto* caption = new QVBoxLayout;
+    caption->setSpacing(2);
+    caption->addWidget(LeftBoxes[2]);
+    caption->addWidget(underOwnCaption);
+    caption->addStretch();
+    ownRow->insertLayout(0, caption);
+  } else {
+    ownRow->insertWidget(0, LeftBoxes[2], 0, Qt::AlignTop);
+  }
 
   auto* publicRow = new QHBoxLayout;
   publicRow->addSpacing(kLeftBoxWidth + layout->spacing());

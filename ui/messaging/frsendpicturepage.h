@@ -62,7 +62,7 @@ protected:
                         const std::string& publicCaption);
   // The rows from the top: choice, receivers, the page's own row (its left box caption and
   // content), publish box, send time, store box; the telephone at the right; notes and buttons.
-  void BuildRows(QHBoxLayout* ownRow, const std::string& ownCaption, TGlimButton2* send);
+  void BuildRows(QHBoxLayout* ownRow, const std::string& ownCaption, TGlimButton2* send, QWidget* underOwnCaption = nullptr);
   void ApplyPictureColors(const TResellerCI& ci, TGlimButton2* send, std::initializer_list<QWidget*> edits);
   // The picture shown changed (logo page: which send types it allows).
   virtual void PictureShown() {}

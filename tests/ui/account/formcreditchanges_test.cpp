@@ -9,9 +9,9 @@
 #include <QRadioButton>
 
 #include "platform/atomicfile.h"
+#include "platform/filedialog.h"
 #include "platform/printer.h"
 #include "platform/qtext.h"
-#include "platform/savedialog.h"
 #include "tests/support/pdftext.h"
 #include "tests/ui/account/myaccountfixture.h"
 #include "tools/peerledger.h"
@@ -34,7 +34,7 @@ protected:
 
   void TearDown() override {
     SetPrintChooser(nullptr);
-    SetSaveChooser(nullptr);
+    SetFileChooser(nullptr);
     SetNowFunction(nullptr);
     MyAccountFixture::TearDown();
   }
@@ -123,7 +123,7 @@ TEST_F(StatementTest, TheCurrentMonthIsLoadedAndShownSavedAndPrinted) {
       d.CBFromToChange();
       EXPECT_EQ(d.LVChanges->topLevelItemCount(), 6);
 
-      SetSaveChooser(SaveToFile(saved));
+      SetFileChooser(ChooseFile(saved));
       {
         std::ofstream old(saved, std::ios::binary);
         old << "an older statement, longer than the new one will be " << std::string(2000, '.');
@@ -145,7 +145,7 @@ TEST_F(StatementTest, TheCurrentMonthIsLoadedAndShownSavedAndPrinted) {
                 "03.05.2024  08:17:00  SMS versendet                                 -1.5\r\n");
 
       // A place that cannot be written is named, and nothing is left there.
-      SetSaveChooser(SaveToFile((dir / "no-such-folder" / "k.txt").string()));
+      SetFileChooser(ChooseFile((dir / "no-such-folder" / "k.txt").string()));
       TestDialogs().Expect(IDOK, "Der Kontoauszug konnte nicht gespeichert werden");
       d.BtnSave->click();
       EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));

@@ -95,6 +95,10 @@ TEST_F(MailNotifierTest, ACheckShowsTheNewMailsBlinksAndAClickOpensTheMailFolder
 TEST_F(MailNotifierTest, WithoutActiveMailboxesTheWindowIsEmpty) {
   AddAccount(1, "Alice", "alice", "secret", false);
   TFormEMailInfoWindow& n = Create();
+  // Nothing to show for this profile: the window stays hidden, laid out all the same.
+  EXPECT_FALSE(n.isVisible());
+  n.Rebuild();
+  EXPECT_FALSE(n.isVisible());
   EXPECT_TRUE(n.Rows().empty());
   EXPECT_EQ(5, n.FormHeight());
   EXPECT_EQ(0, n.FormWidth());

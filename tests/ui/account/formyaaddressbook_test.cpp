@@ -11,8 +11,10 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "foundation/messagetable.h"
 #include "platform/qtext.h"
 #include "tests/ui/account/myaccountfixture.h"
+#include "transactions/comtask.h"
 #include "ui/account/formselectcity.h"
 #include "ui/account/formyacustomeraddress.h"
 
@@ -245,6 +247,7 @@ TEST_F(AddressBookTest, RenameMoveTheBillMarkAndDelete) {
     // A delete answered No, refused by the service or cancelled on the way keeps everything,
     // also the bill mark it would have moved.
     const std::string before = CustomerFileBytes();
+    QTimer poll;
     for (int attempt = 0; attempt < 3; ++attempt) {
       Select(book, "Hauptstr. 1, Berlin");
       TestDialogs().Expect(attempt == 0 ? IDNO : IDYES, "l\xF6schen");
@@ -255,7 +258,15 @@ TEST_F(AddressBookTest, RenameMoveTheBillMarkAndDelete) {
       if (attempt == 2) {
         for (const char* server : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(server, TPeerFault::Silent);
         TestDialogs().Expect(IDYES, "abbrechen");
-        QTimer::singleShot(100, CommunicationScreen, [] { CommunicationScreen->BtnCancel->click(); });
+        // Cancelled once the delete has reached the service: it may have been carried out.
+        TestDialogs().Expect(IDOK, LoadStr(MsgOutcomeUnknown));
+        const std::size_t sent = ServiceRequests().size();
+        QObject::connect(&poll, &QTimer::timeout, [this, &poll, sent] {
+          if (ServiceRequests().size() == sent || !CommunicationScreen->isVisible()) return;
+          poll.stop();
+          CommunicationScreen->BtnCancel->click();
+        });
+        poll.start(5);
       }
       book.BtnDel->click();
       EXPECT_EQ(Sorted(LocalNames()), Sorted(PeerNames())) << attempt;

@@ -34,6 +34,11 @@ protected:
     FrameEMailChecker = page.get();
     page->LoadOptions();
   }
+  // As the customer module's choice leaves the mailbox table.
+  void LogOn(int customer) {
+    email->CurrentCustomerId = customer;
+    email->CDSEMailAccounts.SetFilter("CUSTOMER_ID = " + std::to_string(customer));
+  }
   void Select(int row) { page->LVAccount->setCurrentItem(page->LVAccount->topLevelItem(row)); }
   int StoredInt(const char* key) { return TIniFile(dir / "Quorvel.ini").ReadInteger("email", key, 12345); }
   bool StoredBool(const char* key, bool otherwise) { return TIniFile(dir / "Quorvel.ini").ReadBool("email", key, otherwise); }
@@ -111,6 +116,35 @@ TEST_F(EMailCheckerPageTest, WhileACheckRunsNothingChanges) {
   page->CBIntervalChange();
   EXPECT_EQ(60, AppParam->iEMailCheckTimer);
   EXPECT_EQ(300000, notifier->TimerEMailChecker.Interval());
+}
+
+TEST_F(EMailCheckerPageTest, AProfileWithoutMailboxesLeavesTheSharedSwitchOnForTheOthers) {
+  Create();
+  notifier->UpdatePosition();
+  ASSERT_TRUE(notifier->isVisible());
+  ASSERT_EQ(1u, notifier->Rows().size());
+
+  // Another profile, without mailboxes, logs on: its page shows the checker off and no
+  // notifier, but the switch stays on, in the settings file too.
+  LogOn(Customer + 1);
+  notifier->ProfileChanged();
+  page->LoadOptions();
+  notifier->UpdatePosition();
+  EXPECT_FALSE(page->CBEmailCheckerEnabled->isChecked());
+  EXPECT_FALSE(page->CBPopup->isEnabled());
+  EXPECT_FALSE(notifier->isVisible());
+  EXPECT_TRUE(AppParam->bShowMailChecker);
+  EXPECT_TRUE(StoredBool("bShowMailChecker", true));
+
+  // The first profile logs on again: its checker and its notifier are back, with its row.
+  LogOn(Customer);
+  notifier->ProfileChanged();
+  page->LoadOptions();
+  notifier->UpdatePosition();
+  EXPECT_TRUE(page->CBEmailCheckerEnabled->isChecked());
+  EXPECT_TRUE(page->CBPopup->isEnabled());
+  EXPECT_TRUE(notifier->isVisible());
+  EXPECT_EQ(1u, notifier->Rows().size());
 }
 
 TEST_F(EMailCheckerPageTest, DeletingTheLastActiveMailboxTakesItsMailsAndSwitchesTheCheckerOff) {

@@ -11,7 +11,10 @@
 
 #include "platform/qtext.h"
 #include "tests/ui/main/mainwindowfixture.h"
+#include "tools/peercreditcommands.h"
 #include "ui/account/accountpages.h"
+#include "ui/account/formconfirmregistration.h"
+#include "ui/account/formgetwelcomecredits.h"
 #include "ui/account/formsettings.h"
 
 namespace {
@@ -37,10 +40,26 @@ TEST_F(SettingsWindowTest, ANewProfileSignsUpAndIsOfferedTheWelcomeCredits) {
   WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
   TFormQuorvel& form = Start();
   ASSERT_EQ("max@example.de", DataModuleCust->CurrentEmail);
-  // The welcome-credits wizard comes for the new profile, whose record is current then.
+  // The welcome-credits wizard comes for the new profile, whose record is current then. Its
+  // account is not confirmed yet: the code mailed to its address confirms that account, not the
+  // logged-on one, and the code request goes out.
   std::vector<std::string> offeredTo;
-  TModalHooks::Expect("TFormGetWelcomeCredits", [&](TForm&) {
+  TModalHooks::Expect("TFormGetWelcomeCredits", [&](TForm& f) {
+    auto& w = static_cast<TFormGetWelcomeCredits&>(f);
     offeredTo.push_back(CurrentRecord());
+    std::string code;
+    peer.Store().WithLock([&](TPeerStore& s) { code = s.FindByEmail("neu@example.de")->confCode; });
+    TModalHooks::Expect("TFormConfirmRegistration", [code](TForm& c) {
+      auto& d = static_cast<TFormConfirmRegistration&>(c);
+      d.ECode->setText(ToQString(code));
+      d.BtnOk->click();
+      return mrNone;
+    });
+    TestDialogs().Expect(IDYES, "+49 1711234567");
+    w.BtnNext->click();
+    w.EPhoneNumber->setText("1711234567");
+    w.BtnNext->click();
+    EXPECT_EQ("page3", w.ActivePage());
     return mrCancel;
   });
 
@@ -74,6 +93,10 @@ TEST_F(SettingsWindowTest, ANewProfileSignsUpAndIsOfferedTheWelcomeCredits) {
   EXPECT_EQ(2, DataModuleCust->CDSCustomer.RecordCount());
   const auto commands = Commands();
   EXPECT_NE(commands.end(), std::find(commands.begin(), commands.end(), "ADD_CUSTOMER"));
+  peer.Store().WithLock([](TPeerStore& s) {
+    EXPECT_TRUE(s.FindByEmail("neu@example.de")->confirmed);
+    EXPECT_EQ(1u, PeerCreditService(s).welcomeSent.count(s.FindByEmail("neu@example.de")->customerId));
+  });
 }
 
 TEST_F(SettingsWindowTest, RemovingTheLoggedOnProfileClosesWithThreeAndLogsOff) {

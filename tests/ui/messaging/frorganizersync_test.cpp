@@ -5,8 +5,11 @@
 #include <map>
 #include <set>
 
+#include "foundation/messagetable.h"
 #include "tests/ui/messaging/organizerfixture.h"
 #include "tools/peerhistorycommands.h"
+#include "transactions/comtask.h"
+#include "transactions/transactionseams.h"
 
 namespace {
 
@@ -225,6 +228,35 @@ TEST_F(OrganizerSyncTest, AutoSendTickSendsTheQueueSilentlyAndNeverDuringATransa
   EXPECT_EQ(Requests("SEND_SMS"), 1);
   EXPECT_EQ(QueueTexts(), std::vector<std::string>{"Warten"});
   EXPECT_TRUE(o.TimerAutoSend.Enabled());
+}
+
+// A stored message whose send may have gone out (its answer was lost) stays in the queue, and the
+// auto-send never sends it again: the user, who was told, decides. The messages after it go.
+TEST_F(OrganizerSyncTest, AutoSendNeverRepeatsAStoredMessageWhoseSendMayHaveGoneOut) {
+  AppParam->bAutoSend = true;
+  AppParam->iAutoSendMinutes = 15;
+  TransactionSeams().idleTimeout = 700;
+  TFrameOrganizer& o = Page();
+  AddQueued(1, "Eins");
+  AddQueued(2, "Zwei");
+  peer.SetFault("127.0.0.1", TPeerFault::SilentAfterWork);
+  TestDialogs().Expect(IDOK, LoadStr(MsgOutcomeUnknown));
+  o.TimerAutoSendTimer();
+  EXPECT_EQ(TestDialogs().Pending(), 0u);
+  EXPECT_EQ(PeerTexts(), std::multiset<std::string>{"Eins"});
+  EXPECT_EQ(QueueTexts(), (std::vector<std::string>{"Eins", "Zwei"}));
+
+  peer.SetFault("127.0.0.1", TPeerFault::None);
+  o.TimerAutoSendTimer();
+  o.TimerAutoSendTimer();
+  EXPECT_EQ(PeerTexts(), (std::multiset<std::string>{"Eins", "Zwei"})) << "each went out once";
+  EXPECT_EQ(QueueTexts(), std::vector<std::string>{"Eins"}) << "kept for the user";
+  EXPECT_TRUE(o.TimerAutoSend.Enabled());
+
+  // Sending the queue by hand is the user's decision.
+  o.BtnSendQueueClick();
+  EXPECT_EQ(PeerTexts(), (std::multiset<std::string>{"Eins", "Eins", "Zwei"}));
+  EXPECT_TRUE(sms->CDSSMSQueue.IsEmpty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "foundation/nokialogo.h"
 #include "tests/support/testdialogs.h"
 #include "tests/ui/messaging/contentfixture.h"
+#include "tests/ui/messaging/pagelayout.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/messaging/formlogocategory.h"
 #include "ui/messaging/formlogoeditor.h"
@@ -205,6 +206,16 @@ TEST_F(PicturePagesTest, EditorOpensThePagesOwnCataloguePicture) {
   });
   logo.BtnLogoEditorClick();
   EXPECT_EQ(logo.Picture.OptionId, 10);  // a cancelled editor changes nothing
+}
+
+// Both pages, with a picture in the telephone, in the page area of the main window at its
+// designed size: every row whole, the text's note under the text and not in it.
+TEST_F(PicturePagesTest, ControlsFitTheDesignedPageArea) {
+  ChooseFromCatalogue();
+  for (TFrameSendPicturePage* page : {static_cast<TFrameSendPicturePage*>(&logo), static_cast<TFrameSendPicturePage*>(&pictMsg)}) {
+    SCOPED_TRACE(page == &logo ? "logo page" : "picture-message page");
+    ExpectControlsFit(*page, DesignedPageArea, {page->ImageOnCellPhone});  // the picture lies in the telephone
+  }
 }
 
 }  // namespace

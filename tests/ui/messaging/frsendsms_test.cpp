@@ -20,6 +20,7 @@
 #include "platform/qtext.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testdialogs.h"
+#include "tests/ui/messaging/pagelayout.h"
 #include "data/datamodulesms.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/resellerci.h"
@@ -204,36 +205,10 @@ TEST_F(FrameSendSMSTest, BrandingColoursThePage) {
 
 namespace {
 
-// The controls a user reads or clicks, with their rectangles in page coordinates. A control
-// inside another one (the line edit of a date picker) is left to its owner.
-std::vector<std::pair<QWidget*, QRect>> VisibleControls(QWidget* page) {
-  const auto isControl = [](const QWidget* w) {
-    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
-           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const TGlimButton2*>(w);
-  };
-  std::vector<std::pair<QWidget*, QRect>> controls;
-  for (QWidget* w : page->findChildren<QWidget*>()) {
-    if (!w->isVisibleTo(page) || !isControl(w)) continue;
-    bool inner = false;
-    for (QWidget* p = w->parentWidget(); p && p != page && !inner; p = p->parentWidget()) inner = isControl(p);
-    if (!inner) controls.emplace_back(w, QRect(w->mapTo(page, QPoint(0, 0)), w->size()));
-  }
-  return controls;
-}
-
-std::string Describe(const QWidget* w) {
-  if (const auto* label = qobject_cast<const QLabel*>(w)) return FromQString(label->text());
-  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return FromQString(button->text());
-  return w->metaObject()->className();
-}
-
 // In the page area of the main window at its designed size (640 x 460), in both sender states, every
 // caption is shown whole and no two controls cover each other.
 TEST_F(FrameSendSMSTest, ControlsFitTheDesignedPageArea) {
   page.DefaultSenderText = "Quorvel";
-  page.resize(636, 334);
-  page.show();
   for (const bool noNumber : {true, false}) {
     SCOPED_TRACE(noNumber ? "without a cell number" : "with a confirmed number");
     page.LMyPhoneNumberEmpty->setVisible(noNumber);
@@ -241,25 +216,7 @@ TEST_F(FrameSendSMSTest, ControlsFitTheDesignedPageArea) {
     page.RBMySelf->setText(ToQString(std::string("Meine Nummer:  ") + (noNumber ? "Nicht angegeben" : "+4917012345678")));
     page.LSMSCount->setText("12");
     page.LLeft->setText("160");
-    QApplication::processEvents();
-    page.layout()->activate();
-    // A page that needs more room would be squeezed in the window, its rows covering each other.
-    EXPECT_EQ(page.size(), QSize(636, 334)) << "the page needs more room than the window gives it";
-
-    const QRect inside = page.rect().marginsRemoved(page.layout()->contentsMargins());
-    const auto controls = VisibleControls(&page);
-    for (const auto& [w, rect] : controls) {
-      SCOPED_TRACE(Describe(w));
-      EXPECT_TRUE(inside.contains(rect));
-      if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
-        EXPECT_GE(w->width(), w->sizeHint().width());
-        EXPECT_GE(w->height(), w->minimumSizeHint().height());
-      }
-    }
-    for (std::size_t i = 0; i < controls.size(); ++i)
-      for (std::size_t j = i + 1; j < controls.size(); ++j)
-        EXPECT_FALSE(controls[i].second.intersects(controls[j].second))
-            << Describe(controls[i].first) << " covers " << Describe(controls[j].first);
+    ExpectControlsFit(page, DesignedPageArea);
   }
 }
 
