@@ -2,7 +2,8 @@
 // until its start-up timer has run), with an empty profile and with a profile of 10,000 contacts
 // and 100,000 history rows. Reference: a bare Qt program that shows one empty window, run as this
 // program with "--bare-window". Each run is a fresh process; the time ends at the line the process
-// writes when it is ready.
+// writes when it is ready. The peak memory of each process is taken at that line (VmHWM), and the
+// memory a loaded history row takes is measured in this process against its bytes in the file.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <sys/wait.h>
@@ -23,6 +26,7 @@
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
 #include "data/datamodulesms.h"
+#include "platform/clientdataset.h"
 #include "platform/datetime.h"
 #include "platform/inifile.h"
 
@@ -86,6 +90,10 @@ std::string MakeProgramDirAt(const fs::path& dir, int contacts, int historyRows)
   TIniFile ini((dir / "Quorvel.ini").string());
   ini.WriteString("user", "sDefaultUser", "bench@b.de");
   ini.WriteBool("ui", "bShowWelcomeWindow", false);
+  // A profile that has talked to the service before knows its payment options: without a
+  // notification area the window shows at start, and the credits page would otherwise ask the
+  // service for them (no service runs here).
+  ini.WriteString("other-data", "sValidPaymentOptions", "<0190-5E><0190-20E><pre-wire><cc2><paybox>");
   return (dir / "quorvel").string();
 }
 
@@ -94,8 +102,19 @@ std::string MakeProgramDir(const std::string& name, int contacts, int historyRow
                           contacts, historyRows);
 }
 
-// Starts the program offscreen and returns the seconds until it wrote the ready line; ends it.
-double TimeToReady(const std::string& program, const std::vector<std::string>& arguments, const std::string& runtimeDir) {
+// The peak resident memory of a process so far, in KiB (0 when it cannot be read).
+double PeakKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr);
+  return 0;
+}
+
+// Starts the program offscreen and returns the seconds until it wrote the ready line (and its
+// peak memory until then); ends it.
+double TimeToReady(const std::string& program, const std::vector<std::string>& arguments, const std::string& runtimeDir,
+                   double* peakKiB = nullptr) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return -1;
   const auto begin = std::chrono::steady_clock::now();
@@ -123,6 +142,7 @@ double TimeToReady(const std::string& program, const std::vector<std::string>& a
     output.append(buffer, n);
     if (output.find(ReadyLine) != std::string::npos) {
       seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      if (peakKiB) *peakKiB = PeakKiB(child);
       break;
     }
   }
@@ -135,6 +155,8 @@ double TimeToReady(const std::string& program, const std::vector<std::string>& a
 
 // Every run's seconds per key; the figures printed are medians.
 std::map<std::string, std::vector<double>> gRuns;
+// Peak memory in KiB per profile, and the large one's against the empty one's per pair.
+std::map<std::string, std::vector<double>> gPeaks;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -177,17 +199,44 @@ void BM_Startup_pairs_large_vs_empty(benchmark::State& state) {
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
   for (auto _ : state) {
-    const double a = TimeToReady(empty, {}, runtime), b = TimeToReady(large, {}, runtime);
+    double peakEmpty = 0, peakLarge = 0;
+    const double a = TimeToReady(empty, {}, runtime, &peakEmpty), b = TimeToReady(large, {}, runtime, &peakLarge);
     if (a < 0 || b < 0) {
       state.SkipWithError("the program did not get ready");
       break;
     }
     state.SetIterationTime(a + b);
     gRuns["pair_ratio"].push_back(b / a);
+    if (peakEmpty > 0 && peakLarge > 0) {
+      gPeaks["empty"].push_back(peakEmpty);
+      gPeaks["large"].push_back(peakLarge);
+      gPeaks["ratio"].push_back(peakLarge / peakEmpty);
+    }
   }
 }
 
 void BM_Startup_ref_bare_window(benchmark::State& state) { Run(state, "ref", gSelf, {"--bare-window"}); }
+
+// The heap a loaded history takes per row, against the row's bytes in the file: the large
+// profile's history file loaded into a table of its own.
+void HistoryRowMemory() {
+  const fs::path dir = fs::temp_directory_path() / ("quorvel_startup_bench_large_" + std::to_string(::getpid()));
+  TDataModuleSMS sms((dir / "db").string(), nullptr);
+  const std::string path = sms.HistoryPath;
+  if (!fs::exists(path)) return;
+  const double fileBytes = static_cast<double>(fs::file_size(path));
+  const std::size_t before = mallinfo2().uordblks;
+  double rows = 0, heapBytes = 0;
+  {
+    TClientDataSet history("history");
+    history.LoadFromFile(path);
+    rows = history.RecordCount();
+    heapBytes = static_cast<double>(mallinfo2().uordblks - before);
+  }
+  if (rows <= 0) return;
+  std::printf("memory per history row: %.0f bytes loaded, %.0f bytes in the file; loaded : file %.2f (goal at most 2.00)\n",
+              heapBytes / rows, fileBytes / rows, heapBytes / fileBytes);
+}
 
 BENCHMARK(BM_Startup_ref_bare_window)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_ours_empty)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -230,6 +279,11 @@ int main(int argc, char** argv) {
   if (!gRuns["pair_ratio"].empty())
     std::printf("start-up 10,000 contacts + 100,000 history rows : empty profile   %.2f (median of %zu pairs; goal at most 1.30)\n",
                 Median(gRuns["pair_ratio"]), gRuns["pair_ratio"].size());
+  if (!gPeaks["ratio"].empty())
+    std::printf("peak memory 10,000 contacts + 100,000 history rows : empty profile   %.2f (%.1f MiB vs %.1f MiB, median of %zu pairs; goal at most 2.00)\n",
+                Median(gPeaks["ratio"]), Median(gPeaks["large"]) / 1024, Median(gPeaks["empty"]) / 1024,
+                gPeaks["ratio"].size());
+  HistoryRowMemory();
   for (const char* name : {"empty", "large"})
     fs::remove_all(fs::temp_directory_path() / (std::string("quorvel_startup_bench_") + name + "_" + std::to_string(::getpid())));
   return 0;

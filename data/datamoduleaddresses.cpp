@@ -124,7 +124,7 @@ TDataModuleAddresses::TDataModuleAddresses()
     : TDataModuleAddresses(DataCollection ? DataCollection->DataDir : std::string(), DataModuleCust) {}
 
 TDataModuleAddresses::TDataModuleAddresses(const std::string& dataDir, TDataModuleCust* customers)
-    : FileName(dataDir + AddressBookFileName) {
+    : FileName(dataDir + AddressBookFileName), customers_(customers) {
   DefineTable();
   if (customers) {
     customers->AddCustomerSelectedListener([this](int id) { CustomerSelected(id); });
@@ -164,6 +164,7 @@ void TDataModuleAddresses::DefineTable() {
 }
 
 void TDataModuleAddresses::CalcFields() {
+  if (keepStoredCalc_) return;
   TClientDataSet& t = CDSAddressBook;
   TCalcFields& f = calcFields_;
   // Field objects stay while the layout does; checking them by position costs nothing per row.
@@ -232,7 +233,18 @@ void TDataModuleAddresses::CustomerRemoved(int customerId) {
 void TDataModuleAddresses::LoadAddressBook() {
   const bool fileExists = GetFileSize(FileName) > 0;
   int version = 0;
-  const bool transferred = LoadTableFile(CDSAddressBook, FileName, &version);
+  // Before a log-on there is no home country to normalize numbers with, and the log-on loads the
+  // file again: computing the values now would be thrown away. Rows of an older file's transfer
+  // are posted one by one and computed as usual.
+  keepStoredCalc_ = fileExists && customers_ && customers_->CurrentEmail.empty();
+  bool transferred = false;
+  try {
+    transferred = LoadTableFile(CDSAddressBook, FileName, &version);
+  } catch (...) {
+    keepStoredCalc_ = false;
+    throw;
+  }
+  keepStoredCalc_ = false;
   if (!fileExists) {
     if (transferred && version < ListFormatVersion) ConvertDistributionLists();
     SaveAddressBook();

@@ -53,7 +53,9 @@ public:
 
   // ---- The table -------------------------------------------------------------------------------
   // Index NAME; filtered to the logged-on customer. NAME_LOW_CASE and CELL_PHONE_NORMALIZED are
-  // computed on every post and load and kept in the file.
+  // computed on every post and load and kept in the file. The normalized number depends on the
+  // logged-on customer's home country: a load while nobody is logged on keeps the values the file
+  // holds, and the log-on's load computes them.
   TClientDataSet CDSAddressBook{"CDSAddressBook"};
   std::string FileName;
 
@@ -135,6 +137,9 @@ private:
     TField* CellPhoneNormalized = nullptr;
     int Indexes[4] = {-1, -1, -1, -1};
   } calcFields_;
+  // Set while a load keeps the calculated values the file holds.
+  bool keepStoredCalc_ = false;
+  TDataModuleCust* customers_ = nullptr;
   void CustomerSelected(int customerId);
   void CustomerRemoved(int customerId);
   void ConvertDistributionLists();

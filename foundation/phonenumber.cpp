@@ -1,6 +1,6 @@
 #include "foundation/phonenumber.h"
 
-#include <vector>
+#include <string_view>
 
 #include "foundation/stringutil.h"
 
@@ -15,16 +15,27 @@ constexpr char TwoDigitCodes[] =
     "65,66,81,82,84,86,90,91,92,93,94,95,98";
 
 // The candidate holds digits only, so a search in the table text is an exact match with an item.
-bool CodeListed(const char* table, const std::string& candidate) {
-  return std::string(table).find(candidate) != std::string::npos;
+bool CodeListed(std::string_view table, std::string_view candidate) {
+  return table.find(candidate) != std::string_view::npos;
 }
 
-std::vector<std::string> PrefixItems(const std::string& list) {
-  return SplitString(list, ',', true, '\0');
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
+// The first item of a comma-separated prefix list (blanks around an item dropped, empty items
+// skipped) that the text starts with; npos when none does. Walks the list in place: every number
+// of the address book is split at each log-on.
+std::size_t MatchingPrefixLength(std::string_view list, std::string_view text) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(',', start);
+    if (end == std::string_view::npos) end = list.size();
+    std::size_t b = start, e = end;
+    while (b < e && blank(list[b])) ++b;
+    while (e > b && blank(list[e - 1])) --e;
+    const std::string_view item = list.substr(b, e - b);
+    if (!item.empty() && text.substr(0, item.size()) == item) return item.size();
+    start = end + 1;
+  }
+  return std::string_view::npos;
 }
 
 // Digits and the leading "+" signs; false for any character that has no place in a number.
@@ -69,27 +80,20 @@ bool SplitPhoneNumber(const std::string& number, const std::string& homeCountryC
   if (!CleanNumber(number, work)) return false;
 
   // The first matching prefix wins, not the longest.
-  for (const std::string& idd : PrefixItems(homeIddPrefix)) {
-    if (StartsWith(work, idd)) {
-      work.replace(0, idd.size(), "+");
-      break;
-    }
-  }
+  if (const std::size_t idd = MatchingPrefixLength(homeIddPrefix, work); idd != std::string_view::npos)
+    work.replace(0, idd, "+");
   // Runs whether or not an international prefix was found.
-  for (const std::string& ndd : PrefixItems(homeNddPrefix)) {
-    if (StartsWith(work, ndd)) {
-      work.replace(0, ndd.size(), "+" + homeCountryCode);
-      break;
-    }
-  }
+  if (const std::size_t ndd = MatchingPrefixLength(homeNddPrefix, work); ndd != std::string_view::npos)
+    work.replace(0, ndd, "+" + homeCountryCode);
   while (work.size() >= 2 && work[0] == '+' && work[1] == '+') work.erase(0, 1);
 
   if (work.size() < 4 || work[0] != '+') return false;
 
+  const std::string_view digits = std::string_view(work).substr(1);
   std::string code;
-  if (CodeListed(OneDigitCodes, work.substr(1, 1))) {
+  if (CodeListed(OneDigitCodes, digits.substr(0, 1))) {
     code = work.substr(1, 1);
-  } else if (CodeListed(TwoDigitCodes, work.substr(1, 2))) {
+  } else if (CodeListed(TwoDigitCodes, digits.substr(0, 2))) {
     code = work.substr(1, 2);
   } else {
     if (work.size() < 5) {
@@ -105,12 +109,7 @@ bool SplitPhoneNumber(const std::string& number, const std::string& homeCountryC
   if (code != homeCountryCode) {
     nddList = prefixSource ? prefixSource->CountryNddPrefix(code) : std::string();
   }
-  for (const std::string& ndd : PrefixItems(nddList)) {
-    if (StartsWith(rest, ndd)) {
-      rest.erase(0, ndd.size());
-      break;
-    }
-  }
+  if (const std::size_t ndd = MatchingPrefixLength(nddList, rest); ndd != std::string_view::npos) rest.erase(0, ndd);
 
   countryCode = code;
   subscriber = rest;

@@ -315,6 +315,29 @@ void TCustomWSocket::CancelDnsLookup() {
 
 // ---- connecting ----------------------------------------------------------------------------
 
+// Resolves, in this order, what is not resolved yet of the protocol, the port, the local port (for
+// a connect) and the address; each raises on a name it cannot resolve.
+void TCustomWSocket::ResolveEndpoint(bool localPort) {
+  if (!proto_.resolved) {
+    protoNum_ = WSocketResolveProto(proto_.text);
+    sockType_ = protoNum_ == 17 ? 2 : 1;
+    proto_.resolved = true;
+  }
+  if (!port_.resolved) {
+    portNum_ = WSocketResolvePort(port_.text, proto_.text);
+    port_.resolved = true;
+  }
+  if (localPort && !localPortResolved_) {
+    localPortNum_ = WSocketResolvePort(localPortStr_, proto_.text);
+    localPortResolved_ = true;
+  }
+  if (!addr_.resolved) {
+    sin_.Addr = WSocketResolveHost(addr_.text);
+    addr_.resolved = true;
+  }
+  sin_.Port = static_cast<std::uint16_t>(portNum_);
+}
+
 void TCustomWSocket::Connect() {
   if (hSocket_ != INVALID_SOCKET && state_ != wsClosed) {
     RaiseException("Connect: Socket already in use");
@@ -332,24 +355,7 @@ void TCustomWSocket::Connect() {
     RaiseException("Connect: No Protocol Specified");
     return;
   }
-  if (!proto_.resolved) {
-    protoNum_ = WSocketResolveProto(proto_.text);
-    sockType_ = protoNum_ == 17 ? 2 : 1;
-    proto_.resolved = true;
-  }
-  if (!port_.resolved) {
-    portNum_ = WSocketResolvePort(port_.text, proto_.text);
-    port_.resolved = true;
-  }
-  if (!localPortResolved_) {
-    localPortNum_ = WSocketResolvePort(localPortStr_, proto_.text);
-    localPortResolved_ = true;
-  }
-  if (!addr_.resolved) {
-    sin_.Addr = WSocketResolveHost(addr_.text);
-    addr_.resolved = true;
-  }
-  sin_.Port = static_cast<std::uint16_t>(portNum_);
+  ResolveEndpoint(true);
 
   DeleteBufferedData();
   hSocket_ = winsock::socket(sockType_, protoNum_);
@@ -424,20 +430,7 @@ void TCustomWSocket::Listen() {
     SocketError(missing);
     return;
   }
-  if (!proto_.resolved) {
-    protoNum_ = WSocketResolveProto(proto_.text);
-    sockType_ = protoNum_ == 17 ? 2 : 1;
-    proto_.resolved = true;
-  }
-  if (!port_.resolved) {
-    portNum_ = WSocketResolvePort(port_.text, proto_.text);
-    port_.resolved = true;
-  }
-  if (!addr_.resolved) {
-    sin_.Addr = WSocketResolveHost(addr_.text);
-    addr_.resolved = true;
-  }
-  sin_.Port = static_cast<std::uint16_t>(portNum_);
+  ResolveEndpoint(false);
 
   DeleteBufferedData();
   hSocket_ = winsock::socket(sockType_, protoNum_);

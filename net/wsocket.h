@@ -185,6 +185,7 @@ private:
   void WMAsyncGetHostByAddr(TMessage& message);
   void ASyncReceive(int error, TWSocketOptions options);
   void PutDataInSendBuffer(const void* data, int length);
+  void ResolveEndpoint(bool localPort);
   void DeleteBufferedData();
   void SetLingerOption();
 

@@ -414,8 +414,6 @@ TCells TCells::DeepCopy() const {
   return copy;
 }
 
-std::size_t TCells::PackedSize() const { return packed_ && !inRow_ ? Block(data_, size_).Size(size_) : 0; }
-
 void TCells::reserve(std::size_t capacity) {
   Unpack();
   if (capacity <= capacity_) return;

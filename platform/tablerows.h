@@ -74,10 +74,8 @@ public:
   void Pack();
   // These values, packed, with nested rows copied too (not shared).
   TCells DeepCopy() const;
-  // Bytes the values take outside the row (for the memory figures).
-  std::size_t PackedSize() const;
 
-  // The packed form, built by the file reader: kinds, then ends, then values (see Packer).
+  // Builds a packed block value by value (the file reader packs rows with it).
   class Packer;
 
 private:

@@ -8,22 +8,6 @@
 #include "protocol/cstable.h"
 #include "transactions/kvcommands.h"
 
-namespace {
-
-constexpr const char* kColumns[][2] = {{"nick_name", "NICK_NAME"},
-                                       {"payment_type", "PAYMENT_TYPE"},
-                                       {"cc_type", "CC_TYPE"},
-                                       {"cc_name_on_card", "CC_NAME_ON_CARD"},
-                                       {"cc_number", "CC_NUMBER"},
-                                       {"cc_exp_month", "CC_EXP_MONTH"},
-                                       {"cc_exp_year", "CC_EXP_YEAR"},
-                                       {"bez_account_owner", "BEZ_ACCOUNT_OWNER"},
-                                       {"bez_account_number", "BEZ_ACCOUNT_NUMBER"},
-                                       {"bez_routing_number", "BEZ_ROUTING_NUMBER"},
-                                       {"bez_bank_name", "BEZ_BANK_NAME"}};
-
-}  // namespace
-
 TComTaskDownloadPayment::TComTaskDownloadPayment(int taskId) : TComTaskKv(taskId, 0, 0, -1) {}
 
 void TComTaskDownloadPayment::FillRequest(TCSDataString& request) {
@@ -42,16 +26,16 @@ void TComTaskDownloadPayment::HandleResponse(TCSDataString& answer) {
     table.First();
     for (int r = 0; r < table.RowCount(); ++r, table.Next()) {
       std::vector<std::string>& row = rows.emplace_back();
-      for (const auto& column : kColumns) {
-        row.push_back(table.GetCellByName(column[0]).AsString());
+      for (const auto& [wire, field] : PaymentInfoColumns()) {
+        row.push_back(table.GetCellByName(wire).AsString());
         // The expiry fields are integers: a text they cannot take fails here, not half-way.
-        if (temp.FieldByName(column[1])->DataType() == ftInteger && !row.back().empty()) StrToInt(row.back());
+        if (temp.FieldByName(field)->DataType() == ftInteger && !row.back().empty()) StrToInt(row.back());
       }
     }
     EmptyDataSet(temp);
     for (const auto& row : rows) {
       temp.Append();
-      for (std::size_t i = 0; i < row.size(); ++i) temp.FieldByName(kColumns[i][1])->SetAsString(row[i]);
+      for (std::size_t i = 0; i < row.size(); ++i) temp.FieldByName(PaymentInfoColumns()[i].second)->SetAsString(row[i]);
       temp.Post();
     }
     CheckLatestVersion(answer);

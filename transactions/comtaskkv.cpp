@@ -83,19 +83,23 @@ void TComTaskKv::AddAddressesParam(TCSDataString& request, const std::string& na
                    {"norm_quarter_name", "NORM_QUARTER_NAME"}});
 }
 
+const TComTaskKv::TColumns& TComTaskKv::PaymentInfoColumns() {
+  static const TColumns columns = {{"nick_name", "NICK_NAME"},
+                                   {"payment_type", "PAYMENT_TYPE"},
+                                   {"cc_type", "CC_TYPE"},
+                                   {"cc_name_on_card", "CC_NAME_ON_CARD"},
+                                   {"cc_number", "CC_NUMBER"},
+                                   {"cc_exp_month", "CC_EXP_MONTH"},
+                                   {"cc_exp_year", "CC_EXP_YEAR"},
+                                   {"bez_account_owner", "BEZ_ACCOUNT_OWNER"},
+                                   {"bez_account_number", "BEZ_ACCOUNT_NUMBER"},
+                                   {"bez_routing_number", "BEZ_ROUTING_NUMBER"},
+                                   {"bez_bank_name", "BEZ_BANK_NAME"}};
+  return columns;
+}
+
 void TComTaskKv::AddPaymentInfoParam(TCSDataString& request, const std::string& name, bool all) {
-  AddDataSetParam(request, name, DataModuleCust->CDSPaymentInfoTemp, all,
-                  {{"nick_name", "NICK_NAME"},
-                   {"payment_type", "PAYMENT_TYPE"},
-                   {"cc_type", "CC_TYPE"},
-                   {"cc_name_on_card", "CC_NAME_ON_CARD"},
-                   {"cc_number", "CC_NUMBER"},
-                   {"cc_exp_month", "CC_EXP_MONTH"},
-                   {"cc_exp_year", "CC_EXP_YEAR"},
-                   {"bez_account_owner", "BEZ_ACCOUNT_OWNER"},
-                   {"bez_account_number", "BEZ_ACCOUNT_NUMBER"},
-                   {"bez_routing_number", "BEZ_ROUTING_NUMBER"},
-                   {"bez_bank_name", "BEZ_BANK_NAME"}});
+  AddDataSetParam(request, name, DataModuleCust->CDSPaymentInfoTemp, all, PaymentInfoColumns());
 }
 
 void TComTaskKv::CheckLatestVersion(TCSDataString& answer) {

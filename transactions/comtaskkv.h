@@ -2,6 +2,8 @@
 // The base of every service command: the helpers that fill requests and the note of
 // "latest_version" from successful answers.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "transactions/comtask.h"
 
@@ -25,5 +27,8 @@ protected:
   static void AddAddressesParam(TCSDataString& request, const std::string& name, bool all);
   // The payment method being edited (all records, or only the current one).
   static void AddPaymentInfoParam(TCSDataString& request, const std::string& name, bool all);
+  // The payment method's columns both ways: the name on the wire and the field of the table.
+  using TColumns = std::vector<std::pair<const char*, const char*>>;
+  static const TColumns& PaymentInfoColumns();
   static void CheckLatestVersion(TCSDataString& answer);
 };

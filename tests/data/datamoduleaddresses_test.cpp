@@ -189,6 +189,68 @@ TEST_F(DataModuleAddressesTest, CustomersSelectAndRemoveTheirOwnEntries) {
   EXPECT_EQ(book.CDSAddressBook.RecordCount(), 2);
 }
 
+// The normalized numbers follow the home country of whoever is logged on: a start loads the file
+// before the log-on, and the log-on (and every later one) computes them for its profile.
+TEST_F(DataModuleAddressesTest, CalculatedFieldsFollowTheLoggedOnProfile) {
+  TDataModuleCust customers(dir.Path());
+  SetPhonePrefixSource(&customers);
+  customers.LoadCustomer();
+  auto profile = [&](int id, const char* email, const char* home) {
+    customers.CDSCustomer.Append();
+    customers.CDSCustomer.FieldByName("CUSTOMER_ID")->SetAsInteger(id);
+    customers.CDSCustomer.FieldByName("EMAIL_ADDRESS")->SetAsString(email);
+    customers.CDSCustomer.FieldByName("HOME_PHONE_CODE")->SetAsString(home);
+    customers.CDSCustomer.Post();
+  };
+  profile(7, "de@b.de", "49");
+  profile(8, "at@b.de", "43");
+  customers.SaveCustomer();
+  {
+    // Saved while the Austrian profile was logged on: the file holds its normalization.
+    TDataModuleAddresses writer(dir.Path(), nullptr);
+    writer.LoadAddressBook();
+    customers.SetCurrentCustomer("at@b.de");
+    writer.CurrentCustomerId = 7;
+    writer.CDSAddressBook.Append();
+    writer.CDSAddressBook.FieldByName("ADDRESS_BOOK_ID")->SetAsInteger(1);
+    writer.CDSAddressBook.FieldByName("TYPE")->SetAsString("C");
+    writer.CDSAddressBook.FieldByName("NAME")->SetAsString("\xC4NNE M\xFCLLER");
+    writer.CDSAddressBook.FieldByName("CELL_PHONE")->SetAsString("0171 1111111");
+    writer.CDSAddressBook.Post();
+    writer.SaveAddressBook();
+    customers.SetCurrentCustomer("");
+  }
+
+  TDataModuleAddresses book(dir.Path(), &customers);
+  DataModuleAddresses = &book;
+  TClientDataSet& t = book.CDSAddressBook;
+  const auto calc = [&] {
+    t.First();
+    return t.FieldByName("NAME_LOW_CASE")->AsString() + " " + t.FieldByName("CELL_PHONE_NORMALIZED")->AsString();
+  };
+  book.LoadAddressBook();  // as at a start, before anybody is logged on
+  customers.SetCurrentCustomer("de@b.de");
+  EXPECT_EQ(calc(), "\xE4nne m\xFCller 491711111111");
+  EXPECT_TRUE(book.LocateByCellPhone("+49 171 1111111"));
+
+  customers.SetCurrentCustomer("");
+  customers.SetCurrentCustomer("at@b.de");
+  t.SetFiltered(false);
+  EXPECT_EQ(calc(), "\xE4nne m\xFCller 431711111111");
+  EXPECT_FALSE(book.LocateByCellPhone("+49 171 1111111"));
+
+  customers.SetCurrentCustomer("de@b.de");
+  EXPECT_EQ(calc(), "\xE4nne m\xFCller 491711111111");
+  // Saved and loaded again by the next start, the values are the ones of the last log-on.
+  book.SaveAddressBook();
+  customers.SetCurrentCustomer("");
+  TClientDataSet raw;
+  raw.LoadFromFile(book.FileName);
+  EXPECT_EQ(raw.FieldByName("CELL_PHONE_NORMALIZED")->AsString(), "491711111111");
+  DataModuleAddresses = module;
+  SetPhonePrefixSource(&prefixes_);
+}
+
 // An address book of the format before lists were entries of their own: memberships are names
 // in the contacts' DISTRIBUTION_LIST.
 class OldAddressBook : public DataModuleAddressesTest {

@@ -187,19 +187,21 @@ TEST_F(HttpComRun, AnAbortedRequestReportsNothing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     p.Write(HttpAnswer(200, "OK", "late"));
   };
-  com.Request(server.Url("/a"), noProxy, false, 60000, 11000);
-  com.SetAborted();
-  RunFor(600);
-  EXPECT_EQ(0, report.done + report.errors);
-  EXPECT_EQ(httpReady, com.Client().State()) << "the request ran to its end";
-
-  // Aborted after the request ended but before the 100 ms report.
   bool ended = false;
   auto transport = com.Client().OnRequestDone;
   com.Client().OnRequestDone = [&](THttpCli* sender, THttpRequest kind, int error) {
     transport(sender, kind, error);
     ended = true;
   };
+  com.Request(server.Url("/a"), noProxy, false, 60000, 11000);
+  com.SetAborted();
+  ASSERT_TRUE(WaitUntil([&] { return ended; })) << "the request runs to its end";
+  RunFor(300);
+  EXPECT_EQ(0, report.done + report.errors);
+  EXPECT_EQ(httpReady, com.Client().State());
+
+  // Aborted after the request ended but before the 100 ms report.
+  ended = false;
   com.Request(server.Url("/b"), noProxy, false, 60000, 11000);
   ASSERT_TRUE(WaitUntil([&] { return ended; }));
   com.SetAborted();

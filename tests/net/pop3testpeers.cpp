@@ -1,6 +1,7 @@
 #include "tests/net/pop3testpeers.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
@@ -12,11 +13,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,15 +29,59 @@ namespace {
 
 const char* const kDovecotPrograms[] = {"/usr/sbin/dovecot", "/usr/bin/dovecot", "/usr/local/sbin/dovecot"};
 
-bool Accepts(int port) {
+// A socket listening on a free loopback port, for the server to take over (-1 when none).
+int ListenOnFreePort(int& port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 64) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  port = ntohs(a.sin_port);
+  return fd;
+}
+
+// The pid in decimal into the buffer, without allocating (between fork and exec).
+void WriteDecimal(char* out, long value) {
+  char digits[24];
+  int n = 0;
+  do digits[n++] = static_cast<char>('0' + value % 10);
+  while ((value /= 10) > 0);
+  while (n > 0) *out++ = digits[--n];
+  *out = '\0';
+}
+
+// Whether the server greets on the port with "+OK"; waits for the greeting as long as the server
+// runs (a minute at the most). A server that ended is reaped and its pid cleared.
+bool Greets(int port, pid_t& pid) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(port));
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  std::string greeting;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (greeting.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = 0;
+        break;
+      }
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      char buffer[256];
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      greeting.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
   close(fd);
-  return ok;
+  return greeting.rfind("+OK", 0) == 0;
 }
 
 void Own(const std::string& path, unsigned uid, unsigned gid) {
@@ -60,7 +107,14 @@ TDovecot::TDovecot(const std::vector<std::pair<std::string, std::string>>& users
   }
   dir_ = dir;
   chmod(dir_.c_str(), 0755);
-  port_ = UnusedPort("127.0.0.1");
+  // The server takes over a socket that listens already, the way a service manager hands one
+  // over: no other program can take the port between choosing it and the server's start, and
+  // a connect waits for the server instead of being refused.
+  const int listenFd = ListenOnFreePort(port_);
+  if (listenFd < 0) {
+    problem_ = "no free port";
+    return;
+  }
 
   // As root the mail processes run as nobody (Dovecot refuses root); otherwise everything runs
   // as the test's own user, without the chroots that need root.
@@ -118,28 +172,32 @@ TDovecot::TDovecot(const std::vector<std::pair<std::string, std::string>>& users
 
   std::string a0 = program, a1 = "-F", a2 = "-c", a3 = dir_ + "/dovecot.conf";
   char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
+  // The handed-over socket is descriptor 3, announced by LISTEN_FDS and LISTEN_PID.
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "LISTEN_", 7) != 0) environment.emplace_back(*e);
+  environment.emplace_back("LISTEN_FDS=1");
+  environment.emplace_back("LISTEN_PID=" + std::string(24, '\0'));
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char* const pidValue = environment.back().data() + std::strlen("LISTEN_PID=");
   pid_ = fork();
   if (pid_ == 0) {
     // The server ends with the test program, also when that one crashes.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
-    execv(argv[0], argv);
+    if (listenFd == 3 ? fcntl(3, F_SETFD, 0) != 0 : dup2(listenFd, 3) != 3) _exit(126);
+    WriteDecimal(pidValue, static_cast<long>(getpid()));
+    execve(argv[0], argv, envp.data());
     _exit(127);
   }
+  close(listenFd);
   if (pid_ < 0) {
     pid_ = 0;
     problem_ = "fork failed";
     return;
   }
-  for (int i = 0; i < 250 && !ready_; ++i) {
-    ready_ = Accepts(port_);
-    if (ready_) break;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = 0;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  ready_ = Greets(port_, pid_);
   if (!ready_) {
     std::ifstream log(dir_ + "/dovecot.log");
     std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());

@@ -44,13 +44,13 @@ TEST(Timer, EnablingARunningTimerDoesNotRestartIt) {
   timer.SetEnabled(true);
   QElapsedTimer clock;
   clock.start();
-  // Re-enabling every few milliseconds must not hold the first tick back.
+  // Re-enabling every few milliseconds must not hold the first tick back: a timer that restarted
+  // would never tick. How soon the tick comes after its interval depends on the machine's load.
   while (ticks == 0 && clock.elapsed() < 2000) {
     timer.SetEnabled(true);
     Application->ProcessMessages();
   }
   EXPECT_EQ(ticks, 1);
-  EXPECT_LT(clock.elapsed(), 1000);
 }
 
 TEST(Timer, DisablingAndEnablingOrANewIntervalStartsTheIntervalAnew) {

@@ -69,6 +69,7 @@ QLabel* NewBoldLabel(QWidget* parent, const char* caption) {
 QLabel* NewTextLabel(QWidget* parent, const char* text) {
   auto* label = new QLabel(ToQString(text), parent);
   label->setWordWrap(true);
+  label->setTextFormat(Qt::PlainText);
   return label;
 }
 

@@ -101,8 +101,12 @@ void InstallAccountPages() {
   };
   seams.PageShown = [next = seams.PageShown](int page) {
     if (page == PageMyAccount && FrameMyAccount) FrameMyAccount->UpdateConfirmCellPhoneButton();
-    // Each showing of the address book looks whether its backup is overdue.
-    if (page == PageAddressBook && FrameAddressBook) FrameAddressBook->AskForBackup();
+    // Each showing of the address book looks whether its backup is overdue; a list refreshed
+    // while the page was hidden is filled first (the window itself may still be hidden).
+    if (page == PageAddressBook && FrameAddressBook) {
+      FrameAddressBook->FillIfStale();
+      FrameAddressBook->AskForBackup();
+    }
     if (next) next(page);
   };
   seams.RefreshPages = [next = seams.RefreshPages] {

@@ -44,13 +44,6 @@ constexpr int MonthLength = 2;
 constexpr int YearLength = 4;
 constexpr std::uint32_t ErrorRed = 0x0000FF;
 
-QLabel* Text(QWidget* parent, const char* cp1252) {
-  auto* label = new QLabel(ToQString(cp1252), parent);
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
 QLabel* Panel(QWidget* parent) {
   auto* panel = new QLabel(parent);
   panel->setFrameShape(QFrame::Panel);
@@ -95,9 +88,9 @@ QWidget* TFormCC2AndPreWire::BuildAmountStep() {
   page->setObjectName("SelectAmount");
   auto* p = new QVBoxLayout(page);
   NBPaymentMethod = new QStackedWidget(page);
-  auto* card = Text(NBPaymentMethod, "Kauf von Credits per Kreditkarte");
+  auto* card = NewTextLabel(NBPaymentMethod, "Kauf von Credits per Kreditkarte");
   card->setObjectName("cc2");
-  auto* transfer = Text(NBPaymentMethod, "Kauf von Credits per \xDC" "berweisung");
+  auto* transfer = NewTextLabel(NBPaymentMethod, "Kauf von Credits per \xDC" "berweisung");
   transfer->setObjectName("pre-wire");
   for (QLabel* heading : {card, transfer}) {
     SetFontBold(heading, true);
@@ -105,7 +98,7 @@ QWidget* TFormCC2AndPreWire::BuildAmountStep() {
   }
   NBPaymentMethod->setFixedHeight(card->sizeHint().height());
   p->addWidget(NBPaymentMethod);
-  p->addWidget(Text(page, "Geben Sie den Betrag ein, f\xFCr den Sie Credits kaufen m\xF6" "chten (mindestens 5 Euro):"));
+  p->addWidget(NewTextLabel(page, "Geben Sie den Betrag ein, f\xFCr den Sie Credits kaufen m\xF6" "chten (mindestens 5 Euro):"));
 
   auto* amount = new QHBoxLayout;
   // The red frame around the amount marks an amount that cannot be bought.
@@ -120,13 +113,13 @@ QWidget* TFormCC2AndPreWire::BuildAmountStep() {
   frame->addWidget(EAmount);
   ShapeAmountError->setFixedSize(EAmount->width() + 4, EAmount->sizeHint().height() + 4);
   amount->addWidget(ShapeAmountError);
-  amount->addWidget(Text(page, "Euro"));
+  amount->addWidget(NewTextLabel(page, "Euro"));
   amount->addStretch();
   p->addLayout(amount);
 
   auto* grid = new QGridLayout;
   const auto row = [&](int r, const char* caption, QLabel*& panel) {
-    QLabel* label = Text(page, caption);
+    QLabel* label = NewTextLabel(page, caption);
     label->setWordWrap(false);
     grid->addWidget(label, r, 0);
     panel = Panel(page);
@@ -151,7 +144,7 @@ QWidget* TFormCC2AndPreWire::BuildPreWireStep() {
   auto* page = new QWidget(NBStep);
   page->setObjectName("PreWire");
   auto* p = new QVBoxLayout(page);
-  p->addWidget(Text(page, "\xDC" "berweisen Sie den Betrag bitte mit diesen Angaben:"));
+  p->addWidget(NewTextLabel(page, "\xDC" "berweisen Sie den Betrag bitte mit diesen Angaben:"));
   auto* form = new QFormLayout;
   EAccountOwner = ReadOnly(page);
   EAccountNumber = ReadOnly(page);
@@ -174,7 +167,7 @@ QWidget* TFormCC2AndPreWire::BuildPreWireStep() {
   form->addRow(ToQString("Verwendungszweck:"), EDescription1);
   form->addRow(QString(), EDescription2);
   p->addLayout(form);
-  LFinalText = Text(page,
+  LFinalText = NewTextLabel(page,
                     "Sobald Ihre \xDC" "berweisung bei uns eingegangen ist, schreiben wir Ihnen die Credits gut und "
                     "best\xE4tigen es per E-Mail.");
   p->addWidget(LFinalText);
@@ -196,7 +189,7 @@ QWidget* TFormCC2AndPreWire::BuildCardStep() {
   sum->addRow(ToQString("Betrag:"), LCC2Amount);
   sum->addRow(ToQString("Credits:"), LCC2Credits);
   p->addLayout(sum);
-  p->addWidget(Text(page, "Geben Sie bitte die Daten Ihrer Kreditkarte ein:"));
+  p->addWidget(NewTextLabel(page, "Geben Sie bitte die Daten Ihrer Kreditkarte ein:"));
   auto* form = new QFormLayout;
   CBCCType = new QComboBox(page);
   ECCNumber = new QLineEdit(page);

@@ -18,12 +18,6 @@ namespace {
 
 constexpr std::size_t kCodeLength = 29;
 
-QLabel* Text(QWidget* parent, const char* cp1252) {
-  auto* label = new QLabel(ToQString(cp1252), parent);
-  label->setWordWrap(true);
-  return label;
-}
-
 }  // namespace
 
 bool IsConfirmationCodeFormat(const std::string& code) {
@@ -36,18 +30,18 @@ bool IsConfirmationCodeFormat(const std::string& code) {
 TFormConfirmRegistration::TFormConfirmRegistration(QWidget* owner) : TForm("TFormConfirmRegistration", owner) {
   setWindowTitle(ToQString("Best\xE4tigungscode eingeben"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Text(this,
+  layout->addWidget(NewTextLabel(this,
                          "Um den Quorvel nutzen zu k\xF6nnen, m\xFCssen Sie den Registrierungscode, den Sie per "
                          "E-Mail erhalten haben, in das unten stehende Feld eintragen."));
-  layout->addWidget(Text(this, "Bitte den Code eingeben:"));
+  layout->addWidget(NewTextLabel(this, "Bitte den Code eingeben:"));
   ECode = new QLineEdit(this);
   ECode->setMaxLength(static_cast<int>(kCodeLength));
   layout->addWidget(ECode);
-  layout->addWidget(Text(this, "(XXXXX-XXXXX-XXXXX-XXXXX-XXXXX)"));
-  layout->addWidget(Text(this,
+  layout->addWidget(NewTextLabel(this, "(XXXXX-XXXXX-XXXXX-XXXXX-XXXXX)"));
+  layout->addWidget(NewTextLabel(this,
                          "Hierdurch wird sicher gestellt, dass sich niemand anders unrechtm\xE4\xDFig mit Ihrer "
                          "E-Mail-Adresse bei uns registrieren kann."));
-  layout->addWidget(Text(this, "Best\xE4tigungscode vergessen?"));
+  layout->addWidget(NewTextLabel(this, "Best\xE4tigungscode vergessen?"));
   // "Klicken Sie " "hier" " und wir mailen ihn Ihnen zu!" on one line, "hier" as the link.
   auto* link = new QHBoxLayout;
   link->setSpacing(0);

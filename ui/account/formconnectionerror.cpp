@@ -9,6 +9,7 @@
 #include "foundation/appparam.h"
 #include "foundation/msgbox.h"
 #include "platform/qtext.h"
+#include "ui/account/accountformutil.h"
 #include "ui/account/formautodetectinternetconnection.h"
 #include "ui/account/formsettings.h"
 
@@ -18,28 +19,22 @@ namespace {
 
 constexpr int MsgConnectionConfigured = 30101;
 
-QLabel* Text(QWidget* parent, const char* cp1252) {
-  auto* label = new QLabel(ToQString(cp1252), parent);
-  label->setWordWrap(true);
-  return label;
-}
-
 }  // namespace
 
 TFormConnectionError::TFormConnectionError(QWidget* owner) : TForm("TFormConnectionError", owner) {
   setWindowTitle(ToQString("Verbindungsproblem"));
   auto* layout = new QVBoxLayout(this);
-  LErrorMessage = Text(this, "Bei der Verbindung mit dem Server sind folgende Fehler aufgetreten:");
+  LErrorMessage = NewTextLabel(this, "Bei der Verbindung mit dem Server sind folgende Fehler aufgetreten:");
   layout->addWidget(LErrorMessage);
   MErrorDetail = new QPlainTextEdit(this);
   MErrorDetail->setReadOnly(true);
   MErrorDetail->setLineWrapMode(QPlainTextEdit::NoWrap);
   layout->addWidget(MErrorDetail);
-  layout->addWidget(Text(this, "Dies kann zwei m\xF6gliche Ursachen haben:"));
-  layout->addWidget(Text(this, "1)  Sie sind nicht mit dem Internet verbunden..."));
-  layout->addWidget(Text(this, "Stellen Sie eine Verbindung zum Internet her und klicken Sie dann auf \"Wiederholen\"."));
-  layout->addWidget(Text(this, "2)  Sie sind verbunden, aber verwenden einen Proxy..."));
-  layout->addWidget(Text(this, "Klicken Sie auf \"Automatisch konfigurieren\" oder, wenn das nicht hilft, auf "
+  layout->addWidget(NewTextLabel(this, "Dies kann zwei m\xF6gliche Ursachen haben:"));
+  layout->addWidget(NewTextLabel(this, "1)  Sie sind nicht mit dem Internet verbunden..."));
+  layout->addWidget(NewTextLabel(this, "Stellen Sie eine Verbindung zum Internet her und klicken Sie dann auf \"Wiederholen\"."));
+  layout->addWidget(NewTextLabel(this, "2)  Sie sind verbunden, aber verwenden einen Proxy..."));
+  layout->addWidget(NewTextLabel(this, "Klicken Sie auf \"Automatisch konfigurieren\" oder, wenn das nicht hilft, auf "
                                "\"Manuell konfigurieren\"."));
   auto* buttons = new QHBoxLayout;
   BtnRetry = new QPushButton(ToQString("Wiederholen"), this);

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "data/datamodulecust.h"
 #include "data/datamoduleemail.h"
 #include "foundation/appparam.h"
 #include "foundation/messagetable.h"
@@ -245,6 +246,8 @@ void TFormEMailInfoWindow::StartCheckTimer() {
 
 void TFormEMailInfoWindow::TimerEMailCheckerTimer() {
   if (CheckRunning || !DataModuleEMail) return;
+  // Nobody is logged on while the next profile is chosen: the last one's mailboxes wait.
+  if (DataModuleCust && DataModuleCust->CurrentCustomerId < 0) return;
   CheckRunning = true;
   TimerEMailChecker.SetEnabled(false);
   SetRowsClickable(false);
@@ -398,7 +401,8 @@ void TFormEMailInfoWindow::LabelClick() {
 // ---- Placement -----------------------------------------------------------------------------------
 
 bool TFormEMailInfoWindow::AnyActiveMailbox() {
-  if (!DataModuleEMail) return false;
+  // Between a log-off and the next log-on the table still holds the last profile's mailboxes.
+  if (!DataModuleEMail || (DataModuleCust && DataModuleCust->CurrentCustomerId < 0)) return false;
   TClientDataSet& accounts = DataModuleEMail->CDSEMailAccounts;
   const TBookmark current = accounts.GetBookmark();
   bool any = false;

@@ -18,26 +18,19 @@ constexpr int MsgNoCode = 11141;
 constexpr int MsgCallNumber = 52301;
 constexpr int CodeLength = 20;
 
-QLabel* Text(QWidget* parent, const char* cp1252) {
-  auto* label = new QLabel(ToQString(cp1252), parent);
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
 }  // namespace
 
 TFormEnterCreditCode::TFormEnterCreditCode(QWidget* owner) : TForm("TFormEnterCreditCode", owner) {
   setWindowTitle(ToQString("Credits per 0190-Servicenummer"));
   setMinimumWidth(400);
   auto* layout = new QVBoxLayout(this);
-  LPoint1 = Text(this, "");
+  LPoint1 = NewTextLabel(this, "");
   layout->addWidget(LPoint1);
-  layout->addWidget(Text(this, "Am Telefon erhalten Sie einen Credit-Code.  Geben Sie ihn hier ein:"));
+  layout->addWidget(NewTextLabel(this, "Am Telefon erhalten Sie einen Credit-Code.  Geben Sie ihn hier ein:"));
   ECode = new QLineEdit(this);
   ECode->setMaxLength(CodeLength);
   layout->addWidget(ECode);
-  layout->addWidget(Text(this, "* Es entstehen nur die Kosten des Anrufs."));
+  layout->addWidget(NewTextLabel(this, "* Es entstehen nur die Kosten des Anrufs."));
   BtnOk = NewButton(this, "Best\xE4tigen");
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnOk, BtnCancel});

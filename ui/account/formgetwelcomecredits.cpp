@@ -47,13 +47,6 @@ constexpr int CodeLength = 8;
 
 constexpr char WelcomeTag[] = "<welcome>";
 
-QLabel* Text(QWidget* parent, const char* cp1252) {
-  auto* label = new QLabel(ToQString(cp1252), parent);
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
 TClientDataSet& Customer() { return DataModuleCust->CDSCustomer; }
 
 }  // namespace
@@ -68,19 +61,19 @@ TFormGetWelcomeCredits::TFormGetWelcomeCredits(QWidget* owner) : TForm("TFormGet
   auto* page1 = new QWidget(Notebook1);
   page1->setObjectName("page1");
   auto* p1 = new QVBoxLayout(page1);
-  p1->addWidget(Text(page1, "Als neuer Kunde erhalten Sie einmalig kostenlose Willkommens-Credits."));
-  p1->addWidget(Text(page1,
+  p1->addWidget(NewTextLabel(page1, "Als neuer Kunde erhalten Sie einmalig kostenlose Willkommens-Credits."));
+  p1->addWidget(NewTextLabel(page1,
                      "Dazu schicken wir Ihnen einen Credit-Code per SMS auf Ihr Handy.  Geben Sie den Code danach "
                      "hier ein, und die Credits werden Ihrem Konto gutgeschrieben.  Ihre Handynummer ist damit "
                      "zugleich als Absender Ihrer SMS best\xE4tigt."));
-  p1->addWidget(Text(page1, "Klicken Sie auf \"Weiter >\", um zu beginnen."));
+  p1->addWidget(NewTextLabel(page1, "Klicken Sie auf \"Weiter >\", um zu beginnen."));
   p1->addStretch();
   Notebook1->addWidget(page1);
 
   auto* page2 = new QWidget(Notebook1);
   page2->setObjectName("page2");
   auto* p2 = new QVBoxLayout(page2);
-  p2->addWidget(Text(page2, "Schritt 1: Geben Sie Ihre Handynummer ein.  An diese Nummer schicken wir Ihnen den "
+  p2->addWidget(NewTextLabel(page2, "Schritt 1: Geben Sie Ihre Handynummer ein.  An diese Nummer schicken wir Ihnen den "
                             "Credit-Code per SMS."));
   auto* number = new QHBoxLayout;
   LCountryCode = new QLabel(page2);
@@ -102,11 +95,11 @@ TFormGetWelcomeCredits::TFormGetWelcomeCredits(QWidget* owner) : TForm("TFormGet
   auto* page3 = new QWidget(Notebook1);
   page3->setObjectName("page3");
   auto* p3 = new QVBoxLayout(page3);
-  p3->addWidget(Text(page3, "Schritt 2: Geben Sie den Credit-Code ein, den Sie per SMS erhalten haben:"));
+  p3->addWidget(NewTextLabel(page3, "Schritt 2: Geben Sie den Credit-Code ein, den Sie per SMS erhalten haben:"));
   ECode = new QLineEdit(page3);
   ECode->setMaxLength(CodeLength);
   p3->addWidget(ECode);
-  p3->addWidget(Text(page3, "Klicken Sie dann auf \"Weiter >\"."));
+  p3->addWidget(NewTextLabel(page3, "Klicken Sie dann auf \"Weiter >\"."));
   p3->addStretch();
   Notebook1->addWidget(page3);
 

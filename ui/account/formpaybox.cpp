@@ -32,13 +32,6 @@ constexpr int PayboxNumberLength = 11;
 constexpr int AmountLength = 5;
 constexpr std::uint32_t ErrorRed = 0x0000FF;
 
-QLabel* Text(QWidget* parent, const char* cp1252) {
-  auto* label = new QLabel(ToQString(cp1252), parent);
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
 }  // namespace
 
 TFormPaybox::TFormPaybox(QWidget* owner) : TForm("TFormPaybox", owner) {
@@ -46,7 +39,7 @@ TFormPaybox::TFormPaybox(QWidget* owner) : TForm("TFormPaybox", owner) {
   setMinimumWidth(400);
   auto* layout = new QVBoxLayout(this);
   auto* head = new QHBoxLayout;
-  head->addWidget(Text(this, "Bezahlen Sie sicher per Handy: paybox ruft Sie an, und Sie best\xE4tigen die Zahlung "
+  head->addWidget(NewTextLabel(this, "Bezahlen Sie sicher per Handy: paybox ruft Sie an, und Sie best\xE4tigen die Zahlung "
                              "mit Ihrer paybox-PIN."),
                   1);
   ImageLogo = new TClickLabel(QString(), this);
@@ -55,7 +48,7 @@ TFormPaybox::TFormPaybox(QWidget* owner) : TForm("TFormPaybox", owner) {
   layout->addLayout(head);
 
   auto* number = new QHBoxLayout;
-  QLabel* numberLabel = Text(this, "Ihre paybox-Nummer:");
+  QLabel* numberLabel = NewTextLabel(this, "Ihre paybox-Nummer:");
   numberLabel->setWordWrap(false);
   number->addWidget(numberLabel);
   CBCountryCode = new QComboBox(this);
@@ -66,7 +59,7 @@ TFormPaybox::TFormPaybox(QWidget* owner) : TForm("TFormPaybox", owner) {
   number->addWidget(EPayboxNumber, 1);
   layout->addLayout(number);
 
-  layout->addWidget(Text(this, "Betrag:"));
+  layout->addWidget(NewTextLabel(this, "Betrag:"));
   auto* grid = new QGridLayout;
   auto* amounts = new QButtonGroup(this);
   RB5Euro = new QRadioButton(ToQString("5 Euro = 100 Credits"), this);
@@ -83,7 +76,7 @@ TFormPaybox::TFormPaybox(QWidget* owner) : TForm("TFormPaybox", owner) {
   EOtherAmount = new QLineEdit(this);
   EOtherAmount->setMaxLength(AmountLength);
   EOtherAmount->setFixedWidth(60);
-  LOtherAmount = Text(this, "Euro");
+  LOtherAmount = NewTextLabel(this, "Euro");
   LOtherAmountCredits = new QLabel(this);
   LOtherAmountCredits->setTextFormat(Qt::PlainText);
   LOtherAmountCredits->setMinimumWidth(150);
@@ -95,7 +88,7 @@ TFormPaybox::TFormPaybox(QWidget* owner) : TForm("TFormPaybox", owner) {
   layout->addLayout(grid);
 
   auto* signUp = new QHBoxLayout;
-  QLabel* signUpHint = Text(this, "Sie haben noch keine paybox?");
+  QLabel* signUpHint = NewTextLabel(this, "Sie haben noch keine paybox?");
   signUpHint->setWordWrap(false);
   signUp->addWidget(signUpHint);
   LSignUp = new TClickLabel(ToQString("Hier freischalten."), this);

@@ -207,8 +207,34 @@ std::string TFrameAddressBook::SearchFilter() const {
   return own.empty() ? like : own + " and " + like;
 }
 
+void TFrameAddressBook::RefreshList() {
+  if (isVisible() || !DataModuleAddresses) {
+    FillList();
+    return;
+  }
+  // Ten thousand rows cost more than the rest of a start; nobody sees them before the page shows.
+  TClientDataSet& book = Book();
+  int count = 0;
+  if (book.Active()) {
+    const TTemporaryFilter search(book, SearchFilter());
+    count = book.RecordCount();
+  }
+  LContactCount->setText(ToQString(CountText(count)));
+  listStale_ = true;
+}
+
+void TFrameAddressBook::FillIfStale() {
+  if (listStale_) FillList();
+}
+
+void TFrameAddressBook::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  SafeDispatch([this] { FillIfStale(); });
+}
+
 void TFrameAddressBook::FillList() {
   if (!DataModuleAddresses) return;
+  listStale_ = false;
   TClientDataSet& book = Book();
   LVAddressBook->setUpdatesEnabled(false);
   LVAddressBook->clear();

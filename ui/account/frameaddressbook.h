@@ -52,7 +52,10 @@ public:
   std::function<void(int page)> OnShowPage;
 
   // ---- Interface ----
-  void RefreshList() { FillList(); }
+  // The list follows the table at once while the page is visible; a hidden page counts the
+  // entries and fills its rows when it is next shown (FillIfStale).
+  void RefreshList();
+  void FillIfStale();
   void FillList();
   void SelectByPrefix(const std::string& text);
   // The backup reminder, each time the page is shown.
@@ -84,6 +87,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   // Save, refill and the reminder page's birthdays: what follows every change.
@@ -96,6 +100,8 @@ private:
   QTreeWidgetItem* SingleSelection();
 
   char searchMode_ = 'C';
+  // The rows no longer show the table: a refresh came while the page was hidden.
+  bool listStale_ = false;
 };
 
 extern TFrameAddressBook* FrameAddressBook;

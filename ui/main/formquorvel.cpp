@@ -634,6 +634,8 @@ void TFormQuorvel::LogOffUser(bool ask, bool keepRunning) {
     }
     CloseForm();
     DataModuleCust->SetCurrentCustomer("");
+    // The notifier shows nobody's mailboxes while the next profile is chosen.
+    PlaceMailNotifier();
     LogOnUser(true);
     SetTrayIconVisible(true);
   }

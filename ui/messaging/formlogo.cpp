@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kNotesTop = 456;
+
 constexpr int kNoLogos = 11601;
 constexpr int kColumns = 4;
 
@@ -40,12 +42,7 @@ TFormLogo::TFormLogo(QWidget* owner) : TForm("TFormLogo", owner) {
   LNote1 = new QLabel(this);
   LNote2 = new QLabel(this);
   LNote3 = new QLabel(this);
-  int top = 456;
-  for (QLabel* note : {LNote1, LNote2, LNote3}) {
-    SetNoteFont(note);
-    note->setGeometry(10, top, 540, 15);
-    top += 15;
-  }
+  for (QLabel* note : {LNote1, LNote2, LNote3}) SetNoteFont(note);
   BtnRefresh = new QPushButton(ToQString("Aktualisieren"), this);
   BtnRefresh->setGeometry(10, 515, 120, 25);
   BtnClose = new QPushButton(ToQString("Zur\xFC" "ck zu den Kategorien"), this);
@@ -67,6 +64,7 @@ void TFormLogo::SetNotes(const QLabel* note1, const QLabel* note2, const QLabel*
   LNote1->setText(note1->text());
   LNote2->setText(note2->text());
   LNote3->setText(note3->text());
+  StackNotes({LNote1, LNote2, LNote3}, 10, kNotesTop, 540);
 }
 
 void TFormLogo::FormShow() {

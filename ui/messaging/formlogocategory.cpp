@@ -51,11 +51,7 @@ void TFormLogoCategory::ArrangeByType() {
   PTop10->resize(kWidth, std::clamp(galleryHeight, panelHeight, labelTop - PTop10->y() - 2));
   LCategories->setGeometry(10, labelTop, 200, 20);
   SBCategories->setGeometry(10, boxTop, kWidth, boxHeight);
-  int top = boxTop + boxHeight + 4;
-  for (QLabel* note : {LNote1, LNote2, LNote3}) {
-    note->setGeometry(10, top, kWidth, 15);
-    top += 15;
-  }
+  StackNotes({LNote1, LNote2, LNote3}, 10, boxTop + boxHeight + 4, kWidth);
 }
 
 void TFormLogoCategory::FormShow() {

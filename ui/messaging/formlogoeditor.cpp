@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -250,6 +251,20 @@ void TFormLogoEditor::SetLogoType(int type) {
   BtnZoomOut->setEnabled(true);
   PlaceGrid();
   Redraw();
+  KeepOnScreen();
+}
+
+void TFormLogoEditor::KeepOnScreen() {
+  // A larger type (or a larger picture opened) grows the shown window downwards and to the right;
+  // it moves back so that it stays wholly on its screen.
+  if (!isVisible() || !screen()) return;
+  layout()->activate();
+  const QRect area = screen()->availableGeometry();
+  const QRect frame = frameGeometry();
+  QPoint to = frame.topLeft();
+  to.rx() = std::max(area.left(), std::min(to.x(), area.right() + 1 - frame.width()));
+  to.ry() = std::max(area.top(), std::min(to.y(), area.bottom() + 1 - frame.height()));
+  if (to != frame.topLeft()) move(to);
 }
 
 void TFormLogoEditor::ZoomBy(int step) {

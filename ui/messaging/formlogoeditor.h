@@ -83,6 +83,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void KeepOnScreen();
   void FormShow();
   void CloseQuery(bool& canClose);
   // Yes saves first; false when the user cancelled or the save did not happen.

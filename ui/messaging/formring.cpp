@@ -156,6 +156,8 @@ void TFormRing::FillList() {
   else if (RBOrderByAuthor->isChecked()) items.SetIndexFieldNames("NAME2;NAME");
   else items.SetIndexFieldNames("NAME;NAME2");
   FillRingtoneList(items, *LVRing, TopMode, INT_MAX);
+  // Without sound output there is nothing to listen to.
+  LVRing->setColumnHidden(1, !MPlayer->HasSoundOutput());
 }
 
 void TFormRing::LVRingClick(QTreeWidgetItem* item, int column) {

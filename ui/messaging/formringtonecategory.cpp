@@ -104,8 +104,12 @@ void TFormRingToneCategory::ShowTopList() {
     LHeadline->setText(top.IsEmpty() ? QString() : ToQString(TopListHeadline("RINGT", top.FieldByName("DATE")->AsDateTime())));
     count = FillRingtoneList(top, *LVRing, false, kTopCount);
   }
+  // Without sound output there is nothing to listen to.
+  LVRing->setColumnHidden(1, !FormRing->MPlayer->HasSoundOutput());
   // The position labels stand beside the rows.
   const int rowHeight = std::max(LVRing->sizeHintForRow(0), 18);
+  // The rows take that height too, or the labels drift away from them row by row.
+  for (int i = 0; i < LVRing->topLevelItemCount(); ++i) LVRing->topLevelItem(i)->setSizeHint(0, QSize(0, rowHeight));
   const int listTop = 30;
   LVRing->setGeometry(30, listTop, 520, kTopCount * rowHeight + 2 * LVRing->frameWidth());
   for (int i = 0; i < kTopCount; ++i) {

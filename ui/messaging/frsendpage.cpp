@@ -52,6 +52,16 @@ void SetNoteFont(QLabel* note) {
   note->setFont(font);
 }
 
+int StackNotes(std::initializer_list<QLabel*> notes, int left, int top, int width) {
+  for (QLabel* note : notes) {
+    note->setWordWrap(true);
+    const int height = note->text().isEmpty() ? 0 : std::max(15, note->heightForWidth(width));
+    note->setGeometry(left, top, width, height);
+    top += height;
+  }
+  return top;
+}
+
 TCellPhonePlace ApplyCellPhone(const TResellerCI& ci, TImage& phone) {
   TResellerCI::ApplyImage(ci.CELL_PHONE_SEND_LOGO, &phone);
   return {ci.CELL_PHONE_SEND_LOGO_LOGO_X, ci.CELL_PHONE_SEND_LOGO_LOGO_Y, ci.CELL_PHONE_SEND_LOGO_X,

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <initializer_list>
 // What the five send pages share: the receiver field, the choice between sending now and at a
 // picked date and time, and the "store instead of send" box, which is one choice for all five
 // pages. Each page adds its own controls.
@@ -94,6 +96,9 @@ TShape* MakeLeftBox(QWidget* parent, const std::string& caption, QLabel*& label)
 TClickLabel* MakeHelpImage(QWidget* parent, int tag);
 // The small print of the notes under a page or a catalogue dialog.
 void SetNoteFont(QLabel* note);
+// Stacks note labels from `top` in a column of the given width: a note too long for one line goes
+// on over the next, an empty one takes no room. Returns the top of what may follow.
+int StackNotes(std::initializer_list<QLabel*> notes, int left, int top, int width);
 // The branding's telephone of the logo pages and where the picture sits in it.
 struct TCellPhonePlace {
   int LogoX = 0, LogoY = 0;  // the operator logo's top left inside the telephone

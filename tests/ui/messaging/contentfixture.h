@@ -36,6 +36,8 @@ public:
     IsOpen = false;
   }
   bool Playing() const override { return IsPlaying; }
+  bool HasSoundOutput() const override { return Sound; }
+  bool Sound = true;
 };
 
 class ContentFixture : public SendFixture {

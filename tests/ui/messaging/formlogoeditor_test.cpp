@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <cstdio>
 #include <string>
@@ -162,6 +163,18 @@ TEST_F(LogoEditorTest, DeleteWithoutSelectionAsksAndTypesResizeTheForm) {
   EXPECT_TRUE(editor.LogoTypeItems[LogoTypePictureMessage]->isChecked());
   editor.LogoTypeItems[LogoTypeOperator]->trigger();
   EXPECT_EQ(editor.ILogoSmall->geometry(), QRect(67 - 36, 27, 72, 14));
+}
+
+// The shown editor, low on the screen, grows with a larger type and moves up to stay on it.
+TEST_F(LogoEditorTest, ALargerTypeKeepsTheShownEditorOnTheScreen) {
+  editor.show();
+  const QRect area = editor.screen()->availableGeometry();
+  editor.move(area.right() + 1 - editor.frameGeometry().width(), area.bottom() + 1 - editor.frameGeometry().height());
+  editor.LogoTypeItems[LogoTypePictureMessage]->trigger();
+  QApplication::processEvents();  // the window takes its new size
+  EXPECT_EQ(editor.Client->size(), QSize(7 * 72 + 9, 7 * 28 + 135));
+  EXPECT_TRUE(area.contains(editor.frameGeometry()));
+  editor.hide();
 }
 
 TEST_F(LogoEditorTest, FilesOpenAndSave) {

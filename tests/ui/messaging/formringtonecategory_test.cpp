@@ -67,6 +67,12 @@ TEST_F(RingtoneCatalogueTest, TopListListensInPlaceAndChoosesByColumn) {
     EXPECT_EQ(FromQString(form.LHeadline->text()), "- Die Top 5 Klingelt\xF6ne vom 10.05.2024");
     EXPECT_EQ(Column(*form.LVRing, 0), (std::vector<std::string>{"Zoe: Apfel", "Abba: Zebra", "Dritter"}));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(!form.LPos[i]->isHidden(), i < 3) << i;
+    // Each position stands level with its row.
+    for (int i = 0; i < 3; ++i) {
+      QRect row = form.LVRing->visualItemRect(form.LVRing->topLevelItem(i));
+      row.moveTopLeft(form.LVRing->viewport()->mapTo(form.PageDefault, row.topLeft()));
+      EXPECT_EQ(form.LPos[i]->geometry().center().y(), row.center().y()) << i;
+    }
 
     form.LVRingClick(nullptr, kChoose);  // beside the rows: nothing
     form.LVRingClick(form.LVRing->topLevelItem(1), kListen);
@@ -83,6 +89,26 @@ TEST_F(RingtoneCatalogueTest, TopListListensInPlaceAndChoosesByColumn) {
   // Ring tones come one by one, when they are first listened to or chosen.
   EXPECT_EQ(Count("LOAD_CONTENT_DATA"), 2);
   EXPECT_FALSE(player->IsOpen);  // closing the dialog stops and closes the player
+}
+
+// Without sound output the lists offer no "anhören"; choosing works as before.
+TEST_F(RingtoneCatalogueTest, WithoutSoundNothingOffersListening) {
+  player->Sound = false;
+  const int result = OpenCategory("Charts", [&](TFormRing& items) {
+    EXPECT_TRUE(items.LVRing->isColumnHidden(1));
+    items.LVRingClick(items.LVRing->topLevelItem(0), kChoose);
+    return mrNone;
+  });
+  EXPECT_EQ(result, mrOk);
+  Open([](TFormRingToneCategory& form) {
+    EXPECT_TRUE(form.LVRing->isColumnHidden(1));
+    return mrCancel;
+  });
+  player->Sound = true;
+  Open([](TFormRingToneCategory& form) {
+    EXPECT_FALSE(form.LVRing->isColumnHidden(1));
+    return mrCancel;
+  });
 }
 
 TEST_F(RingtoneCatalogueTest, TopHundredIsOrderedByPositionOthersByTitleOrArtist) {

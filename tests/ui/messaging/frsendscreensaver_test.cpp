@@ -5,11 +5,14 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include "platform/flashcontrol.h"
 #include "tests/support/testdialogs.h"
 #include "tests/ui/messaging/contentfixture.h"
 #include "ui/main/skinwidgets.h"
+#include "ui/messaging/formlogo.h"
 #include "ui/messaging/formlogocategory.h"
 
 namespace {
@@ -32,6 +35,42 @@ protected:
   }
   TFrameSendScreenSaver page;
 };
+
+// The page's notes, shown whole in a dialog: each as high as its text needs at its width (the
+// long first line goes on over a second), one under the other, all above the buttons.
+void ExpectNotesWhole(std::initializer_list<const QLabel*> notes, const std::vector<std::string>& texts, int buttonsTop) {
+  int bottom = 0;
+  std::vector<std::string> shown;
+  for (const QLabel* note : notes) {
+    if (note->text().isEmpty()) continue;
+    shown.push_back(FromQString(note->text()));
+    EXPECT_GE(note->height(), note->wordWrap() ? note->heightForWidth(note->width()) : note->sizeHint().height());
+    EXPECT_GE(note->width(), note->wordWrap() ? 0 : note->sizeHint().width());
+    EXPECT_GE(note->y(), bottom);
+    bottom = note->geometry().bottom() + 1;
+  }
+  EXPECT_EQ(shown, texts);
+  EXPECT_LE(bottom, buttonsTop);
+}
+
+TEST_F(ScreenSaverPageTest, TheCatalogueShowsThePagesNotesWhole) {
+  std::vector<std::string> texts;
+  for (const QLabel* note : {page.LNote1, page.LNote2, page.LNote3})
+    if (!note->text().isEmpty()) texts.push_back(FromQString(note->text()));
+  ASSERT_EQ(texts.size(), 2u);
+  TModalHooks::Expect("TFormLogoCategory", [&](TForm& form) {
+    auto& catalogue = static_cast<TFormLogoCategory&>(form);
+    ExpectNotesWhole({catalogue.LNote1, catalogue.LNote2, catalogue.LNote3}, texts, catalogue.BtnRefresh->y());
+    TModalHooks::Expect("TFormLogo", [&](TForm& items) {
+      auto& category = static_cast<TFormLogo&>(items);
+      ExpectNotesWhole({category.LNote1, category.LNote2, category.LNote3}, texts, category.BtnRefresh->y());
+      return mrCancel;
+    });
+    catalogue.LVCategoryClick(catalogue.LVCategory1->topLevelItem(0));
+    return mrCancel;
+  });
+  page.BtnSelectLogoClick();
+}
 
 TEST_F(ScreenSaverPageTest, WithoutFlashTheNoticeStandsInThePreviewAndTheChoiceIsSent) {
   EXPECT_EQ(page.FlashPlayer, nullptr);

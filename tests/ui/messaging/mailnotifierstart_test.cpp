@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "data/datamoduleemail.h"
+#include "foundation/appparam.h"
 #include "platform/qtext.h"
 #include "tests/net/loopbackserver.h"
 #include "tests/net/pop3testpeers.h"
@@ -86,6 +87,44 @@ TEST_F(MailNotifierStartTest, NewMailBlinksInTheTrayAndAClickOpensTheMailFolder)
   ASSERT_NE(FrameOrganizer, nullptr);
   EXPECT_EQ(FolderKindEMail, FrameOrganizer->CurrentKind);
   EXPECT_EQ(2, FrameOrganizer->LVList->topLevelItemCount());
+}
+
+TEST_F(MailNotifierStartTest, AfterALogOffTheNotifierShowsTheNextProfilesMailboxesOnly) {
+  peer.Store().WithLock([](TPeerStore& s) {
+    s.AddAccount(TPeerAccount{4712, "anna@example.de", "geheim", "ANN12-ANN34-ANN56-ANN78-ANN90", true});
+  });
+  WriteProfiles({{"max@example.de", true, 4711}, {"anna@example.de", true, 4712}}, "max@example.de");
+  WriteMailbox(1);
+  TFormQuorvel& form = Start();
+  ASSERT_NE(FormEMailInfoWindow, nullptr);
+  TFormEMailInfoWindow& notifier = *FormEMailInfoWindow;
+  ASSERT_TRUE(notifier.isVisible());
+
+  // Max logs off: while the next profile is chosen no mailbox is shown, and Anna has none. The
+  // checker stays switched on for the computer.
+  bool shownWhileChoosing = true;
+  StartupDialogs().UserSelection = [&](std::string& email) {
+    shownWhileChoosing = notifier.isVisible();
+    email = "anna@example.de";
+    return mrOk;
+  };
+  TestDialogs().Expect(IDYES, "max@example.de");
+  form.MenuItemLogOffUser->trigger();
+  ASSERT_EQ("anna@example.de", DataModuleCust->CurrentEmail);
+  EXPECT_FALSE(shownWhileChoosing);
+  EXPECT_FALSE(notifier.isVisible());
+  EXPECT_TRUE(AppParam->bShowMailChecker);
+
+  // Max again: his mailbox is back in the notifier.
+  StartupDialogs().UserSelection = [](std::string& email) {
+    email = "max@example.de";
+    return mrOk;
+  };
+  TestDialogs().Expect(IDYES, "anna@example.de");
+  form.MenuItemLogOffUser->trigger();
+  ASSERT_EQ("max@example.de", DataModuleCust->CurrentEmail);
+  EXPECT_TRUE(notifier.isVisible());
+  EXPECT_EQ(1u, notifier.Rows().size());
 }
 
 TEST_F(MailNotifierStartTest, TheTrayItemAndThePagesBoxSwitchTheCheckerTogether) {
