@@ -27,3 +27,9 @@ fi
 if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
   $sudo_cmd localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null || true
 fi
+
+# The loopback tests name this machine "localhost" (a proxy on loopback looks the name up); a bare
+# root made by debootstrap has no /etc/hosts, so the name would not resolve.
+if ! getent hosts localhost >/dev/null 2>&1; then
+  echo "127.0.0.1 localhost" | $sudo_cmd tee -a /etc/hosts >/dev/null
+fi

@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/qtext.h"
 #include "platform/qtmessagebox.h"
+#include "platform/qttranslations.h"
 #include "ui/account/accountpages.h"
 #include "ui/main/formquorvel.h"
 #include "ui/messaging/messagingpages.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
   QApplication qtApp(argc, argv);
   // The program lives in the tray: hiding its last window must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
+  InstallQtTranslations(qtApp);
   TApplication application;
   TQtMessageBoxBackend boxes;
   SetMessageBoxBackend(&boxes);

@@ -15,6 +15,7 @@
 #include "platform/qtext.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/kvnokialogo.h"
+#include "ui/main/picturereader.h"
 #include "ui/main/resellerci.h"
 #include "ui/main/skinwidgets.h"
 #include "ui/messaging/contentviews.h"
@@ -111,7 +112,8 @@ void TFrameSendPicturePage::ShowPicture() {
   QPixmap picture;
   if (Picture.OwnLogo) {
     const auto& bytes = Picture.LogoData.Bytes();
-    if (!bytes.empty()) picture.loadFromData(bytes.data(), static_cast<uint>(bytes.size()));
+    const QImage image = PictureFromBytes(std::string(bytes.begin(), bytes.end()));
+    if (!image.isNull()) picture = QPixmap::fromImage(image);
   } else if (Picture.OptionId != -1 && DataModuleContent) {
     LoadLogoPicture(*DataModuleContent, Picture.OptionId, picture);
   }
