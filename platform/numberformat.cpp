@@ -47,8 +47,10 @@ bool TryStrToInt(const std::string& text, int& value) {
   if (base == 16) {
     // Hexadecimal spells the 32 bits: $FFFFFFFF is -1.
     if (magnitude > 0xFFFFFFFFull) return false;
-    std::int32_t bits = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
-    value = negative ? -bits : bits;
+    // Negated in 32 unsigned bits, so that -$80000000 gives the lowest integer and not an
+    // overflow.
+    const std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
+    value = static_cast<std::int32_t>(negative ? 0u - bits : bits);
     return true;
   }
   const std::int64_t signedValue = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);

@@ -47,6 +47,7 @@ TEST(NumberFormat, IntegersInDecimalAndHex) {
       {"42", true, 42},          {" -17", true, -17},       {"$1F", true, 31},   {"0x10", true, 16},
       {"$FFFFFFFF", true, -1},   {"2147483647", true, 2147483647}, {"2147483648", false, 0},
       {"-2147483648", true, -2147483647 - 1}, {"12a", false, 0}, {"", false, 0}, {"4 ", false, 0},
+      {"-$80000000", true, -2147483647 - 1}, {"-0x1", true, -1},
   };
   for (const Case& c : cases) {
     int v = 0;
