@@ -1,12 +1,12 @@
 #include "platform/tablereadahead.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <future>
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <sys/mman.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -31,21 +31,25 @@ std::optional<TReadAheadTable> ReadTable(const std::string& path) {
     ::close(fd);
     return std::nullopt;
   }
+  // Read, not mapped: a file cut short while it is read (by anyone) ends the read early instead
+  // of faulting on the pages it lost.
   const std::size_t size = static_cast<std::size_t>(table.Stamp.Size);
-  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
   ::close(fd);
-  if (map == MAP_FAILED) return std::nullopt;
-  bool read = true;
+  if (got != size) return std::nullopt;
   try {
     table.Rows = std::make_unique<TRowStore>();
-    DecodeTableFileWithChanges(std::string_view(static_cast<const char*>(map), size), table.Defs, *table.Rows,
-                               table.Extent);
+    DecodeTableFileWithChanges(std::string_view(bytes.get(), size), table.Defs, *table.Rows, table.Extent);
   } catch (...) {
-    // The load reads the file itself and reports what is wrong with it.
-    read = false;
+    return std::nullopt;  // the load reads the file itself and reports what is wrong with it
   }
-  ::munmap(map, size);
-  if (!read) return std::nullopt;
   return table;
 }
 
