@@ -7,14 +7,17 @@
 #include <openssl/blowfish.h>
 #include <openssl/bn.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "protocol/blowfishvariant.h"
 #include "protocol/lint.h"
 #include "protocol/servicepublickey.h"
+#include "timesreporter.h"
 
 namespace {
 
@@ -127,16 +130,43 @@ BENCHMARK(BM_CipherEncryptOpenssl)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CipherDecryptOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CipherDecryptOpenssl)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration so that main can print the ratios.
-class TTimeReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+// The goal's ratio: ours and OpenSSL's timed in turn, a block of calls each, one ratio per pair,
+// so that the machine's drift touches both sides alike; the median of the pairs.
+double PairedMexpkmRatio() {
+  const LINT base(("0x" + BaseHex()).c_str()), exponent(ServicePublicExponent), modulus(ServicePublicModulus);
+  BIGNUM *obase = nullptr, *oexponent = nullptr, *omodulus = nullptr;
+  BN_hex2bn(&obase, BaseHex().c_str());
+  BN_hex2bn(&oexponent, ExponentHex());
+  BN_hex2bn(&omodulus, ModulusHex());
+  BIGNUM* result = BN_new();
+  BN_CTX* context = BN_CTX_new();
+  constexpr int Calls = 2000, Pairs = 21;
+  auto seconds = [](auto&& work) {
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < Calls; ++i) work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  };
+  std::vector<double> ratios;
+  for (int pair = 0; pair < Pairs; ++pair) {
+    const double ours = seconds([&] {
+      LINT value = base;
+      value.mexpkm(exponent, modulus);
+      benchmark::DoNotOptimize(value);
+    });
+    const double theirs = seconds([&] {
+      BN_mod_exp(result, obase, oexponent, omodulus, context);
+      benchmark::DoNotOptimize(result);
+    });
+    ratios.push_back(ours / theirs);
   }
-  std::map<std::string, double> Times;
-};
+  BN_CTX_free(context);
+  BN_free(result);
+  BN_free(omodulus);
+  BN_free(oexponent);
+  BN_free(obase);
+  std::sort(ratios.begin(), ratios.end());
+  return ratios[ratios.size() / 2];
+}
 
 // The three implementations must agree before their times mean anything.
 bool ResultsAgree() {
@@ -167,7 +197,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mexpkm and mpz_powm disagree\n");
     return 1;
   }
-  TTimeReporter reporter;
+  TTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
@@ -181,8 +211,7 @@ int main(int argc, char** argv) {
   std::printf("\nratios ours:reference (time; above 1: we are slower)\n");
   std::printf("mexpkm 320-bit base, 1024-bit modulus, exponent 0xe4d:  GMP mpz_powm %s  OpenSSL BN_mod_exp %s\n",
               ratio("BM_MexpkmOurs", "BM_MexpkmGmp").c_str(), ratio("BM_MexpkmOurs", "BM_MexpkmOpenssl").c_str());
-  std::printf("  mexpkm : OpenSSL BN_mod_exp   %s (goal at most 1.00)\n",
-              ratio("BM_MexpkmOurs", "BM_MexpkmOpenssl").c_str());
+  std::printf("  mexpkm : OpenSSL BN_mod_exp   %.2f (median of 21 pairs; goal at most 1.00)\n", PairedMexpkmRatio());
   std::printf("cipher 64 KiB, against OpenSSL Blowfish ECB:  encrypt %s  decrypt %s\n",
               ratio("BM_CipherEncryptOurs", "BM_CipherEncryptOpenssl").c_str(),
               ratio("BM_CipherDecryptOurs", "BM_CipherDecryptOpenssl").c_str());

@@ -196,6 +196,69 @@ void SquareLimbs(Limb* r, const Limb* a, const Limb* m, Limb mInverseNegated, st
   ReduceOnce(r, t + n, extra, m, n);
 }
 
+// For the common sizes the products are summed column by column (product scanning) into a
+// three-limb accumulator that stays in registers, the reduction's multiples of m joining the
+// same columns, with every loop unrolled: no row of partial sums goes through memory.
+struct Accumulator {
+  Limb Low = 0, Middle = 0, High = 0;
+
+  void Add(Limb a, Limb b) {
+    const Wide product = static_cast<Wide>(a) * b;
+    Wide sum = (static_cast<Wide>(Middle) << LimbBits) | Low;
+    High += __builtin_add_overflow(sum, product, &sum);
+    Low = static_cast<Limb>(sum);
+    Middle = static_cast<Limb>(sum >> LimbBits);
+  }
+  // The lowest limb leaves the accumulator.
+  Limb Shift() {
+    const Limb out = Low;
+    Low = Middle;
+    Middle = High;
+    High = 0;
+    return out;
+  }
+};
+
+// r := a * b / R mod m (a, b below m; r may be a or b). Column i of the product a * b gets the
+// multiple u[i] * m that clears its lowest limb; the upper n columns are the result.
+template <std::size_t N>
+void MultiplyColumns(Limb* r, const Limb* a, const Limb* b, const Limb* m, Limb mInverseNegated, std::size_t) {
+  constexpr std::size_t n = N;
+  Limb u[MaxLimbs];
+  Limb out[MaxLimbs];
+  Accumulator t;
+#pragma GCC unroll 64
+  for (std::size_t i = 0; i < n; ++i) {
+#pragma GCC unroll 64
+    for (std::size_t j = 0; j < i; ++j) {
+      t.Add(a[j], b[i - j]);
+      t.Add(u[j], m[i - j]);
+    }
+    t.Add(a[i], b[0]);
+    u[i] = t.Low * mInverseNegated;
+    t.Add(u[i], m[0]);
+    t.Shift();  // 0
+  }
+#pragma GCC unroll 64
+  for (std::size_t i = n; i < 2 * n - 1; ++i) {
+#pragma GCC unroll 64
+    for (std::size_t j = i - n + 1; j < n; ++j) {
+      t.Add(a[j], b[i - j]);
+      t.Add(u[j], m[i - j]);
+    }
+    out[i - n] = t.Shift();
+  }
+  out[n - 1] = t.Shift();
+  ReduceOnce(r, out, t.Low, m, n);
+}
+
+// r := a * a / R mod m: the unrolled product of a with itself, which runs faster than a square
+// that computes each cross product once but has columns of every length to walk.
+template <std::size_t N>
+void SquareColumns(Limb* r, const Limb* a, const Limb* m, Limb mInverseNegated, std::size_t n) {
+  MultiplyColumns<N>(r, a, a, m, mInverseNegated, n);
+}
+
 class Montgomery {
 public:
   explicit Montgomery(const Limbs& modulus) : N(modulus.size()) {
@@ -209,8 +272,8 @@ public:
     const Limbs rest = Remainder(square, square.size(), modulus, N);
     std::copy(rest.begin(), rest.end(), RSquared.begin());
     switch (N) {
-      case 8: Use<8>(); break;
-      case 16: Use<16>(); break;
+      case 8: UseColumns<8>(); break;
+      case 16: UseColumns<16>(); break;
       case 32: Use<32>(); break;
       default: Use<0>(); break;
     }
@@ -234,6 +297,11 @@ private:
   void Use() {
     Product = &MultiplyLimbs<FixedN>;
     Squared = &SquareLimbs<FixedN>;
+  }
+  template <std::size_t N>
+  void UseColumns() {
+    Product = &MultiplyColumns<N>;
+    Squared = &SquareColumns<N>;
   }
 
   std::size_t N;

@@ -181,8 +181,10 @@ TEST_F(LintTest, MexpkmAgreesWithGmpOnEdgePatterns) {
     for (int i = 0; i < count; ++i) text += patterns[random() % std::size(patterns)];
     return text;
   };
+  // Moduli of 3 to 6 limbs, and of the 8 and 16 that have unrolled products of their own.
+  const int extraLimbs[] = {2, 3, 4, 5, 7, 15};
   for (int round = 0; round < 3000; ++round) {
-    std::string m = "1" + limbs(2 + static_cast<int>(random() % 4));
+    std::string m = "1" + limbs(extraLimbs[random() % std::size(extraLimbs)]);
     m.back() = "13579bdf"[random() % 8];
     const std::string b = limbs(1 + static_cast<int>(random() % 8)), e = round % 2 ? "1" : "e4d";
     ASSERT_EQ(OurPowerModulo(b, e, m), GmpPowerModulo(b, e, m)) << "base " << b << " exponent " << e << " modulus " << m;
