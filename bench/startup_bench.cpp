@@ -189,6 +189,8 @@ void Run(benchmark::State& state, const std::string& key, const std::string& pro
   const std::string runtime = (fs::temp_directory_path() / ("quorvel_startup_run_" + std::to_string(::getpid()))).string();
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  // The first start of a new program directory writes the tables it lacks: not timed.
+  TimeToReady(program, arguments, runtime);
   for (auto _ : state) {
     const double seconds = TimeToReady(program, arguments, runtime);
     if (seconds < 0) {
@@ -218,6 +220,8 @@ void BM_Startup_pairs_large_vs_empty(benchmark::State& state) {
   const std::string runtime = (fs::temp_directory_path() / ("quorvel_startup_run_" + std::to_string(::getpid()))).string();
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  TimeToReady(empty, {}, runtime);
+  TimeToReady(large, {}, runtime);
   for (auto _ : state) {
     double peakEmpty = 0, peakLarge = 0;
     const double a = TimeToReady(empty, {}, runtime, &peakEmpty), b = TimeToReady(large, {}, runtime, &peakLarge);
@@ -280,9 +284,14 @@ int BareWindow(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow(argc, argv);
-  // The large program directory alone, kept, for profiling its start: --make-profile DIR.
+  // The large program directory alone, kept, for profiling its start: --make-profile DIR
+  // (--make-empty-profile DIR: the empty one).
   if (argc > 2 && std::strcmp(argv[1], "--make-profile") == 0) {
     std::printf("%s\n", MakeProgramDirAt(argv[2], ContactCount, HistoryRows).c_str());
+    return 0;
+  }
+  if (argc > 2 && std::strcmp(argv[1], "--make-empty-profile") == 0) {
+    std::printf("%s\n", MakeProgramDirAt(argv[2], 0, 0).c_str());
     return 0;
   }
   gSelf = fs::read_symlink("/proc/self/exe").string();

@@ -157,6 +157,10 @@ void CopyRecordsByFieldName(TClientDataSet& source, TClientDataSet& target, cons
   }
 }
 
+std::vector<std::string> LargeTablePaths(const std::string& dataDir) {
+  return {dataDir + SmsHistoryFileName, dataDir + AddressBookFileName};
+}
+
 bool LoadTableFile(TClientDataSet& table, const std::string& path, int* version) {
   if (GetFileSize(path) > 0) {
     table.LoadFromFile(path);

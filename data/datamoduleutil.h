@@ -35,6 +35,10 @@ inline constexpr char LogosFileName[] = "/sms_logos.1.06.cds";
 inline constexpr char OwnLogosFileName[] = "/own_logos.0.96.cds";
 inline constexpr char ContentTopFileName[] = "/content_top10x.1.06.cds";
 
+// The files that grow with the use of the program (the history and the address book), below the
+// data directory: those worth reading ahead while the program starts.
+std::vector<std::string> LargeTablePaths(const std::string& dataDir);
+
 // "Übertrage Daten aus vorheriger Version...": the caption of every transfer.
 constexpr int MsgTransferFromPreviousVersion = 51551;
 

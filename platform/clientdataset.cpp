@@ -13,6 +13,7 @@
 #include "platform/filterexpression.h"
 #include "platform/stream.h"
 #include "platform/tablefile.h"
+#include "platform/tablereadahead.h"
 
 namespace {
 
@@ -329,6 +330,10 @@ void TClientDataSet::LoadFromView(std::string_view bytes, bool& mapped, TTableFi
     DecodeTableFileWithChanges(bytes, fileDefs, *rows, *extent);
   else
     DecodeTableFile(bytes, fileDefs, *rows);
+  OpenDecoded(fileDefs, std::move(rows), mapped);
+}
+
+void TClientDataSet::OpenDecoded(const TFieldDefs& fileDefs, std::unique_ptr<TRowStore> rows, bool& mapped) {
   const TFieldDefs* layout = &fileDefs;
   if (fieldDefs_.Count() > 0) {
     layout = &fieldDefs_;
@@ -526,6 +531,24 @@ void TClientDataSet::LoadFromFile(const std::string& path) {
     OpenWith(std::move(ownStore_), true);
     RememberDisk(path, stamp, extent);
     diskCalcEqual_ = calcEqual && !calcChanged_;
+    return;
+  }
+  // Rows read ahead from this very file are opened as they were decoded there.
+  TReadAheadTable ahead;
+  if (stamped && !parent_ && TakeReadAheadTable(path, ahead) && ahead.Stamp == stamp &&
+      (!ahead.Stamp.MayMissChanges || TableFileShowsExtent(fd, ahead.Extent))) {
+    ::close(fd);
+    bool mapped = false;
+    try {
+      OpenDecoded(ahead.Defs, std::move(ahead.Rows), mapped);
+    } catch (const EDBClient& e) {
+      throw EDBClient("Tabellendatei '" + path + "': " + e.Message);
+    }
+    diskGeneration_ = 0;
+    if (!mapped) {
+      RememberDisk(path, stamp, ahead.Extent);
+      diskCalcEqual_ = !calcChanged_;
+    }
     return;
   }
   const std::size_t size = static_cast<std::size_t>(info.st_size);

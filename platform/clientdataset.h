@@ -233,6 +233,8 @@ private:
   // mapped: the file's layout was mapped onto the designed one (its values are not all kept).
   // extent: the bytes are a whole file, segments of changes included (see tablefile.h).
   void LoadFromView(std::string_view bytes, bool& mapped, TTableFileExtent* extent = nullptr);
+  // Opens the rows decoded from a file of the layout fileDefs (mapped: as LoadFromView).
+  void OpenDecoded(const TFieldDefs& fileDefs, std::unique_ptr<TRowStore> rows, bool& mapped);
 
   TRowStore* Store() const;
   TRow* CurrentRow() const;

@@ -301,6 +301,19 @@ std::shared_ptr<TFilterExpression> TFilterExpression::Parse(std::string_view tex
 
 bool TFilterExpression::Matches(const TRow& row) const {
   for (const Comparison& cmp : comparisons_) {
+    // A number field against a number, the filter of every per-profile table: read in place.
+    if (!cmp.Like && cmp.As == CompareKind::Number && cmp.Left.Kind == OperandKind::Field &&
+        cmp.Right.Kind == OperandKind::Integer) {
+      const TCellView cell = row.Cells[cmp.Left.FieldIndex];
+      if (cell.Kind == TCellKind::Integer) {
+        if (cell.Integer != cmp.Right.Integer) return false;
+        continue;
+      }
+      if (cell.Kind == TCellKind::Double) {
+        if (cell.Double != static_cast<double>(cmp.Right.Integer)) return false;
+        continue;
+      }
+    }
     SideValue left, right;
     if (!Evaluate(cmp.Left, row, left) || !Evaluate(cmp.Right, row, right)) return false;
     bool match;

@@ -14,6 +14,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/datetime.h"
+#include "platform/tablereadahead.h"
 
 namespace {
 
@@ -373,6 +374,91 @@ TEST_F(ClientDataSetDiskTest, AFileOfTheFirstFormatStillLoads) {
   EXPECT_EQ(t.FieldByName("SMS_SENDER")->AsString(), "");
   EXPECT_FALSE(t.FieldByName("SMS_SENDER")->IsNull());
   EXPECT_EQ(t.FieldByName("RATE")->AsFloat(), 0.75);
+}
+
+// A file read ahead on another thread is opened as a load of it would open it, provided it is
+// still the file that was read; otherwise the load reads it itself.
+TEST_F(ClientDataSetDiskTest, AFileReadAheadLoadsAsItsOwnLoadWouldWhileItIsTheFileThatWasRead) {
+  const std::string path = Path("t.cds");
+  Names a;
+  a.CreateWithTwo();
+  a.Table.SaveChangesToFile(path);
+  a.Add(3, "Carl");
+  a.Table.SaveChangesToFile(path);  // a file with a segment appended
+  const TFileStamp written = Stamp(path);
+  const std::string rows = Loaded(path);
+  TReadAheadTable taken;
+  {
+    Names b;
+    b.Table.CreateDataSet();
+    const TTableReadAhead ahead({path});
+    b.Calculations = 0;
+    b.Table.LoadFromFile(path);
+    EXPECT_FALSE(TakeReadAheadTable(path, taken));  // the load took it
+    EXPECT_EQ(b.Calculations, 3);
+    EXPECT_EQ(b.Keys(), "Bert;anna;Carl;");
+    // The table knows the file as after a load of its own: a save of its rows appends only them.
+    b.Table.SetFiltered(false);
+    b.Add(4, "Dora");
+    b.Table.SaveChangesToFile(path);
+    EXPECT_EQ(Stamp(path).Inode, written.Inode);
+    EXPECT_GT(Stamp(path).Size, written.Size);
+  }
+
+  // The file changed after it was read: replaced, appended to, damaged.
+  Names other;
+  other.Table.CreateDataSet();
+  other.Add(9, "Erik");
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"replaced", [&] { other.Table.SaveToFile(path); }},
+      {"appended", [&] {
+         other.Add(10, "Finn");
+         other.Table.SaveChangesToFile(path);
+       }},
+      {"damaged", [&] { Write(path, Read(path) + "x"); }},
+  };
+  for (const auto& [what, change] : changes) {
+    Names c;
+    c.Table.CreateDataSet();
+    a.Table.SaveToFile(path);
+    if (what == "appended") other.Table.SaveToFile(path);
+    const TTableReadAhead ahead({path});
+    ASSERT_TRUE(TakeReadAheadTable(path, taken)) << what;  // let the read end first
+    const TTableReadAhead again({path});
+    change();
+    if (what == "damaged") {
+      EXPECT_THROW(c.Table.LoadFromFile(path), EDBClient) << what;
+      continue;
+    }
+    c.Table.LoadFromFile(path);
+    EXPECT_TRUE(c.Table.SaveToBytes() == Loaded(path)) << what;
+    EXPECT_NE(c.Table.SaveToBytes(), a.Table.SaveToBytes()) << what;
+  }
+
+  // A read that failed leaves the load to report the file as it would without it.
+  Write(path, "not a table");
+  std::string plainError, aheadError;
+  try {
+    Loaded(path);
+  } catch (const EDBClient& e) {
+    plainError = e.Message;
+  }
+  {
+    const TTableReadAhead ahead({path, Path("missing.cds")});
+    try {
+      Loaded(path);
+    } catch (const EDBClient& e) {
+      aheadError = e.Message;
+    }
+    EXPECT_THROW(Loaded(Path("missing.cds")), EDBClient);
+  }
+  EXPECT_FALSE(plainError.empty());
+  EXPECT_EQ(aheadError, plainError);
+
+  // A read nobody takes is given up with its owner.
+  a.Table.SaveToFile(path);
+  { const TTableReadAhead ahead({path}); }
+  EXPECT_FALSE(TakeReadAheadTable(path, taken));
 }
 
 }  // namespace

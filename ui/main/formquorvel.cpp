@@ -18,6 +18,7 @@
 #include "data/datamoduleemail.h"
 #include "data/datamodulereminder.h"
 #include "data/datamodulesms.h"
+#include "data/datamoduleutil.h"
 #include "foundation/appparam.h"
 #include "foundation/datacollection.h"
 #include "foundation/datacollectionencryption.h"
@@ -33,6 +34,7 @@
 #include "platform/qtext.h"
 #include "platform/singleinstance.h"
 #include "platform/startutil.h"
+#include "platform/tablereadahead.h"
 #include "platform/webbrowser.h"
 #include "transactions/contentserveractions.h"
 #include "transactions/communicationscreen.h"
@@ -238,6 +240,9 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   DataCollectionEncryption = new TDataCollectionEncryption();
   DataCollectionReseller = new TDataCollectionReseller();
   DataCollectionReseller->ReadResellerId();
+  // The history and the address book are decoded on threads of their own while the windows are
+  // built; their loads in the start-up timer take the rows from there.
+  tablesReadAhead_ = std::make_unique<TTableReadAhead>(LargeTablePaths(DataCollection->DataDir));
 
   TrayIcon = std::make_unique<TGlimTrayIcon>(environment.CreateTrayShell ? environment.CreateTrayShell() : nullptr);
   CreateTrayMenu();
@@ -487,6 +492,7 @@ void TFormQuorvel::StartupTimerTimer() {
   DataModuleContent->LoadContent();
   DataModuleAddresses->LoadAddressBook();
   DataModuleReminder->LoadReminders();
+  tablesReadAhead_.reset();
   if (StartupDialogs().RefreshHome) StartupDialogs().RefreshHome();
 
   LogOnUser(false);

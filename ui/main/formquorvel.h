@@ -22,6 +22,7 @@ class TNotifyIconShell;
 class TResellerCI;
 class TSingleInstance;
 class TSkinBrowsers;
+class TTableReadAhead;
 class TWebBrowserView;
 
 // ---- The command line ------------------------------------------------------------------------
@@ -263,6 +264,7 @@ private:
 
   TApplicationComponents& components_;
   std::unique_ptr<TSingleInstance> instance_;
+  std::unique_ptr<TTableReadAhead> tablesReadAhead_;
   std::unique_ptr<TDialogReceiverPickers> pickers_;
   std::function<void(std::exception_ptr)> previousHook_;
   bool settingsOpen_ = false;
