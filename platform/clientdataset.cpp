@@ -60,6 +60,17 @@ void CheckLayout(const TFieldDefs& layout, const std::string& prefix, int depth 
   }
 }
 
+// A cell set to a value, keeping the room of a text it held.
+void AssignCell(TCell& cell, const TCellView& value) {
+  if (value.Kind == TCellKind::Text) {
+    if (auto* text = std::get_if<std::string>(&cell)) {
+      text->assign(value.Text);
+      return;
+    }
+  }
+  cell = value.ToCell();
+}
+
 bool OrderLess(const std::unique_ptr<TRow>& row, std::int64_t order) { return row->Order < order; }
 
 // One key of a Locate, converted once to the field's kind.
@@ -253,34 +264,39 @@ void TClientDataSet::OpenWith(std::unique_ptr<TRowStore> rows, bool sameRows) {
     std::vector<int> calcFields;
     for (int i = 0; i < layout_.Count(); ++i)
       if (layout_[i].Kind == fkInternalCalc) calcFields.push_back(i);
-    // The handler works on the values of each row in turn; a row is packed again only when
-    // a value came out other than it held.
-    TRow values;
-    for (auto& row : ownStore_->Rows) {
-      values.Cells.clear();
-      values.Cells.reserve(row->Cells.size());
-      for (std::size_t i = 0; i < row->Cells.size(); ++i) values.Cells.push_back(row->Cells[i].ToCell());
-      values.Order = row->Order;
-      values.Serial = row->Serial;
-      calcRow_ = &values;
-      try {
+    // The handler reads each stored row in place and writes into the overlay; a row is packed
+    // again only when a calculated value came out other than it held (then with every value
+    // the handler wrote).
+    const auto fieldCount = static_cast<std::size_t>(layout_.Count());
+    calcOverlay_.resize(fieldCount);
+    calcWritten_.assign(fieldCount, 0);
+    calcWrittenFields_.clear();
+    calcWrittenFields_.reserve(fieldCount);
+    TCells::Packer packer;
+    try {
+      for (auto& row : ownStore_->Rows) {
+        calcRow_ = row.get();
         OnCalcFields(this);
-      } catch (...) {
-        calcRow_ = nullptr;
-        throw;
+        bool rowChanged = false;
+        for (int field : calcFields) {
+          if (SameCell(CalcCell(field), row->Cells[field])) continue;
+          rowChanged = calcChanged = true;
+          if (std::find(indexFields_.begin(), indexFields_.end(), field) != indexFields_.end()) indexChanged = true;
+        }
+        if (rowChanged) {
+          const std::size_t count = row->Cells.size();
+          packer.Start(count);
+          for (std::size_t i = 0; i < count; ++i)
+            packer.Add(i < fieldCount ? CalcCell(static_cast<int>(i)) : row->Cells[i]);
+          row->Cells.StorePacked(packer);
+        }
+        EndCalcRow();
       }
-      bool rowChanged = false;
-      for (int field : calcFields) {
-        if (SameCell(values.Cells[field], row->Cells[field])) continue;
-        rowChanged = calcChanged = true;
-        if (std::find(indexFields_.begin(), indexFields_.end(), field) != indexFields_.end()) indexChanged = true;
-      }
-      if (rowChanged) {
-        values.Cells.Pack();
-        row->Cells = std::move(values.Cells);
-      }
+    } catch (...) {
+      EndCalc();
+      throw;
     }
-    calcRow_ = nullptr;
+    EndCalc();
   }
   calcChanged_ = calcChanged;
   if (sortedWasFresh && !indexChanged) sortedGeneration_ = generation_;
@@ -682,15 +698,44 @@ void TClientDataSet::PlaceInView(TRow* row) {
   }
 }
 
+TCellView TClientDataSet::CalcCell(int fieldIndex) const {
+  if (calcWritten_[fieldIndex]) return calcOverlay_[fieldIndex];
+  return calcRow_->Cells[fieldIndex];
+}
+
+void TClientDataSet::EndCalcRow() {
+  for (int field : calcWrittenFields_) {
+    calcWritten_[field] = 0;
+    // Texts keep their room for the next row; nested rows are not held beyond their row.
+    if (std::holds_alternative<std::shared_ptr<TRowStore>>(calcOverlay_[field])) calcOverlay_[field] = TCell{};
+  }
+  calcWrittenFields_.clear();
+}
+
+void TClientDataSet::EndCalc() {
+  calcRow_ = nullptr;
+  calcOverlay_.clear();
+  calcWritten_.clear();
+  calcWrittenFields_.clear();
+}
+
 TCellView TClientDataSet::ReadCell(int fieldIndex) const {
-  if (calcRow_) return calcRow_->Cells[fieldIndex];
+  if (calcRow_) return CalcCell(fieldIndex);
   if (buffer_) return buffer_->Cells[fieldIndex];
   const TRow* row = CurrentRow();
   return row ? row->Cells[fieldIndex] : TCellView();
 }
 
 TCell& TClientDataSet::WriteCell(int fieldIndex) {
-  if (calcRow_) return calcRow_->Cells.Edit(fieldIndex);
+  if (calcRow_) {
+    TCell& cell = calcOverlay_[fieldIndex];
+    if (!calcWritten_[fieldIndex]) {
+      AssignCell(cell, calcRow_->Cells[fieldIndex]);
+      calcWritten_[fieldIndex] = 1;
+      calcWrittenFields_.push_back(fieldIndex);
+    }
+    return cell;
+  }
   if (!buffer_) throw EDatabaseError(Prefix() + "Datenmenge nicht im Bearbeitungs- oder Einf\xFCgemodus");
   return buffer_->Cells.Edit(fieldIndex);
 }

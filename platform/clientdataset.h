@@ -290,7 +290,16 @@ private:
   std::unique_ptr<TRow> buffer_;
   TRow* editRow_ = nullptr;
   std::int64_t insertBeforeOrder_ = -1;  // -1: append
-  TRow* calcRow_ = nullptr;             // the values of a loaded row while OnCalcFields sets them
+  // While OnCalcFields runs for a loaded row: the stored row, read where it is kept, and the
+  // cells the handler wrote (each copied from the stored value at its first write). The overlay
+  // keeps its room from one row to the next.
+  const TRow* calcRow_ = nullptr;
+  std::vector<TCell> calcOverlay_;
+  std::vector<std::uint8_t> calcWritten_;  // per field: the overlay holds its value
+  std::vector<int> calcWrittenFields_;
+  TCellView CalcCell(int fieldIndex) const;
+  void EndCalcRow();
+  void EndCalc();
 
   std::string filterText_;
   bool filtered_ = false;

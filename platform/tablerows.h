@@ -78,6 +78,9 @@ public:
 
   // Builds a packed block value by value (the file reader packs rows with it).
   class Packer;
+  // Takes the values added to packer as these values, packed (into the row's own storage when
+  // they fit there; the row stays the same object).
+  void StorePacked(Packer& packer);
 
 private:
   friend struct TRow;
@@ -85,7 +88,6 @@ private:
   void Unpack();
   // Takes a packed block built by Packer::Finish (owned unless it is the row's own storage).
   void AdoptPacked(unsigned char* block, std::uint32_t count, bool inRow, std::uint32_t capacity);
-  void StorePacked(Packer& packer);
 
   void* data_ = nullptr;  // TCell[capacity_] or a packed block
   std::uint32_t size_ = 0;

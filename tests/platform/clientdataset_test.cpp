@@ -783,6 +783,114 @@ TEST_F(ClientDataSetTest, CalculatedFieldsAreComputedOnPostAndLoadAndStored) {
   EXPECT_EQ(other.FieldByName("NAME_LOW_CASE")->AsString(), "recomputed");
 }
 
+// Names with two calculated fields, a plain note and nested items; the rows are written with
+// the calculated values given, as a file from an older run holds them.
+struct CalcTable {
+  TClientDataSet Table{"T"};
+  TClientDataSet Items;
+  CalcTable() {
+    TFieldDefs& d = Table.FieldDefs();
+    d.Add("ID", ftInteger);
+    d.Add("NAME", ftString, 50);
+    d.Add("KEY", ftString, 50).SetKind(fkInternalCalc);
+    d.Add("LEN", ftInteger).SetKind(fkInternalCalc);
+    d.Add("NOTE", ftString, 50);
+    d.Add("ITEMS", ftDataSet).ChildDefs().Add("X", ftInteger);
+  }
+  void Add(int id, const std::string& name, const std::string& key, int len, std::vector<int> items = {}) {
+    Table.Append();
+    Table.FieldByName("ID")->SetAsInteger(id);
+    Table.FieldByName("NAME")->SetAsString(name);
+    Table.FieldByName("KEY")->SetAsString(key);
+    Table.FieldByName("LEN")->SetAsInteger(len);
+    Table.FieldByName("NOTE")->SetAsString("stored");
+    Table.Post();
+    for (int x : items) {
+      Items.Append();
+      Items.FieldByName("X")->SetAsInteger(x);
+      Items.Post();
+    }
+  }
+  void Write(const std::string& path) {
+    Table.CreateDataSet();
+    Items.SetDataSetField(Table.FieldByName("ITEMS"));
+    Add(1, "Anna", "anna", 4);               // the calculated values come out as stored
+    Add(2, "Bert", "stale", 5);              // both come out otherwise
+    Add(3, "Carl", "stale", 4, {7, 8});      // with nested rows
+    Table.SaveToFile(path);
+  }
+};
+
+TEST_F(ClientDataSetTest, CalculatedFieldsAtLoadSeeTheirOwnWritesAndKeepOtherWritesOnlyInChangedRows) {
+  const std::string path = Path("calc.cds");
+  CalcTable{}.Write(path);
+
+  CalcTable t;
+  int calls = 0;
+  t.Table.OnCalcFields = [&calls](TClientDataSet* ds) {
+    ++calls;
+    TField* key = ds->FieldByName("KEY");
+    key->SetAsString(ds->FieldByName("NAME")->AsString());
+    std::string lower = key->AsString();  // the value just written, not the stored one
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    key->SetAsString(lower);
+    ds->FieldByName("LEN")->SetAsInteger(static_cast<int>(key->AsString().size()));
+    // A plain field written here is kept where the row is stored anew, i.e. where a
+    // calculated value changed.
+    ds->FieldByName("NOTE")->SetAsString(ds->FieldByName("ITEMS")->IsNull() ? "touched" : "touched, has items");
+  };
+  t.Table.CreateDataSet();
+  t.Items.SetDataSetField(t.Table.FieldByName("ITEMS"));
+  t.Table.LoadFromFile(path);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(Column(t.Table, "KEY"), "anna;bert;carl;");
+  EXPECT_EQ(Column(t.Table, "LEN"), "4;4;4;");
+  EXPECT_EQ(Column(t.Table, "NOTE"), "stored;touched;touched, has items;");
+  EXPECT_EQ(t.Table.ChangeCount(), 0);
+  t.Table.Last();
+  EXPECT_EQ(Column(t.Items, "X"), "7;8;");
+
+  // The rows stored anew are whole: saved and loaded without a handler they read the same.
+  const std::string again = Path("again.cds");
+  t.Table.SaveToFile(again);
+  TClientDataSet plain;
+  TClientDataSet plainItems;
+  plain.LoadFromFile(again);
+  plainItems.SetDataSetField(plain.FieldByName("ITEMS"));
+  EXPECT_EQ(Column(plain, "KEY"), "anna;bert;carl;");
+  EXPECT_EQ(Column(plain, "NOTE"), "stored;touched;touched, has items;");
+  plain.Last();
+  EXPECT_EQ(Column(plainItems, "X"), "7;8;");
+}
+
+TEST_F(ClientDataSetTest, AHandlerThatThrowsAtLoadLeavesTheTableWorking) {
+  const std::string path = Path("calc.cds");
+  CalcTable{}.Write(path);
+
+  CalcTable t;
+  t.Table.OnCalcFields = [](TClientDataSet* ds) {
+    ds->FieldByName("KEY")->SetAsString("computed");
+    if (ds->FieldByName("ID")->AsInteger() == 2) throw EDatabaseError("calculation failed");
+  };
+  t.Table.CreateDataSet();
+  EXPECT_THROW(t.Table.LoadFromFile(path), EDatabaseError);
+  // The rows before the failing one were computed; the failing row keeps what it held.
+  EXPECT_EQ(Column(t.Table, "KEY"), "computed;stale;stale;");
+
+  // Records are read and written as the table's own again, and the next load computes afresh.
+  t.Table.OnCalcFields = [](TClientDataSet* ds) {
+    ds->FieldByName("LEN")->SetAsInteger(static_cast<int>(ds->FieldByName("NAME")->AsString().size()));
+  };
+  t.Table.Append();
+  t.Table.FieldByName("ID")->SetAsInteger(4);
+  t.Table.FieldByName("NAME")->SetAsString("Dora-Maria");
+  t.Table.Post();
+  EXPECT_EQ(t.Table.FieldByName("LEN")->AsInteger(), 10);
+  t.Table.LoadFromFile(path);
+  EXPECT_EQ(Column(t.Table, "KEY"), "anna;stale;stale;");
+  EXPECT_EQ(Column(t.Table, "LEN"), "4;4;4;");
+}
+
 TEST_F(ClientDataSetTest, BlobsGoToAndFromStreamsAndFiles) {
   TClientDataSet t;
   t.FieldDefs().Add("BANNER", ftBlob);
