@@ -57,22 +57,37 @@ void BM_MexpkmGmp(benchmark::State& state) {
   mpz_clears(base, exponent, modulus, result, nullptr);
 }
 
-void BM_MexpkmOpenssl(benchmark::State& state) {
-  BIGNUM *base = nullptr, *exponent = nullptr, *modulus = nullptr;
-  BN_hex2bn(&base, BaseHex().c_str());
-  BN_hex2bn(&exponent, ExponentHex());
-  BN_hex2bn(&modulus, ModulusHex());
-  BIGNUM* result = BN_new();
-  BN_CTX* context = BN_CTX_new();
-  for (auto _ : state) {
-    BN_mod_exp(result, base, exponent, modulus, context);
-    benchmark::DoNotOptimize(result);
+// OpenSSL's exponentiation with the envelope's numbers, its operands kept from call to call.
+class TOpensslMexp {
+public:
+  TOpensslMexp() {
+    BN_hex2bn(&base_, BaseHex().c_str());
+    BN_hex2bn(&exponent_, ExponentHex());
+    BN_hex2bn(&modulus_, ModulusHex());
   }
-  BN_CTX_free(context);
-  BN_free(result);
-  BN_free(modulus);
-  BN_free(exponent);
-  BN_free(base);
+  TOpensslMexp(const TOpensslMexp&) = delete;
+  TOpensslMexp& operator=(const TOpensslMexp&) = delete;
+  ~TOpensslMexp() {
+    BN_CTX_free(context_);
+    BN_free(result_);
+    BN_free(modulus_);
+    BN_free(exponent_);
+    BN_free(base_);
+  }
+  void Run() {
+    BN_mod_exp(result_, base_, exponent_, modulus_, context_);
+    benchmark::DoNotOptimize(result_);
+  }
+
+private:
+  BIGNUM *base_ = nullptr, *exponent_ = nullptr, *modulus_ = nullptr;
+  BIGNUM* result_ = BN_new();
+  BN_CTX* context_ = BN_CTX_new();
+};
+
+void BM_MexpkmOpenssl(benchmark::State& state) {
+  TOpensslMexp openssl;
+  for (auto _ : state) openssl.Run();
 }
 
 constexpr std::size_t CipherBytes = 64 * 1024;  // a large compressed request
@@ -134,12 +149,7 @@ BENCHMARK(BM_CipherDecryptOpenssl)->Unit(benchmark::kMicrosecond);
 // so that the machine's drift touches both sides alike; the median of the pairs.
 double PairedMexpkmRatio() {
   const LINT base(("0x" + BaseHex()).c_str()), exponent(ServicePublicExponent), modulus(ServicePublicModulus);
-  BIGNUM *obase = nullptr, *oexponent = nullptr, *omodulus = nullptr;
-  BN_hex2bn(&obase, BaseHex().c_str());
-  BN_hex2bn(&oexponent, ExponentHex());
-  BN_hex2bn(&omodulus, ModulusHex());
-  BIGNUM* result = BN_new();
-  BN_CTX* context = BN_CTX_new();
+  TOpensslMexp openssl;
   constexpr int Calls = 2000, Pairs = 21;
   auto seconds = [](auto&& work) {
     const auto begin = std::chrono::steady_clock::now();
@@ -153,17 +163,9 @@ double PairedMexpkmRatio() {
       value.mexpkm(exponent, modulus);
       benchmark::DoNotOptimize(value);
     });
-    const double theirs = seconds([&] {
-      BN_mod_exp(result, obase, oexponent, omodulus, context);
-      benchmark::DoNotOptimize(result);
-    });
+    const double theirs = seconds([&] { openssl.Run(); });
     ratios.push_back(ours / theirs);
   }
-  BN_CTX_free(context);
-  BN_free(result);
-  BN_free(omodulus);
-  BN_free(oexponent);
-  BN_free(obase);
   std::sort(ratios.begin(), ratios.end());
   return ratios[ratios.size() / 2];
 }
