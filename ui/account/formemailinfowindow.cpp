@@ -386,9 +386,7 @@ void TFormEMailInfoWindow::SetRowsClickable(bool clickable) {
 
 void TFormEMailInfoWindow::LabelClick() {
   if (FormQuorvel) {
-    FormQuorvel->TTrayIconAnimation.SetEnabled(false);
-    if (FormQuorvel->TrayIcon) FormQuorvel->TrayIcon->SetIconIndex(0);
-    FormQuorvel->NewMailAnimation = false;
+    FormQuorvel->StopNewMailAnimation();
     if (!FormQuorvel->isVisible()) FormQuorvel->show();
     FormQuorvel->setWindowState(FormQuorvel->windowState() & ~Qt::WindowMinimized);
     FormQuorvel->raise();

@@ -640,8 +640,10 @@ void TFormQuorvel::LogOffUser(bool ask, bool keepRunning) {
     }
     CloseForm();
     DataModuleCust->SetCurrentCustomer("");
-    // The notifier shows nobody's mailboxes while the next profile is chosen.
+    // The notifier shows nobody's mailboxes while the next profile is chosen, and the tray icon
+    // no longer blinks for the mail of the profile that logged off.
     PlaceMailNotifier();
+    StopNewMailAnimation();
     LogOnUser(true);
     SetTrayIconVisible(true);
   }
@@ -908,6 +910,12 @@ void TFormQuorvel::TTrayIconAnimationTimer() {
   NewMailAnimation = true;
   TrayIcon->SetIconIndex(TrayIcon->IconIndex() != 0 ? 0 : 1);
   TTrayIconAnimation.SetEnabled(true);
+}
+
+void TFormQuorvel::StopNewMailAnimation() {
+  TTrayIconAnimation.SetEnabled(false);
+  if (TrayIcon) TrayIcon->SetIconIndex(0);
+  NewMailAnimation = false;
 }
 
 void TFormQuorvel::TSetMailChekerPositionTimer() {

@@ -231,6 +231,8 @@ public:
   void MenuItemLogOffUserClick();
   void MenuItemExitClick();
   void TTrayIconAnimationTimer();
+  // The tray icon stops blinking for new mail and shows its normal picture again.
+  void StopNewMailAnimation();
   void TSetMailChekerPositionTimer();
   // A web page the desktop could not open: a box names its address.
   void UrlNotOpened(const std::string& url);

@@ -654,6 +654,29 @@ TEST_F(MainWindowTest, ClickWhileFlashingOpensTheMailInstead) {
   EXPECT_FALSE(form.isVisible());
 }
 
+// New mail is the profile's own: the next profile's tray icon neither blinks for it nor opens it.
+TEST_F(MainWindowTest, TheNewMailBlinkEndsWhenItsProfileLogsOff) {
+  WriteProfiles({{"max@b.de", true, 7}, {"anna@b.de", true, 8}}, "max@b.de");
+  int mailViews = 0;
+  StartupDialogs().OpenMailView = [&] { ++mailViews; };
+  StartupDialogs().UserSelection = [](std::string& email) {
+    email = "anna@b.de";
+    return mrOk;
+  };
+  TFormQuorvel& form = Start();
+  form.TTrayIconAnimationTimer();
+  ASSERT_EQ(form.TrayIcon->IconIndex(), 1);
+  TestDialogs().Expect(IDYES, "max@b.de");
+  form.MenuItemLogOffUser->trigger();
+  ASSERT_EQ(DataModuleCust->CurrentEmail, "anna@b.de");
+  EXPECT_FALSE(form.TTrayIconAnimation.Enabled());
+  EXPECT_FALSE(form.NewMailAnimation);
+  EXPECT_EQ(form.TrayIcon->IconIndex(), 0);
+  tray.shell->OnMouse(TTrayMouseEvent::LeftButtonUp);
+  EXPECT_EQ(mailViews, 0);
+  EXPECT_TRUE(form.isVisible());
+}
+
 TEST_F(MainWindowTest, InfoShowsNameAndVersionAndTheResellerWhenThereIsOne) {
   WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
   TFormQuorvel& form = Start();
