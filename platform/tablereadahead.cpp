@@ -10,7 +10,6 @@
 #include <system_error>
 #include <unistd.h>
 
-
 struct TReadAheadEntry {
   std::string Path;
   std::future<std::optional<TReadAheadTable>> Result;

@@ -124,12 +124,17 @@ TEST_F(EMailCheckerPageTest, AProfileWithoutMailboxesLeavesTheSharedSwitchOnForT
   ASSERT_TRUE(notifier->isVisible());
   ASSERT_EQ(1u, notifier->Rows().size());
 
+  // A log-on as the main window makes it: the notifier and the page follow the profile.
+  auto logOn = [&](int customer) {
+    LogOn(customer);
+    notifier->ProfileChanged();
+    page->LoadOptions();
+    notifier->UpdatePosition();
+  };
+
   // Another profile, without mailboxes, logs on: its page shows the checker off and no
   // notifier, but the switch stays on, in the settings file too.
-  LogOn(Customer + 1);
-  notifier->ProfileChanged();
-  page->LoadOptions();
-  notifier->UpdatePosition();
+  logOn(Customer + 1);
   EXPECT_FALSE(page->CBEmailCheckerEnabled->isChecked());
   EXPECT_FALSE(page->CBPopup->isEnabled());
   EXPECT_FALSE(notifier->isVisible());
@@ -137,10 +142,7 @@ TEST_F(EMailCheckerPageTest, AProfileWithoutMailboxesLeavesTheSharedSwitchOnForT
   EXPECT_TRUE(StoredBool("bShowMailChecker", true));
 
   // The first profile logs on again: its checker and its notifier are back, with its row.
-  LogOn(Customer);
-  notifier->ProfileChanged();
-  page->LoadOptions();
-  notifier->UpdatePosition();
+  logOn(Customer);
   EXPECT_TRUE(page->CBEmailCheckerEnabled->isChecked());
   EXPECT_TRUE(page->CBPopup->isEnabled());
   EXPECT_TRUE(notifier->isVisible());
