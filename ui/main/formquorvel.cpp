@@ -607,8 +607,10 @@ void TFormQuorvel::ActivateProfile(const std::string& email) {
   UpdateCreditsDisplay();
   MenuItemGetWelcomeCredits->setVisible(!DataCollectionReseller->PartnerEdition && !WelcomeCreditsRedeemed());
   SetLogOffCaption(DataModuleCust->CurrentEmail);
-  // The notifier lists the new profile's mailboxes, not the last one's.
+  // The notifier lists the new profile's mailboxes, not the last one's, and the tray icon does
+  // not blink for the last one's new mail.
   if (FormEMailInfoWindow) FormEMailInfoWindow->ProfileChanged();
+  StopNewMailAnimation();
 }
 
 bool TFormQuorvel::WelcomeCreditsRedeemed() const {

@@ -655,7 +655,7 @@ TEST_F(MainWindowTest, ClickWhileFlashingOpensTheMailInstead) {
 }
 
 // New mail is the profile's own: the next profile's tray icon neither blinks for it nor opens it.
-TEST_F(MainWindowTest, TheNewMailBlinkEndsWhenItsProfileLogsOff) {
+TEST_F(MainWindowTest, TheNewMailBlinkEndsWhenAnotherProfileTakesOver) {
   WriteProfiles({{"max@b.de", true, 7}, {"anna@b.de", true, 8}}, "max@b.de");
   int mailViews = 0;
   StartupDialogs().OpenMailView = [&] { ++mailViews; };
@@ -675,6 +675,21 @@ TEST_F(MainWindowTest, TheNewMailBlinkEndsWhenItsProfileLogsOff) {
   tray.shell->OnMouse(TTrayMouseEvent::LeftButtonUp);
   EXPECT_EQ(mailViews, 0);
   EXPECT_TRUE(form.isVisible());
+
+  // Another profile taken on through "add account", without a log-off, ends it too.
+  form.TTrayIconAnimationTimer();
+  StartupDialogs().NewUserOrMember = [](bool) {
+    TClientDataSet& customers = DataModuleCust->CDSCustomer;
+    for (customers.First(); !customers.Eof() && customers.FieldByName("EMAIL_ADDRESS")->AsString() != "max@b.de";
+         customers.Next()) {
+    }
+    return mrOk;
+  };
+  form.MenuItemAddNewAccount->trigger();
+  ASSERT_EQ(DataModuleCust->CurrentEmail, "max@b.de");
+  EXPECT_FALSE(form.TTrayIconAnimation.Enabled());
+  EXPECT_FALSE(form.NewMailAnimation);
+  EXPECT_EQ(form.TrayIcon->IconIndex(), 0);
 }
 
 TEST_F(MainWindowTest, InfoShowsNameAndVersionAndTheResellerWhenThereIsOne) {
