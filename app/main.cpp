@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/qtapplication.h"
 #include "platform/qtext.h"
 #include "platform/qtmessagebox.h"
 #include "platform/qttranslations.h"
@@ -12,7 +13,7 @@
 #include "ui/messaging/messagingpages.h"
 
 int main(int argc, char* argv[]) {
-  QApplication qtApp(argc, argv);
+  TQtApplication qtApp(argc, argv);
   // The program lives in the tray: hiding its last window must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
   InstallQtTranslations(qtApp);

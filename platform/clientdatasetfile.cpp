@@ -11,6 +11,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/fieldvalue.h"
+#include "platform/tablefilewrite.h"
 #include "platform/stream.h"
 #include "platform/tablefile.h"
 #include "platform/tablereadahead.h"
@@ -155,7 +156,7 @@ void TClientDataSet::SaveToFile(const std::string& path) {
   diskGeneration_ = 0;
   std::string error;
   if (!WriteFileAtomically(path, bytes, 0600, &error, &stamp))
-    throw EDBClient(Prefix() + "Tabellendatei '" + path + "' kann nicht geschrieben werden: " + error);
+    throw EDBClientWrite(Prefix() + "Tabellendatei '" + path + "' kann nicht geschrieben werden: " + error, path);
   RememberDisk(path, stamp, WholeFileExtent(bytes));
 }
 

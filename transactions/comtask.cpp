@@ -11,6 +11,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/stringutil.h"
 #include "foundation/trace.h"
+#include "platform/application.h"
 #include "platform/messageboxbackend.h"
 #include "protocol/csexceptions.h"
 #include "protocol/encodingconverter.h"
@@ -284,7 +285,11 @@ bool TComTask::AskForRetry(int code) {
     return MsgBox && MsgBox->QuestionText(text) == IDYES;
   }
   const auto& dialog = TransactionDialogs().ConnectionError;
-  return dialog && dialog(errorText) == 1;
+  // Whatever goes wrong in the dialog is reported there and counts as giving up: the transaction
+  // still reports, and the communication screen closes.
+  bool retry = false;
+  if (dialog) SafeDispatch([&] { retry = dialog(errorText) == 1; });
+  return retry;
 }
 
 void TComTask::OnRetryTimer() {

@@ -11,6 +11,7 @@
 #include "platform/form.h"
 #include "platform/formatsettings.h"
 #include "platform/printer.h"
+#include "platform/qtapplication.h"
 #include "tests/support/testdialogs.h"
 
 namespace {
@@ -60,7 +61,7 @@ class StrictDialogs : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication qtApp(argc, argv);
+  TQtApplication qtApp(argc, argv);
   TApplication application;
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new StrictDialogs);

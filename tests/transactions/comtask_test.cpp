@@ -5,6 +5,8 @@
 
 #include "foundation/kvexceptions.h"
 #include "foundation/messagetable.h"
+#include "platform/application.h"
+#include "platform/inifile.h"
 #include "platform/winsock.h"
 #include "tests/support/testdialogs.h"
 #include "tests/transactions/transactionfixture.h"
@@ -132,6 +134,18 @@ TEST_F(ComTaskTest, WithoutANoticeTheConnectionErrorDialogDecides) {
   int noticeGets = 0;
   for (auto& r : peer.Requests()) noticeGets += r.path == TServicePeer::NoticePath;
   EXPECT_EQ(noticeGets, 3);  // one per walk over the list
+}
+
+// Whatever fails inside the connection-error dialog goes to the exception hook and counts as
+// giving up: the transaction reports and the screen closes, instead of waiting for ever.
+TEST_F(ComTaskTest, AFailureInsideTheConnectionErrorDialogStillEndsTheTransaction) {
+  for (const char* a : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) peer.SetFault(a, TPeerFault::Refuse);
+  peer.SetNotice(false);
+  std::vector<std::string> reported;
+  Application->OnException = [&](std::exception_ptr error) { reported.push_back(ExceptionText(error)); };
+  TransactionDialogs().ConnectionError = [](const std::string&) -> int { throw EIniFileException("/x/Quorvel.ini"); };
+  EXPECT_EQ(CommunicationScreen->Execute(50432, false), 2);
+  EXPECT_EQ(reported, std::vector<std::string>{"Unable to write to /x/Quorvel.ini"});
 }
 
 TEST_F(ComTaskTest, ANewServerListReplacesTheListAndTheSameBodyGoesToTheNewServer) {

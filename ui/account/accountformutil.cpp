@@ -15,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/numberformat.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "transactions/communicationscreen.h"
 #include "ui/main/skincolor.h"
 
@@ -74,7 +75,7 @@ QLabel* NewTextLabel(QWidget* parent, const char* text) {
 }
 
 void ConnectClick(QAbstractButton* button, std::function<void()> handler) {
-  QObject::connect(button, &QAbstractButton::clicked, button, [handler = std::move(handler)] { SafeDispatch(handler); });
+  OnSignal(button, &QAbstractButton::clicked, button, [handler = std::move(handler)] { SafeDispatch(handler); });
 }
 
 void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons) {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "ui/main/sortedlistview.h"
 
@@ -50,8 +51,8 @@ TFormAddMember::TFormAddMember(QWidget* owner) : TForm("TFormAddMember", owner) 
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnOK, BtnCancel});
 
-  connect(BtnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-  connect(LVMember, &QTreeWidget::itemDoubleClicked, this, [this] { SetModalResult(mrOk); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(LVMember, &QTreeWidget::itemDoubleClicked, this, [this] { SetModalResult(mrOk); });
   OnShow = [this] { LVMember->SortByColumn(0); };
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 
 TFormAskForAddrBookSaving::TFormAskForAddrBookSaving(QWidget* owner) : TForm("TFormAskForAddrBookSaving", owner) {
@@ -20,6 +21,6 @@ TFormAskForAddrBookSaving::TFormAskForAddrBookSaving(QWidget* owner) : TForm("TF
   BtnSave = NewButton(this, "Sichern");
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnSave, BtnCancel});
-  connect(BtnSave, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnSave, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 }

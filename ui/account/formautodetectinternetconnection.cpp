@@ -14,6 +14,7 @@
 #include "platform/desktopproxy.h"
 #include "platform/firefoxprofile.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "platform/systemproxysource.h"
 #include "ui/account/accountformutil.h"
 
@@ -100,8 +101,8 @@ TFormAutoDetectInternetConnection::TFormAutoDetectInternetConnection(QWidget* ow
   TimerNextStep.OnTimer = [this] { TimerNextStepTimer(); };
   httpCom_->OnDone = [this](TMemoryStream& body, const std::string&, const std::string&) { HttpComDone(body); };
   httpCom_->OnError = [this](int code, int status, const std::string& reason) { HttpComError(code, status, reason); };
-  connect(BtnRepeat, &QPushButton::clicked, this, [this] { FormShow(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelGlimClick(); });
+  OnSignal(BtnRepeat, &QPushButton::clicked, this, [this] { FormShow(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelGlimClick(); });
   OnShow = [this] { FormShow(); };
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
 }

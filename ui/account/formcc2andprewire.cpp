@@ -18,6 +18,7 @@
 #include "foundation/stringutil.h"
 #include "platform/numberformat.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/cardtypecombo.h"
 #include "ui/account/purchaserules.h"
@@ -73,7 +74,7 @@ TFormCC2AndPreWire::TFormCC2AndPreWire(QWidget* owner) : TForm("TFormCC2AndPreWi
   NBStep->addWidget(BuildCardStep());
   layout->addWidget(NBStep);
 
-  connect(EAmount, &QLineEdit::textChanged, this, [this] { EAmountChange(); });
+  OnSignal(EAmount, &QLineEdit::textChanged, this, [this] { EAmountChange(); });
   ConnectClick(BtnSelectPaymentNext, [this] { BtnSelectPaymentNextClick(); });
   ConnectClick(BtnPreWireBack, [this] { BtnPreWireBackClick(); });
   ConnectClick(BtnCC2Back, [this] { BtnPreWireBackClick(); });

@@ -10,6 +10,7 @@
 #include "data/datamodulecust.h"
 #include "foundation/msgbox.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "transactions/communicationscreen.h"
 
@@ -70,11 +71,11 @@ TFormConfirmCellPhone::TFormConfirmCellPhone(QWidget* owner) : TForm("TFormConfi
   AddButtonRow(p2, {BtnConfirm, BtnCancel2});
   Notebook1->addWidget(page2);
 
-  connect(BtnSendCode, &QPushButton::clicked, this, [this] { BtnSendCodeClick(); });
-  connect(BtnSkip, &QPushButton::clicked, this, [this] { BtnSkipClick(); });
-  connect(BtnConfirm, &QPushButton::clicked, this, [this] { BtnConfirmClick(); });
+  OnSignal(BtnSendCode, &QPushButton::clicked, this, [this] { BtnSendCodeClick(); });
+  OnSignal(BtnSkip, &QPushButton::clicked, this, [this] { BtnSkipClick(); });
+  OnSignal(BtnConfirm, &QPushButton::clicked, this, [this] { BtnConfirmClick(); });
   for (QPushButton* cancel : {BtnCancel, BtnCancel2})
-    connect(cancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    OnSignal(cancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   OnShow = [this] { FormShow(); };
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/stringutil.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "transactions/communicationscreen.h"
 
@@ -54,10 +55,10 @@ TFormConfirmRegistration::TFormConfirmRegistration(QWidget* owner) : TForm("TFor
   BtnOk = NewButton(this, "OK");
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnOk, BtnCancel});
-  connect(ECode, &QLineEdit::textChanged, this, [this] { ECodeChange(); });
-  connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-  connect(LClick2, &QLabel::linkActivated, this, [this] { LClick2Click(); });
+  OnSignal(ECode, &QLineEdit::textChanged, this, [this] { ECodeChange(); });
+  OnSignal(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(LClick2, &QLabel::linkActivated, this, [this] { LClick2Click(); });
   OnShow = [this] { FormShow(); };
 }
 

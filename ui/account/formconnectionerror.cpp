@@ -8,7 +8,9 @@
 
 #include "foundation/appparam.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formautodetectinternetconnection.h"
 #include "ui/account/formsettings.h"
@@ -48,16 +50,17 @@ TFormConnectionError::TFormConnectionError(QWidget* owner) : TForm("TFormConnect
   buttons->addWidget(BtnSetupInternetConnection);
   buttons->addWidget(BtnCancel);
   layout->addLayout(buttons);
-  connect(BtnRetry, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-  connect(BtnAutodetectInternetConnection, &QPushButton::clicked, this, [this] { BtnAutodetectInternetConnectionClick(); });
-  connect(BtnSetupInternetConnection, &QPushButton::clicked, this, [this] { BtnSetupInternetConnectionClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnRetry, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  OnSignal(BtnAutodetectInternetConnection, &QPushButton::clicked, this, [this] { BtnAutodetectInternetConnectionClick(); });
+  OnSignal(BtnSetupInternetConnection, &QPushButton::clicked, this, [this] { BtnSetupInternetConnectionClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 }
 
 void TFormConnectionError::BtnAutodetectInternetConnectionClick() {
   if (!TFormAutoDetectInternetConnection::DetectAndStore()) return;
-  AppParam->Save();
-  MsgBox->Info(MsgConnectionConfigured);
+  // The found settings are in effect for the retry even when the file cannot take them: the
+  // failure is told, and the transaction waiting below this dialog goes on.
+  if (SaveSettingsOrReport("die gefundenen Einstellungen der Internetverbindung")) MsgBox->Info(MsgConnectionConfigured);
   SetModalResult(mrOk);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/fieldvalue.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "transactions/smssender.h"
 
@@ -88,9 +89,9 @@ TFormContactProperties::TFormContactProperties(QWidget* owner) : TForm("TFormCon
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnOK, BtnCancel});
 
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-  connect(CBYearUnknown, &QCheckBox::clicked, this, [this] { CBYearUnknownClick(); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(CBYearUnknown, &QCheckBox::clicked, this, [this] { CBYearUnknownClick(); });
   EName->installEventFilter(this);
   CBYearUnknownClick();
 }

@@ -19,6 +19,7 @@
 #include "platform/printer.h"
 #include "platform/qtext.h"
 #include "platform/filedialog.h"
+#include "platform/safeconnect.h"
 #include "transactions/comtask.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/creditchangesprint.h"
@@ -77,7 +78,7 @@ TFormCreditChanges::TFormCreditChanges(QWidget* owner) : TForm("TFormCreditChang
   ConnectClick(BtnClose, [this] { SetModalResult(mrOk); });
   for (QRadioButton* rb : {RBAll, RBSome}) ConnectClick(rb, [this] { RBAllSomeClick(); });
   for (QComboBox* day : {CBFrom, CBTo})
-    connect(day, &QComboBox::activated, this, [this] { SafeDispatch([this] { CBFromToChange(); }); });
+    OnSignal(day, &QComboBox::activated, this, [this] { CBFromToChange(); });
   CBFrom->setEnabled(false);
   CBTo->setEnabled(false);
 }

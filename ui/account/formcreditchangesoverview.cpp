@@ -10,6 +10,7 @@
 #include "foundation/stringutil.h"
 #include "platform/application.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "transactions/comtask.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formcreditchanges.h"
@@ -41,7 +42,7 @@ TFormCreditChangesOverview::TFormCreditChangesOverview(QWidget* owner)
   AddButtonRow(layout, {BtnOk, BtnCancel});
   ConnectClick(BtnOk, [this] { BtnOkClick(); });
   ConnectClick(BtnCancel, [this] { SetModalResult(mrCancel); });
-  connect(LVMonths, &QTreeWidget::itemDoubleClicked, this, [this] { SafeDispatch([this] { BtnOkClick(); }); });
+  OnSignal(LVMonths, &QTreeWidget::itemDoubleClicked, this, [this] { BtnOkClick(); });
 }
 
 void TFormCreditChangesOverview::LoadAndShow() {

@@ -20,6 +20,7 @@
 #include "net/pop3prot.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "transactions/emailchecker.h"
 #include "ui/account/accountformutil.h"
 #include "ui/main/skincolor.h"
@@ -110,10 +111,10 @@ TFormEditEMailAccount::TFormEditEMailAccount(QWidget* owner)
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnOk, BtnCancel});
 
-  connect(BtnProposeServers, &QPushButton::clicked, this, [this] { BtnProposeServersClick(); });
-  connect(BtnTestPOP3, &QPushButton::clicked, this, [this] { BtnTestPOP3Click(); });
-  connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnProposeServers, &QPushButton::clicked, this, [this] { BtnProposeServersClick(); });
+  OnSignal(BtnTestPOP3, &QPushButton::clicked, this, [this] { BtnTestPOP3Click(); });
+  OnSignal(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   LInfoPOP3->OnClick = [this](TClickLabel*) { LInfoPOP3Click(); };
   OnShow = [this] { FormShow(); };
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };

@@ -12,6 +12,7 @@
 #include "platform/fieldvalue.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formaddmember.h"
 #include "ui/account/formcontactproperties.h"
@@ -52,10 +53,10 @@ TFormEditGroup::TFormEditGroup(int listId, QWidget* owner) : TForm("TFormEditGro
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnOK, BtnCancel});
 
-  connect(BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
-  connect(BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(); });
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
+  OnSignal(BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   OnShow = [this] { FormShow(); };
 
   TClientDataSet& book = DataModuleAddresses->CDSAddressBook;

@@ -21,6 +21,7 @@
 #include "foundation/msgbox.h"
 #include "platform/application.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "transactions/emailchecker.h"
 #include "ui/account/frameemailchecker.h"
 #include "ui/account/mailcheckinterval.h"
@@ -148,7 +149,7 @@ TFormEMailInfoWindow::TFormEMailInfoWindow(QWidget* owner)
 
   PopupMenu1 = new QMenu(this);
   const auto on = [this](QAction* action, void (TFormEMailInfoWindow::*handler)()) {
-    connect(action, &QAction::triggered, this, [this, handler] { SafeDispatch([this, handler] { (this->*handler)(); }); });
+    OnSignal(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     return action;
   };
   MenuItemCheckNow = on(PopupMenu1->addAction(ToQString("Postf\xE4" "cher pr\xFC" "fen")),
@@ -163,7 +164,7 @@ TFormEMailInfoWindow::TFormEMailInfoWindow(QWidget* owner)
     action->setObjectName(QString::fromLatin1(mode.c_str()));
     action->setCheckable(true);
     positions_->addAction(action);
-    connect(action, &QAction::triggered, this, [this, mode] { SafeDispatch([this, mode] { PositionClick(mode); }); });
+    OnSignal(action, &QAction::triggered, this, [this, mode] { PositionClick(mode); });
     PositionItems.push_back(action);
   }
   QMenu* colours = PopupMenu1->addMenu(ToQString("Farben"));
@@ -177,7 +178,7 @@ TFormEMailInfoWindow::TFormEMailInfoWindow(QWidget* owner)
   MIFrame->setCheckable(true);
   PopupMenu1->addSeparator();
   MenuItemHide = on(PopupMenu1->addAction(ToQString("Ausblenden")), &TFormEMailInfoWindow::MenuItemHideClick);
-  connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { UpdateMenuChecks(); });
+  OnSignal(PopupMenu1, &QMenu::aboutToShow, this, [this] { UpdateMenuChecks(); });
 
   ChooseColor = [this](std::uint32_t& color) {
     const QColor chosen = QColorDialog::getColor(SkinColor(color), this);

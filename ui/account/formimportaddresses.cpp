@@ -16,6 +16,7 @@
 #include "platform/atomicfile.h"
 #include "platform/cp1252.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formselectcontacts.h"
 #include "ui/account/importtextparser.h"
@@ -115,7 +116,7 @@ TFormImportAddresses::TFormImportAddresses(QWidget* owner) : TForm("TFormImportA
     (*lists[i])->setMinimumWidth(120);
     columns->addWidget(new QLabel(ToQString(captions[i]), this), i % 4, (i / 4) * 2);
     columns->addWidget(*lists[i], i % 4, (i / 4) * 2 + 1);
-    connect(*lists[i], &QComboBox::currentIndexChanged, this, [this, list = *lists[i]] { CheckColumn(list); });
+    OnSignal(*lists[i], &QComboBox::currentIndexChanged, this, [this, list = *lists[i]] { CheckColumn(list); });
   }
   layout->addLayout(columns);
 
@@ -124,8 +125,8 @@ TFormImportAddresses::TFormImportAddresses(QWidget* owner) : TForm("TFormImportA
   AddButtonRow(layout, {BtnNext, BtnCancel});
   ConnectClick(BtnLoad, [this] { BtnLoadClick(); });
   ConnectClick(RBAnd, [this] { RBAndClick(); });
-  connect(EAnd, &QLineEdit::textChanged, this, [this] { EAndChange(); });
-  connect(CBTBZ, &QComboBox::currentIndexChanged, this, [this] { CBTBZChange(); });
+  OnSignal(EAnd, &QLineEdit::textChanged, this, [this] { EAndChange(); });
+  OnSignal(CBTBZ, &QComboBox::currentIndexChanged, this, [this] { CBTBZChange(); });
   ConnectClick(BtnNext, [this] { BtnNextClick(); });
   ConnectClick(BtnCancel, [this] { SetModalResult(mrCancel); });
   OD1 = [this](std::string& fileName) { return DesktopOpenDialog(this, fileName); };

@@ -9,9 +9,11 @@
 #include "data/datamodulecust.h"
 #include "foundation/appparam.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "foundation/util.h"
 #include "platform/fieldvalue.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 
 namespace {
@@ -39,8 +41,8 @@ TFormInvalidLogin::TFormInvalidLogin(QWidget* owner) : TForm("TFormInvalidLogin"
   BtnOK = NewButton(this, "OK");
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnOK, BtnCancel});
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   OnShow = [this] { FormShow(); };
 }
 
@@ -76,7 +78,7 @@ void TFormInvalidLogin::BtnOKClick() {
   // The next start looks the default profile up by its address: it must follow the change.
   if (AppParam && !oldEmail.empty() && LowerCase1252(AppParam->sDefaultUser) == LowerCase1252(oldEmail)) {
     AppParam->sDefaultUser = email;
-    AppParam->Save();
+    SaveSettingsOrReport("der Benutzer, der beim Start angemeldet wird (" + email + ")");
   }
   SetModalResult(mrOk);
 }

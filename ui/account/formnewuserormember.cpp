@@ -20,6 +20,7 @@
 #include "foundation/datacollectionreseller.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "foundation/phonenumber.h"
 #include "foundation/stringutil.h"
 #include "foundation/util.h"
@@ -28,6 +29,7 @@
 #include "platform/messageboxbackend.h"
 #include "platform/numberformat.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "transactions/communicationscreen.h"
 
@@ -245,12 +247,12 @@ TFormNewUserOrMember::TFormNewUserOrMember(QWidget* owner) : TForm("TFormNewUser
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnOK, BtnCancel});
 
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(cancelResult_); });
-  connect(RBNewUser, &QRadioButton::clicked, this, [this] { RBNewUserClick(); });
-  connect(RBExistingUser, &QRadioButton::clicked, this, [this] { RBNewUserClick(); });
-  connect(LClick2, &QLabel::linkActivated, this, [this] { LClick2Click(); });
-  connect(ECellPhone, &QLineEdit::editingFinished, this, [this] { ECellPhoneExit(); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(cancelResult_); });
+  OnSignal(RBNewUser, &QRadioButton::clicked, this, [this] { RBNewUserClick(); });
+  OnSignal(RBExistingUser, &QRadioButton::clicked, this, [this] { RBNewUserClick(); });
+  OnSignal(LClick2, &QLabel::linkActivated, this, [this] { LClick2Click(); });
+  OnSignal(ECellPhone, &QLineEdit::editingFinished, this, [this] { ECellPhoneExit(); });
   InstallBirthdayKeys(EBirthdayDay, EBirthdayMonth, EBirthdayYear);
   OnShow = [this] { FormShow(); };
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -314,7 +316,9 @@ void TFormNewUserOrMember::BtnOKClick() {
 void TFormNewUserOrMember::StoreDefaultUser(const std::string& email) {
   if (!FirstUser) return;
   AppParam->sDefaultUser = email;
-  AppParam->Save();
+  // The account exists on the service by now: a settings file that cannot be written must not stop
+  // the log-on, which takes the profile from memory.
+  SaveSettingsOrReport("der Benutzer, der beim Start angemeldet wird (" + email + ")");
 }
 
 void TFormNewUserOrMember::FillHomePhoneCodes() {

@@ -18,6 +18,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/trace.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "platform/startutil.h"
 #include "transactions/communicationscreen.h"
 #include "transactions/update.h"
@@ -116,8 +117,8 @@ TFormNewVersion::TFormNewVersion(QWidget* owner) : TForm("TFormNewVersion", owne
   BtnNo = new QPushButton(ToQString("Nein"), this);
   BtnNo->setGeometry(242, 156, 86, 26);
 
-  connect(BtnYes, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-  connect(BtnNo, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnYes, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  OnSignal(BtnNo, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   // A label has no click signal; the link reacts to the press of the left button.
   Label8->installEventFilter(this);
 }

@@ -17,6 +17,7 @@
 #include "foundation/phonenumber.h"
 #include "platform/numberformat.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "platform/startutil.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/purchaserules.h"
@@ -102,7 +103,7 @@ TFormPaybox::TFormPaybox(QWidget* owner) : TForm("TFormPaybox", owner) {
   AddButtonRow(layout, {BtnPay, BtnCancel});
   ConnectClick(BtnPay, [this] { BtnPayClick(); });
   ConnectClick(BtnCancel, [this] { SetModalResult(mrCancel); });
-  connect(EOtherAmount, &QLineEdit::textChanged, this, [this] { EOtherAmountChange(); });
+  OnSignal(EOtherAmount, &QLineEdit::textChanged, this, [this] { EOtherAmountChange(); });
   for (TClickLabel* link : {LSignUp, ImageLogo}) link->OnClick = [this](TClickLabel*) { LSignUpClick(); };
   OnShow = [this] { FormShow(); };
 }

@@ -9,6 +9,7 @@
 
 #include "data/datamodulecust.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 
 TFormSelectCity::TFormSelectCity(QWidget* owner) : TForm("TFormSelectCity", owner) {
@@ -31,9 +32,9 @@ TFormSelectCity::TFormSelectCity(QWidget* owner) : TForm("TFormSelectCity", owne
   BtnOK = NewButton(this, "OK");
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnOK, BtnCancel});
-  connect(BtnOK, &QPushButton::clicked, this, [this] { ListView1DblClick(); });
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1DblClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { ListView1DblClick(); });
+  OnSignal(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1DblClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   OnShow = [this] { FormShow(); };
 }
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/formsmsaddressbook.h"
 #include "ui/account/receiverlistview.h"
 #include "ui/main/sortedlistview.h"
@@ -43,9 +44,9 @@ TFormSelectReceiver::TFormSelectReceiver(QWidget* owner) : TForm("TFormSelectRec
   buttons->addWidget(BtnCancel);
   layout->addLayout(buttons);
 
-  connect(LVNames, &QTreeWidget::itemDoubleClicked, this, [this] { BtnOKClick(); });
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(LVNames, &QTreeWidget::itemDoubleClicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 }
 
 void TFormSelectReceiver::AddReceiver(const TDisplayedReceiver& receiver) {

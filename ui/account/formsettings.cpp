@@ -22,10 +22,14 @@
 #include "foundation/messagetable.h"
 #include "foundation/modem.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "foundation/stringutil.h"
 #include "platform/fieldvalue.h"
+#include "platform/inifile.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
+#include "platform/tablefilewrite.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formautodetectinternetconnection.h"
 #include "ui/account/formnewuserormember.h"
@@ -103,8 +107,8 @@ void TFormSettings::FormCreate() {
   BtnOK = NewButton(this, "OK");
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnOK, BtnCancel});
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   OnShow = [this] { FormShow(); };
   // Key preview: the form sees Escape and Enter before the control that has the focus, and the
   // profile list's Insert and Delete.
@@ -138,10 +142,10 @@ QWidget* TFormSettings::CreateUserProfilesTab() {
   defaultRow->addWidget(DropDownListUsers, 1);
   layout->addLayout(defaultRow);
 
-  connect(BtnNewUser, &QPushButton::clicked, this, [this] { BtnNewUserClick(); });
-  connect(BtnRemoveUser, &QPushButton::clicked, this, [this] { BtnRemoveUserClick(); });
+  OnSignal(BtnNewUser, &QPushButton::clicked, this, [this] { BtnNewUserClick(); });
+  OnSignal(BtnRemoveUser, &QPushButton::clicked, this, [this] { BtnRemoveUserClick(); });
   for (QRadioButton* b : {RadioButtonPrompt, RadioButtonDefault})
-    connect(b, &QRadioButton::toggled, this, [this] { RadioButtonPromptOrDefaultClick(); });
+    OnSignal(b, &QRadioButton::toggled, this, [this] { RadioButtonPromptOrDefaultClick(); });
   return tab;
 }
 
@@ -208,9 +212,9 @@ QWidget* TFormSettings::CreateInternetConnectionTab() {
   layout->addStretch();
 
   for (QRadioButton* b : {RBConnectLAN, RBConnectModem, RBConnectManually})
-    connect(b, &QRadioButton::toggled, this, [this] { RBConnectClick(); });
+    OnSignal(b, &QRadioButton::toggled, this, [this] { RBConnectClick(); });
   for (QRadioButton* b : {RBConnectionPrompt, RBConnectionDefault})
-    connect(b, &QRadioButton::toggled, this, [this] { RBConnectionClick(); });
+    OnSignal(b, &QRadioButton::toggled, this, [this] { RBConnectionClick(); });
   return tab;
 }
 
@@ -276,8 +280,8 @@ QWidget* TFormSettings::CreateProxyTab() {
   layout->addStretch();
 
   for (QRadioButton* b : {RBInetConnectionDirect, RBInetConnectionProxy})
-    connect(b, &QRadioButton::toggled, this, [this] { RBInetConnectionClick(); });
-  connect(BtnAutoDetect, &QPushButton::clicked, this, [this] { BtnAutoDetectClick(); });
+    OnSignal(b, &QRadioButton::toggled, this, [this] { RBInetConnectionClick(); });
+  OnSignal(BtnAutoDetect, &QPushButton::clicked, this, [this] { BtnAutoDetectClick(); });
   return tab;
 }
 
@@ -303,7 +307,7 @@ QWidget* TFormSettings::CreateOtherTab() {
   interval->addStretch();
   layout->addLayout(interval);
   layout->addStretch();
-  connect(CBAutoSend, &QCheckBox::toggled, this, [this] { CBAutoSendClick(); });
+  OnSignal(CBAutoSend, &QCheckBox::toggled, this, [this] { CBAutoSendClick(); });
   return tab;
 }
 
@@ -429,7 +433,7 @@ bool TFormSettings::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      BtnOKClick();
+      SafeDispatch([this] { BtnOKClick(); });
       return true;
     }
   } else if (event->type() == QEvent::KeyRelease && watched == ListBoxUsers) {
@@ -439,8 +443,8 @@ bool TFormSettings::eventFilter(QObject* watched, QEvent* event) {
     const int pressed = listKeyDown_;
     listKeyDown_ = 0;
     if (key->key() != pressed) return false;
-    if (pressed == KeyInsert) BtnNewUserClick();
-    if (pressed == KeyDelete) BtnRemoveUserClick();
+    if (pressed == KeyInsert) SafeDispatch([this] { BtnNewUserClick(); });
+    if (pressed == KeyDelete) SafeDispatch([this] { BtnRemoveUserClick(); });
   } else if (event->type() == QEvent::FocusOut && watched == ListBoxUsers) {
     listKeyDown_ = 0;
   }
@@ -501,7 +505,12 @@ void TFormSettings::BtnOKClick() {
     customer.Edit();
     customer.FieldByName("UI_SHOW_SEND_CONFIRMATION")->SetAsBoolean(successMessage == 1);
     customer.Post();
-    DataModuleCust->SaveCustomer();
+    try {
+      DataModuleCust->SaveCustomer();
+    } catch (const EDBClientWrite&) {
+      // The choice holds for this run; the other settings are still written below.
+      MsgBox->ErrorText(SaveFailureText(std::current_exception(), "die Einstellung \"Meldung anzeigen, dass SMS versendet wurde\""));
+    }
   }
 
   p.bRememberPosition = CBRememberPosition->isChecked();
@@ -523,7 +532,8 @@ void TFormSettings::BtnOKClick() {
     p.bShowNewsticker = ticker;
   }
 
-  p.Save();
+  // A settings file that cannot be written is reported; the settings are in effect all the same.
+  SaveSettingsOrReport("die Einstellungen der Konfiguration");
   SetModalResult(mrOk);
 }
 
@@ -562,8 +572,13 @@ void TFormSettings::BtnRemoveUserClick() {
   if (loggedOn) question = LoadStr(MsgRemovingLoggedOnProfile) + "\n\n" + question;
   if (MsgBox->QuestionText(question) != IDYES) return;
 
-  DataModuleCust->RemoveCustomer(email);
-  if (!loggedOn) SelectLoggedOnProfile();
+  // The start-up choice without the profile is saved first: a settings file that cannot be
+  // written leaves the profile, the lists and the log-on as they were. Once the profile is
+  // removed, the log-off (result 3) always follows.
+  const std::string shownDefault = FromQString(DropDownListUsers->currentText());
+  const bool shownPrompt = RadioButtonPrompt->isChecked();
+  const std::string savedDefault = AppParam->sDefaultUser;
+  const bool savedPrompt = AppParam->bPromptForUser;
 
   delete ListBoxUsers->takeItem(ListBoxUsers->row(item));
   const int index = IndexOfProfile(DropDownListUsers, email);
@@ -576,8 +591,27 @@ void TFormSettings::BtnRemoveUserClick() {
 
   AppParam->sDefaultUser = remaining > 0 ? FromQString(DropDownListUsers->currentText()) : std::string();
   AppParam->bPromptForUser = RadioButtonPrompt->isChecked();
-  AppParam->Save();
+  try {
+    AppParam->Save();
+  } catch (const EIniFileException&) {
+    AppParam->sDefaultUser = savedDefault;
+    AppParam->bPromptForUser = savedPrompt;
+    FillProfileLists(shownDefault);
+    (shownPrompt ? RadioButtonPrompt : RadioButtonDefault)->setChecked(true);
+    MsgBox->ErrorText("Das Benutzerprofil \"" + email + "\" wurde nicht entfernt.\n\n" +
+                      FileNotWrittenText(FileNotWritten(std::current_exception())));
+    return;
+  }
+
   if (loggedOn) SetModalResult(mrProfileRemoved);
+  try {
+    DataModuleCust->RemoveCustomer(email);
+  } catch (const EDBClientWrite& error) {
+    // Gone for this run (and logged off when it was the logged-on one); the file keeps it.
+    MsgBox->ErrorText("Das Benutzerprofil \"" + email + "\" wurde entfernt, aber nicht vollst\xE4ndig gespeichert: "
+                      "beim n\xE4" "chsten Start ist es wieder da.\n\n" + FileNotWrittenText(error.FileName));
+  }
+  if (!loggedOn) SelectLoggedOnProfile();
 }
 
 // ---- Detection ---------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "data/datamoduleaddresses.h"
 #include "platform/fieldvalue.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/receiverlistview.h"
 #include "ui/main/sortedlistview.h"
 
@@ -72,11 +73,11 @@ TFormSMSAddressBook::TFormSMSAddressBook(QWidget* owner) : TForm("TFormSMSAddres
   empty->addLayout(closeRow);
   Notebook1->addWidget(PageEmpty);
 
-  connect(ENameSearch, &QLineEdit::textChanged, this, [this] { ENameSearchChange(); });
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { BtnOKClick(); });
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-  connect(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(ENameSearch, &QLineEdit::textChanged, this, [this] { ENameSearchChange(); });
+  OnSignal(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   OnShow = [this] { FormShow(); };
 }
 

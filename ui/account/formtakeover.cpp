@@ -9,6 +9,7 @@
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "ui/main/sortedlistview.h"
 
@@ -78,8 +79,8 @@ TFormTakeOver::TFormTakeOver(const std::string& className, const char* caption, 
   ConnectClick(BtnRemoveAll, [this] { BtnRemoveAllClick(); });
   ConnectClick(BtnAdd, [this] { BtnAddClick(); });
   ConnectClick(BtnClose, [this] { SetModalResult(mrCancel); });
-  connect(LeftList, &QTreeWidget::itemDoubleClicked, this, [this] { BtnSelectClick(); });
-  connect(RightList, &QTreeWidget::itemDoubleClicked, this, [this] { BtnRemoveClick(); });
+  OnSignal(LeftList, &QTreeWidget::itemDoubleClicked, this, [this] { BtnSelectClick(); });
+  OnSignal(RightList, &QTreeWidget::itemDoubleClicked, this, [this] { BtnRemoveClick(); });
   OnShow = [this] { UpdateCounts(); };
   UpdateCounts();
 }

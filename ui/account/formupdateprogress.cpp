@@ -12,6 +12,7 @@
 #include "foundation/messagetable.h"
 #include "foundation/updateprogresswindow.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TFormUpdateProgress::TFormUpdateProgress(QWidget* owner) : TForm("TFormUpdatePro
   BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
   BtnCancel->setGeometry(300, 118, 88, 24);
 
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "transactions/communicationscreen.h"
 
@@ -65,9 +66,9 @@ TFormUserLogin::TFormUserLogin(QWidget* owner) : TForm("TFormUserLogin", owner) 
   BtnLogon->setDefault(true);
   BtnCancel = NewButton(this, "Abbrechen");
   ShowForgotPasswordLink(true);
-  connect(BtnLogon, &QPushButton::clicked, this, [this] { BtnLogonClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-  connect(LForgotEmailLink, &QLabel::linkActivated, this, [this] { LForgotEmailLinkClick(); });
+  OnSignal(BtnLogon, &QPushButton::clicked, this, [this] { BtnLogonClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(LForgotEmailLink, &QLabel::linkActivated, this, [this] { LForgotEmailLinkClick(); });
   OnShow = [this] { FormShow(); };
 }
 

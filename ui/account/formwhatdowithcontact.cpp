@@ -9,6 +9,7 @@
 #include "foundation/msgbox.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formcontactproperties.h"
 
@@ -49,12 +50,12 @@ TFormWhatDoWithContact::TFormWhatDoWithContact(QWidget* owner) : TForm("TFormWha
   grid->addWidget(BtnAddAll, 3, 1);
   layout->addLayout(grid);
 
-  connect(BtnRename, &QPushButton::clicked, this, [this] { BtnRenameClick(); });
+  OnSignal(BtnRename, &QPushButton::clicked, this, [this] { BtnRenameClick(); });
   const std::pair<QPushButton*, int> results[] = {{BtnReplace, mrReplaceEntry}, {BtnIgnore, mrIgnoreEntry},
                                                   {BtnAdd, mrAddEntry},         {BtnReplaceAll, mrReplaceAll},
                                                   {BtnIgnoreAll, mrIgnoreAll},  {BtnAddAll, mrAddAll}};
   for (const auto& [button, result] : results)
-    connect(button, &QPushButton::clicked, this, [this, result = result] { SetModalResult(result); });
+    OnSignal(button, &QPushButton::clicked, this, [this, result = result] { SetModalResult(result); });
 }
 
 void TFormWhatDoWithContact::BtnRenameClick() {

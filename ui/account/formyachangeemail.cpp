@@ -9,8 +9,11 @@
 #include "foundation/appparam.h"
 #include "foundation/kvexceptions.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "foundation/util.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
+#include "platform/tablefilewrite.h"
 #include "transactions/comtask.h"
 #include "ui/account/accountformutil.h"
 
@@ -72,8 +75,8 @@ TFormYAChangeEmail::TFormYAChangeEmail(QWidget* owner) : TForm("TFormYAChangeEma
   BtnOK = NewButton(this, "OK");
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnOK, BtnCancel});
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   OnShow = [this] { FormShow(); };
   OnHide = [this] { FormClose(); };
 }
@@ -119,15 +122,19 @@ void TFormYAChangeEmail::BtnOKClick() {
   }
   // The logged-on profile's log-in data are what later requests carry.
   DataModuleCust->CurrentPassword = newPassword;
-  if (changed) {
-    DataModuleCust->CurrentEmail = email;
-    if (AppParam->sDefaultUser == oldEmail) {
-      AppParam->sDefaultUser = email;
-      AppParam->Save();
-    }
-  }
+  if (changed) DataModuleCust->CurrentEmail = email;
+  // The service holds the new pair now: the customer file gets it before anything else can fail,
+  // or the next start could not log on.
   customer.Post();
-  DataModuleCust->SaveCustomer();
+  try {
+    DataModuleCust->SaveCustomer();
+  } catch (const EDBClientWrite&) {
+    MsgBox->ErrorText(SaveFailureText(std::current_exception(), "die neue E-Mail-Adresse und das neue Passwort"));
+  }
+  if (changed && AppParam->sDefaultUser == oldEmail) {
+    AppParam->sDefaultUser = email;
+    SaveSettingsOrReport("der Benutzer, der beim Start angemeldet wird (" + email + ")");
+  }
   SetModalResult(mrOk);
 }
 

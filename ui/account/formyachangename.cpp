@@ -14,8 +14,11 @@
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "foundation/phonenumber.h"
+#include "foundation/savefailure.h"
 #include "platform/datetime.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
+#include "platform/tablefilewrite.h"
 #include "transactions/comtask.h"
 #include "ui/account/accountformutil.h"
 
@@ -96,9 +99,9 @@ TFormYAChangeName::TFormYAChangeName(QWidget* owner) : TForm("TFormYAChangeName"
   BtnCancel = NewButton(this, "Abbrechen");
   AddButtonRow(layout, {BtnOK, BtnCancel});
 
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-  connect(ECellPhone, &QLineEdit::editingFinished, this, [this] { ECellPhoneExit(); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(ECellPhone, &QLineEdit::editingFinished, this, [this] { ECellPhoneExit(); });
   InstallBirthdayKeys(EBirthdayDay, EBirthdayMonth, EBirthdayYear);
   OnShow = [this] { FormShow(); };
   OnHide = [this] { FormClose(); };
@@ -200,7 +203,12 @@ void TFormYAChangeName::BtnOKClick() {
     customer.FieldByName("CELL_PHONE_CONFIRMED")->SetAsBoolean(false);
   }
   customer.Post();
-  DataModuleCust->SaveCustomer();
+  // The service holds the new data now; a customer file that cannot take them is told.
+  try {
+    DataModuleCust->SaveCustomer();
+  } catch (const EDBClientWrite&) {
+    MsgBox->ErrorText(SaveFailureText(std::current_exception(), "die ge\xE4nderten pers\xF6nlichen Daten"));
+  }
   SetModalResult(mrOk);
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formselectcity.h"
 
@@ -48,7 +49,7 @@ QLineEdit* Edit(QWidget* parent, int maxLength) {
 // Keeps two edits equal whichever of them is typed into.
 void Mirror(QLineEdit* a, QLineEdit* b) {
   const auto copy = [](QLineEdit* from, QLineEdit* to) {
-    QObject::connect(from, &QLineEdit::textChanged, to, [to](const QString& text) {
+    OnSignal(from, &QLineEdit::textChanged, to, [to](const QString& text) {
       if (to->text() != text) to->setText(text);
     });
   };
@@ -131,15 +132,15 @@ TFormYACustomerAddress::TFormYACustomerAddress(QWidget* owner) : TForm("TFormYAC
   Mirror(EPostalCodeDE, EPostalCodeUS);
   Mirror(ECityDE, ECityUS);
   for (QLineEdit* edit : {EStreet1, ECityDE, ECityUS, EStateUS})
-    connect(edit, &QLineEdit::textChanged, this, [this] { UpdateAddressNameProposal(); });
-  connect(CBCountry, &QComboBox::currentIndexChanged, this, [this] { CBCountryChange(); });
+    OnSignal(edit, &QLineEdit::textChanged, this, [this] { UpdateAddressNameProposal(); });
+  OnSignal(CBCountry, &QComboBox::currentIndexChanged, this, [this] { CBCountryChange(); });
   for (QRadioButton* radio : {RBAddressNameProposal, RBAddressNameOwn})
-    connect(radio, &QRadioButton::toggled, this, [this] { RBAddressNameClick(); });
-  connect(CBBillAddress, &QCheckBox::clicked, this, [this] { CBBillAddressClick(); });
+    OnSignal(radio, &QRadioButton::toggled, this, [this] { RBAddressNameClick(); });
+  OnSignal(CBBillAddress, &QCheckBox::clicked, this, [this] { CBBillAddressClick(); });
   for (QLineEdit* edit : {EAddressNameProposal, EAddressNameOwn})
-    connect(edit, &QLineEdit::textChanged, this, [this] { CBBillAddressClick(); });
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    OnSignal(edit, &QLineEdit::textChanged, this, [this] { CBBillAddressClick(); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   OnShow = [this] { FormShow(); };
   FormCreate();
 }

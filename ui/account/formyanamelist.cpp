@@ -7,6 +7,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 
 TFormYANameList::TFormYANameList(const char* className, const char* title, QWidget* owner) : TForm(className, owner) {
@@ -25,11 +26,11 @@ TFormYANameList::TFormYANameList(const char* className, const char* title, QWidg
   buttons->addStretch();
   buttons->addWidget(BtnClose);
   BtnClose->setDefault(true);
-  connect(BtnNew, &QPushButton::clicked, this, [this] { BtnNewClick(); });
-  connect(BtnEdit, &QPushButton::clicked, this, [this] { BtnEditClick(); });
-  connect(LBNames, &QListWidget::itemDoubleClicked, this, [this] { BtnEditClick(); });
-  connect(BtnDel, &QPushButton::clicked, this, [this] { BtnDelClick(); });
-  connect(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  OnSignal(BtnNew, &QPushButton::clicked, this, [this] { BtnNewClick(); });
+  OnSignal(BtnEdit, &QPushButton::clicked, this, [this] { BtnEditClick(); });
+  OnSignal(LBNames, &QListWidget::itemDoubleClicked, this, [this] { BtnEditClick(); });
+  OnSignal(BtnDel, &QPushButton::clicked, this, [this] { BtnDelClick(); });
+  OnSignal(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
 }
 
 void TFormYANameList::FillNames(TClientDataSet& table) {

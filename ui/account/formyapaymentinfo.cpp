@@ -20,6 +20,7 @@
 #include "foundation/stringutil.h"
 #include "foundation/util.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/cardtypecombo.h"
 
@@ -143,17 +144,17 @@ TFormYAPaymentInfo::TFormYAPaymentInfo(QWidget* owner) : TForm("TFormYAPaymentIn
   AddButtonRow(layout, {BtnOK, BtnCancel});
 
   for (QRadioButton* radio : {RBCreditCard, RBBankeinzug})
-    connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+    OnSignal(radio, &QRadioButton::toggled, this, [this](bool on) {
       if (on) RBPaymentMethodClick();
     });
   for (QRadioButton* radio : {RBPaymentNameProposal, RBPaymentNameOwn})
-    connect(radio, &QRadioButton::toggled, this, [this] { RBPaymentNameClick(); });
+    OnSignal(radio, &QRadioButton::toggled, this, [this] { RBPaymentNameClick(); });
   for (QLineEdit* field : {ECCCardNumber, ECCNameOnCard, ECCExpMonth, ECCExpYear, EBEZAccountOwner, EBEZAccountNumber,
                            EBEZRoutingNumber, EBEZBankName})
-    connect(field, &QLineEdit::textChanged, this, [this] { UpdatePaymentNameProposal(); });
-  connect(CBCCCardType, &QComboBox::currentIndexChanged, this, [this] { UpdatePaymentNameProposal(); });
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    OnSignal(field, &QLineEdit::textChanged, this, [this] { UpdatePaymentNameProposal(); });
+  OnSignal(CBCCCardType, &QComboBox::currentIndexChanged, this, [this] { UpdatePaymentNameProposal(); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   OnShow = [this] { FormShow(); };
 }
 

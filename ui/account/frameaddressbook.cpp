@@ -19,12 +19,14 @@
 #include "foundation/appparam.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "platform/application.h"
 #include "platform/dateformat.h"
 #include "platform/fieldvalue.h"
 #include "platform/messageboxbackend.h"
 #include "platform/printer.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "transactions/communicationscreen.h"
 #include "ui/account/addressbookprint.h"
 #include "ui/account/formaskforaddrbooksaving.h"
@@ -173,19 +175,19 @@ TFrameAddressBook::TFrameAddressBook(QWidget* parent) : QWidget(parent) {
   MenuItemNewDistributionList = PopupMenuNew->addAction(ToQString("&Verteilerliste"));
 
   const auto on = [this](QAction* action, void (TFrameAddressBook::*handler)()) {
-    connect(action, &QAction::triggered, this, [this, handler] { SafeDispatch([this, handler] { (this->*handler)(); }); });
+    OnSignal(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   };
   on(MIChangeContact, &TFrameAddressBook::BtnEditClick);
   on(MIDeleteContact, &TFrameAddressBook::BtnDeleteClick);
   on(MISendSMSToContact, &TFrameAddressBook::BtnSendSMSClick);
   on(MenuItemNewContact, &TFrameAddressBook::BtnNewClick);
   on(MenuItemNewDistributionList, &TFrameAddressBook::BtnNewDistributionListClick);
-  connect(LVAddressBook, &QWidget::customContextMenuRequested, this,
+  OnSignal(LVAddressBook, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenuAddressBook->popup(LVAddressBook->viewport()->mapToGlobal(at)); });
-  connect(LVAddressBook, &QTreeWidget::itemDoubleClicked, this, [this] { SafeDispatch([this] { BtnEditClick(); }); });
-  connect(ENameSearch, &QLineEdit::textChanged, this, [this] { SafeDispatch([this] { ENameSearchChange(); }); });
+  OnSignal(LVAddressBook, &QTreeWidget::itemDoubleClicked, this, [this] { BtnEditClick(); });
+  OnSignal(ENameSearch, &QLineEdit::textChanged, this, [this] { ENameSearchChange(); });
   for (QRadioButton* mode : {RBPartSearch, RBNameSearch})
-    connect(mode, &QRadioButton::clicked, this, [this] { SafeDispatch([this] { ENameSearchChange(); }); });
+    OnSignal(mode, &QRadioButton::clicked, this, [this] { ENameSearchChange(); });
 
   EnableImports();
   FrameResize();
@@ -473,7 +475,8 @@ void TFrameAddressBook::BtnSaveClick() {
     break;
   }
   AppParam->dtLastAddrBookSave = Now();
-  AppParam->Save();
+  // The backup is on the server whether or not its date reaches the settings file.
+  SaveSettingsOrReport("der Zeitpunkt der Sicherung des Adressbuchs");
   MsgBox->Info(MsgSaved);
   TFormNewVersion::ShowNewVersionDialog(NewVersionAfterServerAction);
 }

@@ -14,6 +14,7 @@
 #include "platform/application.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/formeditemailaccount.h"
 #include "ui/account/formemailinfowindow.h"
 #include "ui/account/mailfolderseams.h"
@@ -106,14 +107,14 @@ TFrameEMailChecker::TFrameEMailChecker(QWidget* parent) : QWidget(parent) {
   // Only the user's clicks come through "clicked" and "activated": the options set from the
   // settings run no handler.
   const auto onClick = [this](QCheckBox* box, void (TFrameEMailChecker::*handler)()) {
-    connect(box, &QCheckBox::clicked, this, [this, handler] { SafeDispatch([this, handler] { (this->*handler)(); }); });
+    OnSignal(box, &QCheckBox::clicked, this, [this, handler] { (this->*handler)(); });
   };
   onClick(CBEmailCheckerEnabled, &TFrameEMailChecker::CBEmailCheckerEnabledClick);
   onClick(CBShowEmailInfoWindow, &TFrameEMailChecker::CBShowEmailInfoWindowClick);
   onClick(CBPopup, &TFrameEMailChecker::CBPopupClick);
   onClick(CBDeleteFromServer, &TFrameEMailChecker::CBDeleteFromServerClick);
-  connect(CBInterval, &QComboBox::activated, this, [this] { SafeDispatch([this] { CBIntervalChange(); }); });
-  connect(LVAccount, &QTreeWidget::itemDoubleClicked, this, [this] { SafeDispatch([this] { BtnEditClick(); }); });
+  OnSignal(CBInterval, &QComboBox::activated, this, [this] { CBIntervalChange(); });
+  OnSignal(LVAccount, &QTreeWidget::itemDoubleClicked, this, [this] { BtnEditClick(); });
   LInfoChangeView->OnClick = [this](TClickLabel*) { LInfoChangeViewClick(); };
   LInfoDeleteFromServer->OnClick = [this](TClickLabel*) { LInfoDeleteFromServerClick(); };
 

@@ -7,7 +7,10 @@
 #include "data/datamodulecust.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
+#include "platform/tablefilewrite.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formconfirmcellphone.h"
 #include "ui/account/formyaaddressbook.h"
@@ -112,7 +115,7 @@ TFrameMyAccount::TFrameMyAccount(QWidget* parent) : QWidget(parent) {
   CBRememberPassword = new QCheckBox(this);
   IRememberPassword = new TClickLabel(ToQString("?"), this);
   IRememberPassword->OnClick = [this](TClickLabel*) { IRememberPasswordClick(); };
-  connect(CBRememberPassword, &QCheckBox::clicked, this, [this] { CBRememberPasswordClick(); });
+  OnSignal(CBRememberPassword, &QCheckBox::clicked, this, [this] { CBRememberPasswordClick(); });
 
   Label6 = Text(this,
                 "Verwalten Sie hier die Postadressen Ihres Kontos, Ihre Rechnungsadresse und Ihre Zahlungsdaten "
@@ -240,7 +243,11 @@ void TFrameMyAccount::CBRememberPasswordClick() {
   customer->Edit();
   customer->FieldByName("REMEMBER_PASSWORD")->SetAsBoolean(CBRememberPassword->isChecked());
   customer->Post();
-  DataModuleCust->SaveCustomer();
+  try {
+    DataModuleCust->SaveCustomer();
+  } catch (const EDBClientWrite&) {
+    MsgBox->ErrorText(SaveFailureText(std::current_exception(), "die Einstellung \"" + FromQString(CBRememberPassword->text()) + "\""));
+  }
 }
 
 void TFrameMyAccount::IRememberPasswordClick() {

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSessionManager>
 #include <algorithm>
@@ -27,13 +28,16 @@
 #include "foundation/messagetable.h"
 #include "foundation/modem.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "foundation/trace.h"
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "platform/singleinstance.h"
 #include "platform/startutil.h"
+#include "platform/tablefilewrite.h"
 #include "platform/tablereadahead.h"
 #include "platform/webbrowser.h"
 #include "transactions/contentserveractions.h"
@@ -324,7 +328,7 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
   TTrayIconAnimation.OnTimer = [this] { TTrayIconAnimationTimer(); };
   TSetMailChekerPosition.SetInterval(250);
   TSetMailChekerPosition.OnTimer = [this] { TSetMailChekerPositionTimer(); };
-  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SafeDispatch([this] { QueryEndSession(); }); });
+  OnSignal(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { QueryEndSession(); });
   created_ = true;
   StartupTimer.SetEnabled(true);
 }
@@ -431,7 +435,7 @@ void TFormQuorvel::CreateTrayMenu() {
   auto item = [](QMenu* menu, const char* name, const char* caption, void (TFormQuorvel::*handler)(), TFormQuorvel* self) {
     QAction* action = menu->addAction(ToQString(caption));
     action->setObjectName(name);
-    if (handler) QObject::connect(action, &QAction::triggered, self, [self, handler] { SafeDispatch([self, handler] { (self->*handler)(); }); });
+    if (handler) OnSignal(action, &QAction::triggered, self, [self, handler] { (self->*handler)(); });
     return action;
   };
   auto separator = [](QMenu* menu, const char* name) {
@@ -595,7 +599,12 @@ void TFormQuorvel::LogOnUser(bool afterLogOff) {
     customer.Post();
   }
 
-  DataModuleCust->SaveCustomer();
+  // A customer file that cannot be written is told; the log-on goes on from memory.
+  try {
+    DataModuleCust->SaveCustomer();
+  } catch (const EDBClientWrite&) {
+    MsgBox->ErrorText(SaveFailureText(std::current_exception(), "die Benutzerprofile"));
+  }
   ActivateProfile(email);
 }
 
@@ -657,6 +666,12 @@ void TFormQuorvel::AppException(std::exception_ptr error) {
   const std::string message = ExceptionText(error);
   if (IsIgnoredSocketError(message)) {
     Trace("ignored: " + message);
+    return;
+  }
+  // A file that could not be written ends nothing: the change stays in memory, the file as it was.
+  if (const std::string saveFailure = SaveFailureText(error); !saveFailure.empty()) {
+    Trace(saveFailure);
+    if (MsgBox) MsgBox->ErrorText(saveFailure);
     return;
   }
   const std::string text = "An application error occured.\n\nMessage: " + message;
@@ -861,10 +876,16 @@ void TFormQuorvel::MenuItemSettingsClick() {
   if (!StartupDialogs().Settings) return ShowWindowNotice();
   EnableUserMenuItems(false);
   settingsOpen_ = true;
-  const int result = RunDialog(StartupDialogs().Settings);
-  settingsOpen_ = false;
-  UpdateMenuChecks();
-  EnableUserMenuItems(true);
+  int result = mrCancel;
+  {
+    // Also when something in the dialog went wrong: the items stay usable.
+    const auto reopen = qScopeGuard([this] {
+      settingsOpen_ = false;
+      UpdateMenuChecks();
+      EnableUserMenuItems(true);
+    });
+    result = RunDialog(StartupDialogs().Settings);
+  }
   if (result == ResultProfileRemoved) LogOffUser(false, true);
 }
 

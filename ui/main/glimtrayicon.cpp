@@ -8,13 +8,14 @@
 
 #include "platform/application.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 
 namespace {
 
 class TSystemTrayShell : public TNotifyIconShell {
 public:
   TSystemTrayShell() {
-    QObject::connect(&tray_, &QSystemTrayIcon::activated, &tray_, [this](QSystemTrayIcon::ActivationReason reason) {
+    OnSignal(&tray_, &QSystemTrayIcon::activated, &tray_, [this](QSystemTrayIcon::ActivationReason reason) {
       SafeDispatch([this, reason] {
         if (!OnMouse) return;
         switch (reason) {

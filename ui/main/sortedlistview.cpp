@@ -10,6 +10,7 @@
 #include "platform/dateformat.h"
 #include "platform/datetime.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TSortedListView::TSortedListView(QWidget* parent) : QTreeWidget(parent) {
   setStyleSheet("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
                 "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
   header()->setSectionsClickable(true);
-  connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { ColumnClick(column); });
+  OnSignal(header(), &QHeaderView::sectionClicked, this, [this](int column) { ColumnClick(column); });
 }
 
 void TSortedListView::SetSortOnColumnClick(bool value) {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 
 namespace {
@@ -47,7 +48,7 @@ TFormAutoCopy::TFormAutoCopy(QWidget* owner) : TForm("TFormAutoCopy", owner) {
   BtnOk = new QPushButton(ToQString("Fortfahren"), this);
   BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
   AddButtonRow(layout, {BtnOk, BtnCancel});
-  connect(BtnOk, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnOk, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
   setMinimumWidth(460);
 }

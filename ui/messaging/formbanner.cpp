@@ -10,6 +10,7 @@
 #include "foundation/datacollection.h"
 #include "platform/atomicfile.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "platform/startutil.h"
 #include "ui/main/picturereader.h"
 
@@ -35,7 +36,7 @@ TFormBanner::TFormBanner(QWidget* owner) : TForm("TFormBanner", owner) {
   ProgressBar1->setFixedHeight(16);
   BtnClose = new QPushButton(ToQString("Close"), this);
   BtnClose->resize(90, 25);
-  connect(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 
   Timer1.SetInterval(kTick);
   Timer1.SetEnabled(false);

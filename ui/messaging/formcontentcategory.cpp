@@ -10,6 +10,7 @@
 #include "foundation/messagetable.h"
 #include "platform/application.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/main/skinwidgets.h"
 #include "ui/messaging/contentviews.h"
 #include "ui/messaging/frsendpage.h"
@@ -62,7 +63,7 @@ TFormContentCategory::TFormContentCategory(const std::string& className, QWidget
   LVCategory2->move(kRightList, 0);
   SBCategories->setWidget(lists);
   for (QTreeWidget* list : {LVCategory1, LVCategory2})
-    connect(list, &QTreeWidget::itemClicked, this,
+    OnSignal(list, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { SafeDispatch([this, item] { LVCategoryClick(item); }); });
 
   LNote1 = new QLabel(page);
@@ -73,8 +74,8 @@ TFormContentCategory::TFormContentCategory(const std::string& className, QWidget
   BtnRefresh->setGeometry(10, buttonTop, 120, 25);
   BtnClose = new QPushButton(ToQString("Schlie\xDF" "en"), this);
   BtnClose->setGeometry(430, buttonTop, 120, 25);
-  connect(BtnRefresh, &QPushButton::clicked, this, [this] { SafeDispatch([this] { BtnRefreshClick(); }); });
-  connect(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnRefresh, &QPushButton::clicked, this, [this] { BtnRefreshClick(); });
+  OnSignal(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 }
 
 void TFormContentCategory::SetNotes(const QLabel* note1, const QLabel* note2, const QLabel* note3) {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/messaging/smscounter.h"
 
 TFormEditTemplate::TFormEditTemplate(QWidget* owner) : TForm("TFormEditTemplate", owner) {
@@ -28,8 +29,8 @@ TFormEditTemplate::TFormEditTemplate(QWidget* owner) : TForm("TFormEditTemplate"
   layout->addLayout(buttons);
   // Enter in the text confirms instead of starting a new line.
   MTemp->installEventFilter(this);
-  connect(BtnInsert, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnInsert, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 }
 
 std::string TFormEditTemplate::Text() const { return MessageFromEditor(MTemp->toPlainText()); }

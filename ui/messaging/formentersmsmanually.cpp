@@ -19,6 +19,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/phonenumber.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formsmsaddressbook.h"
 #include "ui/messaging/frsendpage.h"
@@ -76,7 +77,7 @@ TFormEnterSMSManually::TFormEnterSMSManually(QWidget* owner) : TForm("TFormEnter
     place->addWidget(button);
     grid->addLayout(place, row, 0);
     grid->addWidget(edit, row, 1);
-    connect(button, &QPushButton::clicked, this, [this, tag] { BtnFromToClick(tag); });
+    OnSignal(button, &QPushButton::clicked, this, [this, tag] { BtnFromToClick(tag); });
   };
   partyRow(1, LFrom, EFrom, BtnFrom, 0);
   partyRow(2, LTo, ETo, BtnTo, 1);
@@ -92,9 +93,9 @@ TFormEnterSMSManually::TFormEnterSMSManually(QWidget* owner) : TForm("TFormEnter
   AddButtonRow(layout, {BtnOK, BtnCancel});
 
   // One of the two buttons changes its state on every switch: one call per switch.
-  connect(RBReceivedSMS, &QRadioButton::toggled, this, [this] { RBReceivedSentSMSClick(); });
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+  OnSignal(RBReceivedSMS, &QRadioButton::toggled, this, [this] { RBReceivedSentSMSClick(); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
   OnShow = [this] { FormShow(); };
 }
 

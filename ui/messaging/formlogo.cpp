@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/datetime.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/messaging/frsendpage.h"
 
 namespace {
@@ -47,8 +48,8 @@ TFormLogo::TFormLogo(QWidget* owner) : TForm("TFormLogo", owner) {
   BtnRefresh->setGeometry(10, 515, 120, 25);
   BtnClose = new QPushButton(ToQString("Zur\xFC" "ck zu den Kategorien"), this);
   BtnClose->setGeometry(360, 515, 190, 25);
-  connect(BtnRefresh, &QPushButton::clicked, this, [this] { SafeDispatch([this] { BtnRefreshClick(); }); });
-  connect(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnRefresh, &QPushButton::clicked, this, [this] { BtnRefreshClick(); });
+  OnSignal(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 
   TimerCancel.SetInterval(10);
   TimerCancel.OnTimer = [this] {

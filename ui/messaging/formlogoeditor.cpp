@@ -23,6 +23,7 @@
 #include "platform/exception.h"
 #include "platform/filedialog.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "platform/screencursors.h"
 #include "ui/main/logocursors.h"
 #include "ui/main/skinwidgets.h"
@@ -79,7 +80,7 @@ TFormLogoEditor::TFormLogoEditor(QWidget* owner) : TForm("TFormLogoEditor", owne
   const auto item = [this](QMenu* menu, const char* caption, const QKeySequence& keys, std::function<void()> action) {
     QAction* a = menu->addAction(ToQString(caption));
     if (!keys.isEmpty()) a->setShortcut(keys);
-    connect(a, &QAction::triggered, this, [action = std::move(action)] { SafeDispatch(action); });
+    OnSignal(a, &QAction::triggered, this, [action = std::move(action)] { SafeDispatch(action); });
     return a;
   };
   QMenu* file = MainMenu->addMenu(ToQString("&Datei"));
@@ -132,11 +133,11 @@ TFormLogoEditor::TFormLogoEditor(QWidget* owner) : TForm("TFormLogoEditor", owne
   for (int tool = 0; tool < 4; ++tool) {
     toolButtons[tool]->setCheckable(true);
     tools->addButton(toolButtons[tool], tool);
-    connect(toolButtons[tool], &QToolButton::clicked, this, [this, tool] { SafeDispatch([this, tool] { SetTool(tool); }); });
+    OnSignal(toolButtons[tool], &QToolButton::clicked, this, [this, tool] { SetTool(tool); });
   }
   BtnDraw->setChecked(true);
   const auto click = [this](QToolButton* button, std::function<void()> action) {
-    connect(button, &QToolButton::clicked, this, [action = std::move(action)] { SafeDispatch(action); });
+    OnSignal(button, &QToolButton::clicked, this, [action = std::move(action)] { SafeDispatch(action); });
   };
   click(BtnNew, [this] { New(); });
   click(BtnOpen, [this] { Open(); });
@@ -167,8 +168,8 @@ TFormLogoEditor::TFormLogoEditor(QWidget* owner) : TForm("TFormLogoEditor", owne
   BtnOK = new QPushButton(ToQString("\xDC" "bernehmen"), Client);
   BtnCancel = new QPushButton(ToQString("Abbrechen"), Client);
   for (QPushButton* b : {BtnOK, BtnCancel}) b->resize(120, 25);
-  connect(BtnOK, &QPushButton::clicked, this, [this] { SafeDispatch([this] { Accept(); }); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { Accept(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 
   OnShow = [this] { FormShow(); };
   OnCloseQuery = [this](bool& canClose) { CloseQuery(canClose); };

@@ -16,6 +16,7 @@
 #include "data/datamodulereminder.h"
 #include "foundation/msgbox.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/messaging/frsendpage.h"
 #include "ui/messaging/reminderrules.h"
 
@@ -63,9 +64,9 @@ TFormNewEvent::TFormNewEvent(QWidget* owner) : TForm("TFormNewEvent", owner), Ev
   buttons->addWidget(BtnCancel);
   layout->addLayout(buttons);
 
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-  connect(MWhat, &QPlainTextEdit::textChanged, this, [this] { MWhatChange(); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(MWhat, &QPlainTextEdit::textChanged, this, [this] { MWhatChange(); });
   OnShow = [this] { FormShow(); };
 }
 

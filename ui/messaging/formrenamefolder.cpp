@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 
 TFormRenameFolder::TFormRenameFolder(QWidget* owner) : TForm("TFormRenameFolder", owner) {
   setWindowTitle(ToQString("Umbenennen"));
@@ -26,8 +27,8 @@ TFormRenameFolder::TFormRenameFolder(QWidget* owner) : TForm("TFormRenameFolder"
   buttons->addWidget(BtnOk);
   buttons->addWidget(BtnCancel);
   layout->addLayout(buttons);
-  connect(BtnOk, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+  OnSignal(BtnOk, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
   OnShow = [this] { FormShow(); };
 }
 

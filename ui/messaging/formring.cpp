@@ -14,6 +14,7 @@
 #include "platform/datetime.h"
 #include "platform/mediaplayer.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/messaging/contentviews.h"
 #include "ui/messaging/frsendpage.h"
 
@@ -72,7 +73,7 @@ TFormRing::TFormRing(QWidget* owner) : TForm("TFormRing", owner), MPlayer(Create
   auto* sort = new QButtonGroup(this);
   for (QRadioButton* b : {RBTop100, RBOrderByTitle, RBOrderByAuthor}) {
     sort->addButton(b);
-    connect(b, &QRadioButton::clicked, this, [this] { SafeDispatch([this] { FillList(); }); });
+    OnSignal(b, &QRadioButton::clicked, this, [this] { FillList(); });
   }
   RBOrderByAuthor->setChecked(true);
   RBTop100->setGeometry(349, 8, 70, 20);
@@ -82,7 +83,7 @@ TFormRing::TFormRing(QWidget* owner) : TForm("TFormRing", owner), MPlayer(Create
   LVRing = new QTreeWidget(this);
   PrepareRingtoneList(*LVRing);
   LVRing->setGeometry(10, 34, 540, 380);
-  connect(LVRing, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
+  OnSignal(LVRing, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
     SafeDispatch([this, item, column] { LVRingClick(item, column); });
   });
 
@@ -99,8 +100,8 @@ TFormRing::TFormRing(QWidget* owner) : TForm("TFormRing", owner), MPlayer(Create
   BtnRefresh->setGeometry(10, 470, 120, 25);
   BtnClose = new QPushButton(ToQString("Zur\xFC" "ck zu den Kategorien"), this);
   BtnClose->setGeometry(360, 470, 190, 25);
-  connect(BtnRefresh, &QPushButton::clicked, this, [this] { SafeDispatch([this] { BtnRefreshClick(); }); });
-  connect(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnRefresh, &QPushButton::clicked, this, [this] { BtnRefreshClick(); });
+  OnSignal(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
 
   TimerCloseForm.SetInterval(10);
   TimerCloseForm.OnTimer = [this] {

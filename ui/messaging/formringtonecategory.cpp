@@ -16,6 +16,7 @@
 #include "platform/datetime.h"
 #include "platform/mediaplayer.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "transactions/comtaskloadcontent.h"
 #include "ui/main/skinwidgets.h"
 #include "ui/messaging/contentviews.h"
@@ -45,7 +46,7 @@ TFormRingToneCategory::TFormRingToneCategory(QWidget* owner)
   PrepareRingtoneList(*LVRing);
   LVRing->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   for (int i = 0; i < kTopCount; ++i) LPos[i] = new QLabel(QString::number(i + 1) + ".", PageDefault);
-  connect(LVRing, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
+  OnSignal(LVRing, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
     SafeDispatch([this, item, column] { LVRingClick(item, column); });
   });
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/main/sortedlistview.h"
 
 TFormSendErrors::TFormSendErrors(QWidget* owner) : TForm("TFormSendErrors", owner) {
@@ -38,8 +39,8 @@ TFormSendErrors::TFormSendErrors(QWidget* owner) : TForm("TFormSendErrors", owne
   buttons->addWidget(BtnClose);
   layout->addLayout(buttons);
 
-  connect(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
-  connect(LVError, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { LVErrorClick(item); });
+  OnSignal(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+  OnSignal(LVError, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { LVErrorClick(item); });
   OnShow = [this] { FormShow(); };
 }
 

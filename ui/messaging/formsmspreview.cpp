@@ -12,6 +12,7 @@
 #include "data/datamoduleaddresses.h"
 #include "platform/dateformat.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/messaging/smscounter.h"
 
 namespace {
@@ -81,10 +82,10 @@ TFormSMSPreview::TFormSMSPreview(QWidget* owner) : TForm("TFormSMSPreview", owne
   buttons->addWidget(BtnClose);
   layout->addLayout(buttons);
 
-  connect(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-  connect(BtnUp, &QPushButton::clicked, this, [this] { Scroll(-1); });
-  connect(BtnDown, &QPushButton::clicked, this, [this] { Scroll(1); });
-  connect(TVFolders, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { TVFoldersClick(item); });
+  OnSignal(BtnClose, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(BtnUp, &QPushButton::clicked, this, [this] { Scroll(-1); });
+  OnSignal(BtnDown, &QPushButton::clicked, this, [this] { Scroll(1); });
+  OnSignal(TVFolders, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { TVFoldersClick(item); });
   OnShow = [this] { FormShow(); };
 }
 

@@ -7,6 +7,7 @@
 #include "data/datamodulesms.h"
 #include "foundation/msgbox.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/main/sortedlistview.h"
 #include "ui/messaging/formedittemplate.h"
 
@@ -38,12 +39,12 @@ TFormSMSTemplate::TFormSMSTemplate(QWidget* owner) : TForm("TFormSMSTemplate", o
   buttons->addWidget(BtnCancel);
   layout->addLayout(buttons);
 
-  connect(BtnNew, &QPushButton::clicked, this, [this] { BtnNewClick(); });
-  connect(BtnEdit, &QPushButton::clicked, this, [this] { BtnEditClick(); });
-  connect(BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(); });
-  connect(BtnInsert, &QPushButton::clicked, this, [this] { BtnInsertClick(); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
-  connect(LVList, &QTreeWidget::itemDoubleClicked, this, [this] { BtnInsertClick(); });
+  OnSignal(BtnNew, &QPushButton::clicked, this, [this] { BtnNewClick(); });
+  OnSignal(BtnEdit, &QPushButton::clicked, this, [this] { BtnEditClick(); });
+  OnSignal(BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(); });
+  OnSignal(BtnInsert, &QPushButton::clicked, this, [this] { BtnInsertClick(); });
+  OnSignal(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+  OnSignal(LVList, &QTreeWidget::itemDoubleClicked, this, [this] { BtnInsertClick(); });
   OnShow = [this] { FormShow(); };
 }
 

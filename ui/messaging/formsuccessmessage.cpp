@@ -10,6 +10,7 @@
 
 #include "data/datamodulecust.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 
 TFormSuccessMessage::TFormSuccessMessage(QWidget* owner) : TForm("TFormSuccessMessage", owner) {
   setWindowTitle(ToQString("Versand erfolgreich"));
@@ -32,7 +33,7 @@ TFormSuccessMessage::TFormSuccessMessage(QWidget* owner) : TForm("TFormSuccessMe
   buttons->addStretch();
   buttons->addWidget(BtnOK);
   layout->addLayout(buttons);
-  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  OnSignal(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
 }
 
 void TFormSuccessMessage::BtnOKClick() {

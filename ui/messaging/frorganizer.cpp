@@ -25,6 +25,7 @@
 #include "foundation/stringutil.h"
 #include "platform/fieldvalue.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/main/formimages2.h"
 #include "ui/main/formquorvel.h"
 #include "ui/main/glimbutton2.h"
@@ -300,10 +301,10 @@ TFrameOrganizer::TFrameOrganizer(QWidget* parent) : QWidget(parent), Captions(Lo
   PMTree->addSeparator();
   MenuItemTreeRename = PMTree->addAction(ToQString("Umbenennen"));
   MenuItemTreeDelete = PMTree->addAction(ToQString("L\xF6schen"));
-  connect(MenuItemTreeNewFolder, &QAction::triggered, this, [this] { BtnNewFolderClick(); });
-  connect(MenuItemAutoFolder, &QAction::triggered, this, [this] { MenuItemAutoFolderClick(); });
-  connect(MenuItemTreeRename, &QAction::triggered, this, [this] { MenuItemRenameFolderClick(); });
-  connect(MenuItemTreeDelete, &QAction::triggered, this, [this] { MenuItemDeleteFolderClick(); });
+  OnSignal(MenuItemTreeNewFolder, &QAction::triggered, this, [this] { BtnNewFolderClick(); });
+  OnSignal(MenuItemAutoFolder, &QAction::triggered, this, [this] { MenuItemAutoFolderClick(); });
+  OnSignal(MenuItemTreeRename, &QAction::triggered, this, [this] { MenuItemRenameFolderClick(); });
+  OnSignal(MenuItemTreeDelete, &QAction::triggered, this, [this] { MenuItemDeleteFolderClick(); });
   PMList = new QMenu(this);
   MenuItemCopySMS = PMList->addAction(ToQString("Kopieren"));
   MenuItemDeleteSMS = PMList->addAction(ToQString("L\xF6schen"));
@@ -318,20 +319,20 @@ TFrameOrganizer::TFrameOrganizer(QWidget* parent) : QWidget(parent), Captions(Lo
   PMEMail = new QMenu(this);
   MenuItem5 = PMEMail->addAction(ToQString("L\xF6schen"));
   for (QAction* copy : {MenuItemCopySMS, MenuItemCopyFromQueue})
-    connect(copy, &QAction::triggered, this, [this] { MenuItemCopySMSClick(); });
-  connect(MenuItemEditSMSinQueue, &QAction::triggered, this, [this] { MenuItemEditSMSinQueueClick(); });
-  connect(MenuItemSendFromQueue, &QAction::triggered, this, [this] { MenuItemSendFromQueueClick(); });
-  connect(MenuItemSendQueue, &QAction::triggered, this, [this] { BtnSendQueueClick(); });
+    OnSignal(copy, &QAction::triggered, this, [this] { MenuItemCopySMSClick(); });
+  OnSignal(MenuItemEditSMSinQueue, &QAction::triggered, this, [this] { MenuItemEditSMSinQueueClick(); });
+  OnSignal(MenuItemSendFromQueue, &QAction::triggered, this, [this] { MenuItemSendFromQueueClick(); });
+  OnSignal(MenuItemSendQueue, &QAction::triggered, this, [this] { BtnSendQueueClick(); });
   for (QAction* remove : {MenuItemDeleteSMS, MenuItemDeleteFromQueue, MenuItem5})
-    connect(remove, &QAction::triggered, this, [this] { MenuItemDeleteSMSClick(); });
+    OnSignal(remove, &QAction::triggered, this, [this] { MenuItemDeleteSMSClick(); });
   ListPopupMenu = PMList;
 
   // Wiring of the tree and the list.
-  connect(TVFolders, &QTreeWidget::itemClicked, this, [this] { TVFoldersClick(); });
-  connect(TVFolders, &QWidget::customContextMenuRequested, this,
+  OnSignal(TVFolders, &QTreeWidget::itemClicked, this, [this] { TVFoldersClick(); });
+  OnSignal(TVFolders, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PMTree->popup(TVFolders->viewport()->mapToGlobal(at)); });
-  connect(LVList, &QTreeWidget::itemClicked, this, [this] { LVListClick(); });
-  connect(LVList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+  OnSignal(LVList, &QTreeWidget::itemClicked, this, [this] { LVListClick(); });
+  OnSignal(LVList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (LVList->itemAt(at)) LVListClick();
     ListPopupMenu->popup(LVList->viewport()->mapToGlobal(at));
   });

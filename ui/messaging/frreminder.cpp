@@ -22,6 +22,7 @@
 #include "platform/dateformat.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "transactions/communicationscreen.h"
 #include "ui/account/formnewversion.h"
 #include "ui/main/glimbutton2.h"
@@ -184,15 +185,15 @@ TFrameReminder::TFrameReminder(QWidget* parent) : QWidget(parent) {
   // Only a click of the user runs the option handlers; the page sets the boxes itself where a
   // click's effect is wanted (SetOptionBox).
   for (QCheckBox* box : {CBEventSMS, CBEventEMail})
-    connect(box, &QCheckBox::clicked, this, [this] { SafeDispatch([this] { CBEventClick(); }); });
+    OnSignal(box, &QCheckBox::clicked, this, [this] { CBEventClick(); });
   for (QCheckBox* box : {CBBirthdaySMS, CBBirthdayEMail})
-    connect(box, &QCheckBox::clicked, this, [this] { SafeDispatch([this] { CBBirthdayClick(); }); });
-  connect(LVRemindList, &QTreeWidget::itemDoubleClicked, this,
-          [this] { SafeDispatch([this] { BtnChangeEventClick(); }); });
-  connect(LVRemindList, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { PMReminder->popup(LVRemindList->viewport()->mapToGlobal(at)); });
-  connect(MIEditEvent, &QAction::triggered, this, [this] { SafeDispatch([this] { BtnChangeEventClick(); }); });
-  connect(MIDeleteEvent, &QAction::triggered, this, [this] { SafeDispatch([this] { BtnDeleteEventClick(); }); });
+    OnSignal(box, &QCheckBox::clicked, this, [this] { CBBirthdayClick(); });
+  OnSignal(LVRemindList, &QTreeWidget::itemDoubleClicked, this,
+           [this] { BtnChangeEventClick(); });
+  OnSignal(LVRemindList, &QWidget::customContextMenuRequested, this,
+           [this](const QPoint& at) { PMReminder->popup(LVRemindList->viewport()->mapToGlobal(at)); });
+  OnSignal(MIEditEvent, &QAction::triggered, this, [this] { BtnChangeEventClick(); });
+  OnSignal(MIDeleteEvent, &QAction::triggered, this, [this] { BtnDeleteEventClick(); });
 
   resize(636, 334);
   FrameResize();

@@ -19,6 +19,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/util.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/main/formimages2.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/resellerci.h"
@@ -96,7 +97,7 @@ TClickLabel* MakeHelpImage(QWidget* parent, int tag) {
 }
 
 TLineEditField::TLineEditField(QLineEdit* edit) : edit_(edit) {
-  QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] {
+  OnSignal(edit_, &QLineEdit::textChanged, edit_, [this] {
     if (onChange_) onChange_(this);
   });
 }
@@ -180,9 +181,9 @@ TFrameSendPage::TFrameSendPage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(DtpSendDate);
   layout->addWidget(DtpSendTime);
   layout->addWidget(CBQueue);
-  connect(CBQueue, &QCheckBox::clicked, this, [this] { QueueBoxClicked(); });
-  connect(RBNow, &QRadioButton::clicked, this, [this] { RBNowLaterClick(); });
-  connect(RBLater, &QRadioButton::clicked, this, [this] { RBNowLaterClick(); });
+  OnSignal(CBQueue, &QCheckBox::clicked, this, [this] { QueueBoxClicked(); });
+  OnSignal(RBNow, &QRadioButton::clicked, this, [this] { RBNowLaterClick(); });
+  OnSignal(RBLater, &QRadioButton::clicked, this, [this] { RBNowLaterClick(); });
   RBNowLaterClick();
 }
 
@@ -193,7 +194,7 @@ QLineEdit* TFrameSendPage::MakeReceiverField() {
   receiverControl_->SetOnChange([](void* sender) {
     if (DataModuleAddresses) DataModuleAddresses->ReceiverFieldChange(sender);
   });
-  connect(receiver_, &QLineEdit::editingFinished, this, [this] {
+  OnSignal(receiver_, &QLineEdit::editingFinished, this, [this] {
     if (DataModuleAddresses) SafeDispatch([this] { DataModuleAddresses->ResolveReceiverText(ReceiverControl()); });
   });
   return receiver_;

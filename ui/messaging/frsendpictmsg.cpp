@@ -10,6 +10,7 @@
 #include "foundation/messagetable.h"
 #include "platform/application.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/messaging/logopicture.h"
 #include "ui/messaging/smscounter.h"
@@ -40,7 +41,7 @@ TFrameSendPictMsg::TFrameSendPictMsg(QWidget* parent)
   MMessage->setTabChangesFocus(true);
   MMessage->setFixedHeight(57);  // three lines: 120 characters
   MMessage->installEventFilter(this);
-  connect(MMessage, &QPlainTextEdit::textChanged, this, [this] { LimitText(); });
+  OnSignal(MMessage, &QPlainTextEdit::textChanged, this, [this] { LimitText(); });
   LMaxChars = new QLabel(ToQString("(max. 120 Zeichen)"), this);
   auto* messageRow = new QHBoxLayout;
   messageRow->addWidget(MMessage, 1);

@@ -32,6 +32,7 @@
 #include "platform/application.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
+#include "platform/safeconnect.h"
 #include "transactions/smssender.h"
 #include "ui/main/formquorvel.h"
 #include "ui/main/glimbutton2.h"
@@ -245,14 +246,14 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   layout->addLayout(whenRow);
   layout->addWidget(PButtons);
 
-  connect(RBMySelf, &QRadioButton::clicked, this, [this] { RBOtherSenderClick(); });
-  connect(RBOtherSender, &QRadioButton::clicked, this, [this] { RBOtherSenderClick(); });
+  OnSignal(RBMySelf, &QRadioButton::clicked, this, [this] { RBOtherSenderClick(); });
+  OnSignal(RBOtherSender, &QRadioButton::clicked, this, [this] { RBOtherSenderClick(); });
   // The rule guards what the user types; the default and stored sender texts are set as they are.
-  connect(EOtherSender, &QLineEdit::textEdited, this, [this] { SafeDispatch([this] { EOtherSenderChange(); }); });
-  connect(CBFree, &QCheckBox::clicked, this, [this] { SafeDispatch([this] { CBFreeClick(); }); });
-  connect(CBQueue, &QCheckBox::clicked, this, [this] { CBQueueClick(); });
-  connect(CBFormatSMS, &QCheckBox::clicked, this, [this] { SafeDispatch([this] { MMessageChange(); }); });
-  connect(MMessage, &QPlainTextEdit::textChanged, this, [this] { SafeDispatch([this] { MMessageChange(); }); });
+  OnSignal(EOtherSender, &QLineEdit::textEdited, this, [this] { EOtherSenderChange(); });
+  OnSignal(CBFree, &QCheckBox::clicked, this, [this] { CBFreeClick(); });
+  OnSignal(CBQueue, &QCheckBox::clicked, this, [this] { CBQueueClick(); });
+  OnSignal(CBFormatSMS, &QCheckBox::clicked, this, [this] { MMessageChange(); });
+  OnSignal(MMessage, &QPlainTextEdit::textChanged, this, [this] { MMessageChange(); });
   MMessage->installEventFilter(this);
   EOtherSender->installEventFilter(this);
   // Tab goes down the page. The receiver field is made first, and would otherwise lead back up

@@ -11,6 +11,7 @@
 #include "platform/inifile.h"
 #include "platform/qtext.h"
 #include "tests/support/testdialogs.h"
+#include "tests/support/unwritablefiles.h"
 #include "tests/ui/account/autodetectfixture.h"
 #include "ui/account/formsettings.h"
 
@@ -61,6 +62,23 @@ TEST_F(ConnectionErrorTest, AutomaticConfigurationDetectsSavesAndRetries) {
   EXPECT_EQ(80, ini.ReadInteger("internet", "iHttpPort", 0));
   EXPECT_FALSE(ini.ReadBool("internet", "bProxyEnabled", true));
   EXPECT_EQ("", ini.ReadString("internet", "sProxyAddress", "x"));
+}
+
+// The found way is in effect for the retry although the settings file cannot take it: the
+// failure is told in German, and the dialog still closes with 1 for the transaction below it.
+TEST_F(ConnectionErrorTest, AnUnwritableSettingsFileIsToldAndTheRetryStillComes) {
+  AppParam->ProxyInfo = TProxyInfo{1, "old.example", 3128, "u", "p"};
+  MakeSettingsFileUnwritable(AppParam->IniFileName);
+  TModalHooks::Expect("TFormConnectionError", [](TForm& f) {
+    static_cast<TFormConnectionError&>(f).BtnAutodetectInternetConnection->click();
+    return mrNone;
+  });
+  LetProbeRun();
+  TestDialogs().Expect(IDOK, "Nicht gespeichert: die gefundenen Einstellungen der Internetverbindung.\n\nDie Datei \"" +
+                                 AppParam->IniFileName + "\" kann nicht geschrieben werden");
+  EXPECT_EQ(mrOk, TFormConnectionError::Run("Server: 127.0.0.1 - Fehlercode: 1999"));
+  EXPECT_EQ(0, AppParam->ProxyInfo.Enabled);
+  EXPECT_EQ(80, AppParam->iHttpPort);
 }
 
 TEST_F(ConnectionErrorTest, ManualConfigurationOpensTheProxyTabAlone) {

@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "foundation/appparam.h"
+#include "foundation/datacollection.h"
 #include "platform/qtext.h"
+#include "tests/support/unwritablefiles.h"
 #include "tests/ui/main/mainwindowfixture.h"
 #include "tools/peercreditcommands.h"
 #include "ui/account/accountpages.h"
@@ -119,6 +122,50 @@ TEST_F(SettingsWindowTest, RemovingTheLoggedOnProfileClosesWithThreeAndLogsOff) 
   EXPECT_EQ("anna@example.de", DataModuleCust->CurrentEmail);
   EXPECT_EQ(1, DataModuleCust->CDSCustomer.RecordCount());
   EXPECT_FALSE(form.Closed());
+}
+
+// With a settings file that cannot be written, removing the logged-on profile removes nothing: it
+// stays in the lists, in the customer table and file, and logged on; OK then keeps the settings
+// in memory, says so, and the tray's items come back.
+TEST_F(SettingsWindowTest, AnUnwritableSettingsFileRemovesNoProfileAndLeavesTheTrayUsable) {
+  peer.Store().WithLock(
+      [](TPeerStore& s) { s.AddAccount(TPeerAccount{4712, "anna@example.de", "geheim", "ANN12-ANN34-ANN56-ANN78-ANN90", false}); });
+  WriteProfiles({{"max@example.de", true, 4711}, {"anna@example.de", true, 4712}}, "max@example.de");
+  TFormQuorvel& form = Start();
+  ASSERT_EQ("max@example.de", DataModuleCust->CurrentEmail);
+  const std::string ini = AppParam->IniFileName;
+  MakeSettingsFileUnwritable(ini);
+  TestDialogs().Expect(IDYES, "Sie sind zur Zeit als dieser Nutzer angemeldet.");
+  TestDialogs().Expect(IDOK, "Das Benutzerprofil \"max@example.de\" wurde nicht entfernt.\n\nDie Datei \"" + ini +
+                                 "\" kann nicht geschrieben werden");
+  TestDialogs().Expect(IDOK, "Nicht gespeichert: die Einstellungen der Konfiguration.\n\nDie Datei \"" + ini + "\"");
+  Answer([&](TFormSettings& d) {
+    d.RadioButtonDefault->click();
+    d.ListBoxUsers->setCurrentItem(d.ListBoxUsers->findItems("max@example.de", Qt::MatchExactly).value(0));
+    d.BtnRemoveUser->click();
+    EXPECT_EQ(mrNone, d.ModalResult());
+    EXPECT_EQ(2, d.ListBoxUsers->count());
+    EXPECT_EQ(2, d.DropDownListUsers->count());
+    EXPECT_TRUE(d.RadioButtonDefault->isChecked());
+    EXPECT_EQ("max@example.de", CurrentRecord());
+    d.RadioButtonPrompt->click();
+    d.BtnOK->click();
+    EXPECT_EQ(mrOk, d.ModalResult());
+  });
+  form.MenuItemSettings->trigger();
+  EXPECT_FALSE(form.Closed());
+  EXPECT_EQ("max@example.de", DataModuleCust->CurrentEmail);
+  EXPECT_EQ(2, DataModuleCust->CDSCustomer.RecordCount());
+  TDataModuleCust reread(DataCollection->DataDir);
+  reread.LoadCustomer();
+  EXPECT_EQ(2, reread.CDSCustomer.RecordCount());
+  EXPECT_TRUE(AppParam->bPromptForUser);  // in effect for this run
+  EXPECT_EQ("max@example.de", AppParam->sDefaultUser);
+  EXPECT_TRUE(form.MenuItemSettings->isEnabled());
+  EXPECT_TRUE(form.MenuItemLogOffUser->isEnabled());
+  // The next open is not refused as if the dialog were still open.
+  Answer([](TFormSettings& d) { d.BtnCancel->click(); });
+  form.MenuItemSettings->trigger();
 }
 
 }  // namespace

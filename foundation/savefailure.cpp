@@ -1,0 +1,57 @@
+#include "foundation/savefailure.h"
+
+#include <string_view>
+
+#include "foundation/appparam.h"
+#include "foundation/msgbox.h"
+#include "foundation/trace.h"
+#include "platform/inifile.h"
+#include "platform/tablefilewrite.h"
+
+std::string FileNotWritten(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const EIniFileException& e) {
+    // Its message is the fixed text and the file name.
+    constexpr std::string_view prefix = "Unable to write to ";
+    return e.Message.rfind(prefix, 0) == 0 ? e.Message.substr(prefix.size()) : e.Message;
+  } catch (const EDBClientWrite& e) {
+    return e.FileName;
+  } catch (...) {
+  }
+  return {};
+}
+
+std::string FileNotWrittenText(const std::string& fileName) {
+  return "Die Datei \"" + fileName + "\" kann nicht geschrieben werden (schreibgesch\xFCtzt oder kein Zugriff).";
+}
+
+std::string SaveFailureText(std::exception_ptr error, const std::string& what) {
+  const std::string file = FileNotWritten(error);
+  if (file.empty()) return {};
+  bool settings = false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const EIniFileException&) {
+    settings = true;
+  } catch (...) {
+  }
+  const std::string subject = !what.empty() ? what : settings ? "die Einstellungen" : "die ge\xE4nderten Daten";
+  return "Nicht gespeichert: " + subject + ".\n\n" + FileNotWrittenText(file) + "\n\n" +
+         (settings ? "Die Einstellungen gelten, bis der Quorvel beendet wird, und werden beim n\xE4" "chsten Speichern "
+                     "in die Datei geschrieben."
+                   : "Die \xC4nderung gilt, bis der Quorvel beendet wird, und wird beim n\xE4" "chsten Speichern dieser "
+                     "Daten in die Datei geschrieben.");
+}
+
+bool SaveSettingsOrReport(const std::string& what) {
+  try {
+    AppParam->Save();
+    return true;
+  } catch (const EIniFileException&) {
+    const std::string text = SaveFailureText(std::current_exception(), what);
+    Trace(text);
+    if (MsgBox) MsgBox->ErrorText(text);
+  }
+  return false;
+}
