@@ -143,7 +143,7 @@ TEST_F(ComTaskTest, AFailureInsideTheConnectionErrorDialogStillEndsTheTransactio
   peer.SetNotice(false);
   std::vector<std::string> reported;
   Application->OnException = [&](std::exception_ptr error) { reported.push_back(ExceptionText(error)); };
-  TransactionDialogs().ConnectionError = [](const std::string&) -> int { throw EIniFileException("/x/Quorvel.ini"); };
+  TransactionDialogs().ConnectionError = [](const std::string&) -> int { throw EIniFileException("Unable to write to /x/Quorvel.ini"); };
   EXPECT_EQ(CommunicationScreen->Execute(50432, false), 2);
   EXPECT_EQ(reported, std::vector<std::string>{"Unable to write to /x/Quorvel.ini"});
 }

@@ -4,11 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "foundation/appparam.h"
-#include "foundation/datacollection.h"
 #include "platform/qtext.h"
 #include "tests/support/testdialogs.h"
-#include "tests/support/unwritablefiles.h"
 #include "tests/ui/main/mainwindowfixture.h"
 #include "ui/account/accountpages.h"
 #include "ui/account/formyachangeemail.h"
@@ -54,34 +51,6 @@ TEST_F(MyAccountWindowTest, AnAddressChangeRenamesTheLogOffItem) {
   EXPECT_TRUE(window.MenuItemSettings->isEnabled());
   EXPECT_EQ(DataModuleCust->CurrentEmail, "maximilian@example.de");
   EXPECT_EQ(Ini().ReadString("user", "sDefaultUser", ""), "maximilian@example.de");
-}
-
-// What the service accepted reaches the customer file although the settings file cannot be
-// written: the next start logs on with the new pair. The start-up choice follows in memory.
-TEST_F(MyAccountWindowTest, ANewLogInPairReachesTheCustomerFileWhenTheSettingsCannotBeWritten) {
-  TFormQuorvel& window = Start();
-  const std::string ini = AppParam->IniFileName;
-  MakeSettingsFileUnwritable(ini);
-  TestDialogs().Expect(IDOK, "Nicht gespeichert: der Benutzer, der beim Start angemeldet wird (maximilian@example.de)."
-                             "\n\nDie Datei \"" + ini + "\" kann nicht geschrieben werden");
-  TModalHooks::Expect("TFormYAChangeEmail", [&](TForm& f) {
-    auto& d = static_cast<TFormYAChangeEmail&>(f);
-    d.EEmailAddress->setText("maximilian@example.de");
-    d.EOldPassword->setText("geheim");
-    d.ENewPassword->setText("neu-1234");
-    d.EPasswordConfirmation->setText("neu-1234");
-    d.BtnOK->click();
-    EXPECT_EQ(mrOk, d.ModalResult());
-    return mrNone;
-  });
-  FrameMyAccount->BtnChangeEmailClick();
-  TDataModuleCust reread(DataCollection->DataDir);
-  reread.LoadCustomer();
-  ASSERT_EQ(1, reread.CDSCustomer.RecordCount());
-  EXPECT_EQ("maximilian@example.de", reread.CDSCustomer.FieldByName("EMAIL_ADDRESS")->AsString());
-  EXPECT_EQ("neu-1234", reread.CDSCustomer.FieldByName("PASSWORD")->AsString());
-  EXPECT_EQ("maximilian@example.de", AppParam->sDefaultUser);
-  EXPECT_TRUE(window.MenuItemSettings->isEnabled());
 }
 
 }  // namespace

@@ -48,6 +48,32 @@ protected:
     TestDialogs().Expect(IDOK, what + "\n\nDie Datei \"" + file);
   }
 
+  // The account page's dialogs, the service accepting: each closes with OK.
+  static void ChangeName(const char* firstName) {
+    TModalHooks::Expect("TFormYAChangeName", [firstName](TForm& f) {
+      auto& d = static_cast<TFormYAChangeName&>(f);
+      d.EFirstName->setText(firstName);
+      d.ELastName->setText("Muster");
+      d.BtnOK->click();
+      EXPECT_EQ(mrOk, d.ModalResult());
+      return mrNone;
+    });
+    FrameMyAccount->BtnChangeNameClick();
+  }
+  static void ChangeLogIn(const char* email, const char* oldPassword, const char* newPassword) {
+    TModalHooks::Expect("TFormYAChangeEmail", [=](TForm& f) {
+      auto& d = static_cast<TFormYAChangeEmail&>(f);
+      d.EEmailAddress->setText(email);
+      d.EOldPassword->setText(oldPassword);
+      d.ENewPassword->setText(newPassword);
+      d.EPasswordConfirmation->setText(newPassword);
+      d.BtnOK->click();
+      EXPECT_EQ(mrOk, d.ModalResult());
+      return mrNone;
+    });
+    FrameMyAccount->BtnChangeEmailClick();
+  }
+
   void CheckCustomerFileHolds(const std::string& email, const std::string& password) {
     TDataModuleCust reread(DataCollection->DataDir);
     reread.LoadCustomer();
@@ -93,29 +119,14 @@ TEST_F(SaveFailureWindowTest, EveryDialogThatSavesToldWithTheFileAndTheProgramGo
   trayUsable();
 
   // Personal data and "Passwort merken" touch the customer file only.
-  TModalHooks::Expect("TFormYAChangeName", [](TForm& f) {
-    auto& d = static_cast<TFormYAChangeName&>(f);
-    d.EFirstName->setText("Maxi");
-    d.ELastName->setText("Muster");
-    d.BtnOK->click();
-    EXPECT_EQ(mrOk, d.ModalResult());
-    return mrNone;
-  });
-  FrameMyAccount->BtnChangeNameClick();
+  ChangeName("Maxi");
   FrameMyAccount->CBRememberPassword->click();
 
   ExpectFailure("Nicht gespeichert: der Benutzer, der beim Start angemeldet wird (max2@example.de).", ini);
-  TModalHooks::Expect("TFormYAChangeEmail", [](TForm& f) {
-    auto& d = static_cast<TFormYAChangeEmail&>(f);
-    d.EEmailAddress->setText("max2@example.de");
-    d.EOldPassword->setText("geheim");
-    d.ENewPassword->setText("zwei-2222");
-    d.EPasswordConfirmation->setText("zwei-2222");
-    d.BtnOK->click();
-    return mrNone;
-  });
-  FrameMyAccount->BtnChangeEmailClick();
+  ChangeLogIn("max2@example.de", "geheim", "zwei-2222");
+  // What the service accepted is in the customer file: the next start logs on with it.
   CheckCustomerFileHolds("max2@example.de", "zwei-2222");
+  EXPECT_EQ("max2@example.de", AppParam->sDefaultUser);
   trayUsable();
 
   // 2. The data folder; the settings file can be written again.
@@ -134,31 +145,14 @@ TEST_F(SaveFailureWindowTest, EveryDialogThatSavesToldWithTheFileAndTheProgramGo
   AppParam->iHttpPort = peer.Port();
 
   ExpectFailure("Nicht gespeichert: die ge\xE4nderten pers\xF6nlichen Daten.", data);
-  TModalHooks::Expect("TFormYAChangeName", [](TForm& f) {
-    auto& d = static_cast<TFormYAChangeName&>(f);
-    d.EFirstName->setText("Maximilian");
-    d.ELastName->setText("Muster");
-    d.BtnOK->click();
-    EXPECT_EQ(mrOk, d.ModalResult());
-    return mrNone;
-  });
-  FrameMyAccount->BtnChangeNameClick();
+  ChangeName("Maximilian");
   EXPECT_EQ("Maximilian", DataModuleCust->CDSCustomer.FieldByName("FIRST_NAME")->AsString());
 
   ExpectFailure("Nicht gespeichert: die Einstellung \"Passwort merken\".", data);
   FrameMyAccount->CBRememberPassword->click();
 
   ExpectFailure("Nicht gespeichert: die neue E-Mail-Adresse und das neue Passwort.", data);
-  TModalHooks::Expect("TFormYAChangeEmail", [](TForm& f) {
-    auto& d = static_cast<TFormYAChangeEmail&>(f);
-    d.EEmailAddress->setText("max3@example.de");
-    d.EOldPassword->setText("zwei-2222");
-    d.ENewPassword->setText("drei-3333");
-    d.EPasswordConfirmation->setText("drei-3333");
-    d.BtnOK->click();
-    return mrNone;
-  });
-  FrameMyAccount->BtnChangeEmailClick();
+  ChangeLogIn("max3@example.de", "zwei-2222", "drei-3333");
   // The log-on data in use are the service's; the start-up choice follows them into the settings.
   EXPECT_EQ("max3@example.de", DataModuleCust->CurrentEmail);
   EXPECT_EQ("drei-3333", DataModuleCust->CurrentPassword);
