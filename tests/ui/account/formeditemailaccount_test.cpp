@@ -70,14 +70,15 @@ TEST_F(EditEMailAccountTest, TheTestReportsSuccessOrWhatHappenedInGerman) {
   EXPECT_EQ(MB_ICONERROR, TestDialogs().History()[2].flags & MB_ICONERROR);
 
   // The server typed with its port is reached there; a port that is none is said at once.
+  dialog.EPassword->setText("secret");
   dialog.EPop3->setText(ToQString("127.0.0.1:" + std::to_string(server->Port())));
   TestDialogs().Expect(IDOK, "erfolgreich aufgebaut");
   RunTest(dialog);
   dialog.EPop3->setText("127.0.0.1:pop3s");
   TestDialogs().Expect(IDOK, "Der POP3-Server ist ung\xFCltig angegeben: Nach einem Doppelpunkt muss die Nummer");
-  trace.clear();
+  const int before = static_cast<int>(trace.size());
   RunTest(dialog);
-  EXPECT_EQ(-1, TraceIndex("> USER")) << "nothing was sent";
+  EXPECT_EQ(-1, TraceIndex("> USER", before)) << "nothing was sent";
 
   // The password never reaches the trace.
   EXPECT_GE(TraceIndex("> PASS ****"), 0);

@@ -150,7 +150,7 @@ TEST_F(ReminderPageTest, EventDialogOffersItsLeadTimesAndChecksInOrder) {
         {"past time before an empty text", Noon + Hour, "2 Stunden", "", "vergangene Zeit"},
         // Due at once: the list would drop it at its next refresh, so the dialog refuses it.
         {"now, without a lead time", Noon, "0 Minuten", "Jetzt", "vergangene Zeit"},
-        {"empty text", Noon + Hour, "1 stunde", "", "an was Sie erinnert"},
+        {"empty text", Noon + Hour, "30 minuten", "", "an was Sie erinnert"},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
