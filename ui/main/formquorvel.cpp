@@ -1,10 +1,11 @@
+// The main window's creation, its start-up on the message loop, the services it gives pages and
+// dialogs, its window events and its end. Log-on and log-off: formquorvellogon.cpp; the tray menu:
+// formquorveltray.cpp.
 #include "ui/main/formquorvel.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -49,6 +50,7 @@
 #include "ui/account/formuserselection.h"
 #include "ui/main/formimages2.h"
 #include "ui/main/formprogress.h"
+#include "ui/main/formquorvelparts.h"
 #include "ui/main/formwelcome.h"
 #include "ui/main/glimtrayicon.h"
 #include "ui/main/logocursors.h"
@@ -62,36 +64,18 @@ TFormQuorvel* FormQuorvel = nullptr;
 
 namespace {
 
-// Message ids of the start-up and the tray menu.
+// Message ids of the start-up.
 constexpr int MsgParameterHelp = 30100;
-constexpr int MsgCheckingMailboxes = 30978;
-constexpr int MsgVersion = 50001;
-constexpr int MsgVersionLabel = 50002;
 constexpr int MsgRunningCaption = 50003;
-constexpr int MsgLogOffItem = 50101;
-constexpr int QuestionLogOff = 20101;
 constexpr int QuestionStartOnline = 20203;
-constexpr int ResultProfileRemoved = 3;
 
 constexpr const char* BrandingTableFile = "/reseller_ci_1.07.cds";
-
-// Where the desktop could not open a web page: the address, so that the user can open it.
-constexpr const char* kUrlNotOpened =
-    "Die Webseite konnte nicht ge\xF6" "ffnet werden. Bitte \xF6" "ffnen Sie diese Adresse selbst in Ihrem "
-    "Web-Browser:\n\n%s";
 
 constexpr int ConnectLan = 1;
 constexpr int ConnectDialUp = 2;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string FormatWith(const std::string& format, const std::string& value) {
-  std::string text = format;
-  const auto at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, value);
   return text;
 }
 
@@ -106,6 +90,25 @@ void FreeGlobal(T*& global, const char* name) {
   delete global;
   global = nullptr;
   Freed(name);
+}
+
+// The profile dialogs of the start and the tray menu. A seam already set (by a test) is kept.
+void InstallProfileDialogs() {
+  TStartupDialogs& dialogs = StartupDialogs();
+  if (!dialogs.NewUserOrMember) dialogs.NewUserOrMember = &TFormNewUserOrMember::Run;
+  if (!dialogs.UserSelection) dialogs.UserSelection = &TFormUserSelection::Run;
+  if (!dialogs.UserLogin) dialogs.UserLogin = &TFormUserLogin::Run;
+}
+
+}  // namespace
+
+namespace MainWindowParts {
+
+std::string FormatWith(const std::string& format, const std::string& value) {
+  std::string text = format;
+  const auto at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  return text;
 }
 
 // The program's picture until the branding brings its own (and where its picture is empty): a
@@ -127,17 +130,9 @@ QIcon ProgramPicture(bool newMail) {
   return QIcon(pixmap);
 }
 
-int RunDialog(const std::function<int()>& dialog) { return dialog ? dialog() : mrCancel; }
+}  // namespace MainWindowParts
 
-// The profile dialogs of the start and the tray menu. A seam already set (by a test) is kept.
-void InstallProfileDialogs() {
-  TStartupDialogs& dialogs = StartupDialogs();
-  if (!dialogs.NewUserOrMember) dialogs.NewUserOrMember = &TFormNewUserOrMember::Run;
-  if (!dialogs.UserSelection) dialogs.UserSelection = &TFormUserSelection::Run;
-  if (!dialogs.UserLogin) dialogs.UserLogin = &TFormUserLogin::Run;
-}
-
-}  // namespace
+using MainWindowParts::ProgramPicture;
 
 TStartupDialogs& StartupDialogs() {
   static TStartupDialogs dialogs;
@@ -425,61 +420,6 @@ void TFormQuorvel::ShowWindowNotice() {
   WindowNotice->show();
 }
 
-void TFormQuorvel::CreateTrayMenu() {
-  TrayIconPopupMenu = new QMenu(this);
-  TrayIconPopupMenu->setObjectName("TrayIconPopupMenu");
-  auto item = [](QMenu* menu, const char* name, const char* caption, void (TFormQuorvel::*handler)(), TFormQuorvel* self) {
-    QAction* action = menu->addAction(ToQString(caption));
-    action->setObjectName(name);
-    if (handler) QObject::connect(action, &QAction::triggered, self, [self, handler] { SafeDispatch([self, handler] { (self->*handler)(); }); });
-    return action;
-  };
-  auto separator = [](QMenu* menu, const char* name) {
-    QAction* action = menu->addSeparator();
-    action->setObjectName(name);
-    return action;
-  };
-  QMenu* m = TrayIconPopupMenu;
-  MenuItemQuorvel = item(m, "MenuItemQuorvel", "Quorvel \xF6" "ffnen", &TFormQuorvel::MenuItemQuorvelClick, this);
-  m->setDefaultAction(MenuItemQuorvel);
-  N1 = separator(m, "N1");
-  MenuItemKvWebsite = item(m, "MenuItemKvWebsite", "Webseite \xF6" "ffnen", &TFormQuorvel::MenuItemKvWebsiteClick, this);
-  MenuItemHelp = item(m, "MenuItemHelp", "Hilfe", &TFormQuorvel::MenuItemHelpClick, this);
-  MenuItemInfo = item(m, "MenuItemInfo", "Info...", &TFormQuorvel::MenuItemInfoClick, this);
-  N3 = separator(m, "N3");
-  MenuItemAutomaticUpdate =
-      item(m, "MenuItemAutomaticUpdate", "Quorvel aktualisieren", &TFormQuorvel::MenuItemAutomaticUpdateClick, this);
-  MenuItemRecommendQuorvel = item(m, "MenuItemRecommendQuorvel", "Quorvel weiterempfehlen...",
-                                  &TFormQuorvel::MenuItemRecommendQuorvelClick, this);
-  N4 = separator(m, "N4");
-  MenuItemYourAccount = item(m, "MenuItemYourAccount", "Ihr Konto...", &TFormQuorvel::MenuItemYourAccountClick, this);
-  MenuItemSettings = item(m, "MenuItemSettings", "Einstellungen...", &TFormQuorvel::MenuItemSettingsClick, this);
-  MenuFastSettings = new QMenu(ToQString("Schnelle Einstellungen"), m);
-  MenuItemFastSettings = m->addMenu(MenuFastSettings);
-  MenuItemFastSettings->setObjectName("MenuItemFastSettings");
-  MenuItemAddNewAccount =
-      item(MenuFastSettings, "MenuItemAddNewAccount", "Neuer Benutzer...", &TFormQuorvel::MenuItemAddNewAccountClick, this);
-  MenuItemAutoStart = item(MenuFastSettings, "MenuItemAutoStart", "Quorvel Tray Icon automatisch starten",
-                           &TFormQuorvel::MenuItemAutoStartClick, this);
-  MenuItemAutoStart->setCheckable(true);
-  MenuItemEmailInfoWindow = item(MenuFastSettings, "MenuItemEmailInfoWindow", "E-Mail Info Fenster anzeigen",
-                                 &TFormQuorvel::MenuItemEmailInfoWindowClick, this);
-  MenuItemEmailInfoWindow->setCheckable(true);
-  MenuItemGetWelcomeCredits = item(m, "MenuItemGetWelcomeCredits", "Willkommens-Credit anfordern/einl\xF6sen",
-                                   &TFormQuorvel::MenuItemGetWelcomeCreditsClick, this);
-  N2 = separator(m, "N2");
-  MenuItemLogOffUser = item(m, "MenuItemLogOffUser", "Abmelden", &TFormQuorvel::MenuItemLogOffUserClick, this);
-  MenuItemLogOffUser->setVisible(false);
-  MenuItemExit = item(m, "MenuItemExit", "Beenden", &TFormQuorvel::MenuItemExitClick, this);
-
-  TrayIconImageList = {ProgramPicture(false), ProgramPicture(true)};
-  TrayIcon->PopupMenu = TrayIconPopupMenu;
-  TrayIcon->Icons = &TrayIconImageList;
-  TrayIcon->OnClick = [this] { MenuItemQuorvelClick(); };
-  TrayIcon->OnDblClick = [this] { MenuItemQuorvelClick(); };
-  TrayIcon->Loaded();
-}
-
 // ---- Start-up -----------------------------------------------------------------------------------
 
 void TFormQuorvel::StartupTimerTimer() {
@@ -529,146 +469,6 @@ void TFormQuorvel::StartupTimerTimer() {
   ShowPage(0);
   TFormNewVersion::ShowNewVersionDialog(2);
   Trace("start-up finished");
-}
-
-void TFormQuorvel::LogOnUser(bool afterLogOff) {
-  NewUser = false;
-  TStartupDialogs& dialogs = StartupDialogs();
-  if (!DataModuleCust->CustomerFileExists() || DataModuleCust->CDSCustomer.RecordCount() == 0) {
-    DataModuleCust->SetCurrentCustomer("");
-    const int result = dialogs.NewUserOrMember ? dialogs.NewUserOrMember(true) : mrCancel;
-    if (result == mrOk) {
-      DataModuleCust->SetCurrentCustomer(AppParam->sDefaultUser);
-      if (dialogs.LoadSmsOptions) dialogs.LoadSmsOptions();
-      OfferWelcomeCredits();
-      UpdateCreditsDisplay();
-      MenuItemGetWelcomeCredits->setVisible(!DataCollectionReseller->PartnerEdition && !WelcomeCreditsRedeemed());
-      SetLogOffCaption(DataModuleCust->CurrentEmail);
-      NewUser = true;
-    } else {
-      Application->Terminate();
-      Terminating = true;
-    }
-    return;
-  }
-
-  std::string email;
-  bool choose = true;
-  if (!CommandLineUser.empty() && !afterLogOff) {
-    email = CommandLineUser;
-    CommandLineUser.clear();
-    choose = false;
-  }
-  for (;;) {
-    if (choose) {
-      if (AppParam->bPromptForUser || afterLogOff) {
-        if (!dialogs.UserSelection || dialogs.UserSelection(email) != mrOk) {
-          Application->Terminate();
-          Terminating = true;
-          return;
-        }
-      } else {
-        email = AppParam->sDefaultUser;
-      }
-    }
-    try {
-      DataModuleCust->SelectCustomerByEmail(email);
-      break;
-    } catch (const EKvError&) {
-      // The default or named profile is gone: ask from now on (the setting is kept).
-      AppParam->bPromptForUser = true;
-      choose = true;
-    }
-  }
-
-  TClientDataSet& customer = DataModuleCust->CDSCustomer;
-  if (!customer.FieldByName("REMEMBER_PASSWORD")->AsBoolean()) {
-    bool remember = false;
-    const std::string stored = customer.FieldByName("PASSWORD")->AsString();
-    if (!dialogs.UserLogin || dialogs.UserLogin(email, stored, remember) != mrOk) {
-      Application->Terminate();
-      Terminating = true;
-      return;
-    }
-    customer.Edit();
-    customer.FieldByName("REMEMBER_PASSWORD")->SetAsBoolean(remember);
-    customer.Post();
-  }
-
-  DataModuleCust->SaveCustomer();
-  ActivateProfile(email);
-}
-
-void TFormQuorvel::ActivateProfile(const std::string& email) {
-  // The log-on members (id, password, home country) and every module's filter follow the
-  // profile together: a module left on the previous profile's rows would show and send them.
-  DataModuleCust->SetCurrentCustomer(email);
-  if (StartupDialogs().LoadSmsOptions) StartupDialogs().LoadSmsOptions();
-  UpdateCreditsDisplay();
-  MenuItemGetWelcomeCredits->setVisible(!DataCollectionReseller->PartnerEdition && !WelcomeCreditsRedeemed());
-  SetLogOffCaption(DataModuleCust->CurrentEmail);
-  // The notifier lists the new profile's mailboxes, not the last one's, and the tray icon does
-  // not blink for the last one's new mail.
-  if (FormEMailInfoWindow) FormEMailInfoWindow->ProfileChanged();
-  StopNewMailAnimation();
-}
-
-bool TFormQuorvel::WelcomeCreditsRedeemed() const {
-  TClientDataSet& customer = DataModuleCust->CDSCustomer;
-  return customer.RecordCount() > 0 && customer.FieldByName("WELCOME_CREDIT_CODE_REDEEMED")->AsBoolean();
-}
-
-void TFormQuorvel::SetLogOffCaption(const std::string& email) {
-  MenuItemLogOffUser->setText(ToQString(FormatWith(LoadStr(MsgLogOffItem), email)));
-  MenuItemLogOffUser->setVisible(true);
-}
-
-void TFormQuorvel::OfferWelcomeCredits() {
-  if (DataCollectionReseller->ResellerId == PartnerResellerId) return;
-  TClientDataSet& customer = DataModuleCust->CDSCustomer;
-  if (customer.RecordCount() > 0 && customer.FieldByName("RESELLER_ID")->AsInteger() == PartnerResellerId) return;
-  if (WelcomeCreditsRedeemed()) return;
-  if (StartupDialogs().GetWelcomeCredits) StartupDialogs().GetWelcomeCredits();
-}
-
-void TFormQuorvel::LogOffUser(bool ask, bool keepRunning) {
-  EnableUserMenuItems(false);
-  const bool yes = !ask || MsgBox->QuestionText(FormatWith(LoadStr(QuestionLogOff), DataModuleCust->CurrentEmail)) == IDYES;
-  if (yes) {
-    SetTrayIconVisible(false);
-    if (DataModuleCust->CDSCustomer.RecordCount() == 1 && !AppParam->bPromptForUser && !keepRunning) {
-      Exit();
-      return;
-    }
-    CloseForm();
-    DataModuleCust->SetCurrentCustomer("");
-    // The notifier shows nobody's mailboxes while the next profile is chosen, and the tray icon
-    // no longer blinks for the mail of the profile that logged off.
-    PlaceMailNotifier();
-    StopNewMailAnimation();
-    LogOnUser(true);
-    SetTrayIconVisible(true);
-  }
-  FormShowSteps();
-  EnableUserMenuItems(true);
-}
-
-void TFormQuorvel::AppException(std::exception_ptr error) {
-  const std::string message = ExceptionText(error);
-  if (IsIgnoredSocketError(message)) {
-    Trace("ignored: " + message);
-    return;
-  }
-  const std::string text = "An application error occured.\n\nMessage: " + message;
-  if (TMessageBoxBackend* boxes = MessageBoxBackend()) boxes->MessageBox(text, "Application error", MB_OK | MB_ICONERROR);
-  Terminating = true;
-  Application->Terminate();
-}
-
-void TFormQuorvel::QueryEndSession() {
-  ReallyClose = true;
-  if (TrayIcon) TrayIcon->EndSession();
-  CloseForm();
 }
 
 // ---- Services ------------------------------------------------------------------------------------
@@ -731,37 +531,6 @@ void TFormQuorvel::SetTrayIconVisible(bool visible) {
   if (visible && !TrayIcon->Available() && !Terminating) show();
 }
 
-void TFormQuorvel::Exit() {
-  SetTrayIconVisible(false);
-  ReallyClose = true;
-  if (isVisible()) hide();
-  CloseForm();
-}
-
-void TFormQuorvel::CloseRequest() {
-  // Without a notification area a hidden window could never be reached again: the user's close
-  // ends the program.
-  if (!ReallyClose && TrayIcon && !TrayIcon->Available() && created_) ReallyClose = true;
-  CloseForm();
-}
-
-bool TFormQuorvel::CloseForm() {
-  if (closed_) return true;
-  if (!ReallyClose) {
-    hide();
-    return false;
-  }
-  FormClose();
-  return true;
-}
-
-void TFormQuorvel::FormClose() {
-  closed_ = true;
-  if (StartupDialogs().SaveSmsOptions) StartupDialogs().SaveSmsOptions();
-  hide();
-  Application->Terminate();
-}
-
 // ---- Window events -------------------------------------------------------------------------------
 
 void TFormQuorvel::FormShowSteps() {
@@ -806,130 +575,6 @@ void TFormQuorvel::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
-}
-
-// ---- Tray menu -----------------------------------------------------------------------------------
-
-void TFormQuorvel::MenuItemQuorvelClick() {
-  if (NewMailAnimation) {
-    TTrayIconAnimation.SetEnabled(false);
-    if (DataCollectionReseller->EMailFeatures && StartupDialogs().OpenMailView) StartupDialogs().OpenMailView();
-    NewMailAnimation = false;
-    return;
-  }
-  if (isVisible()) {
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
-  } else {
-    show();
-  }
-  ShowPage(0);
-}
-
-void TFormQuorvel::MenuItemKvWebsiteClick() { OpenUrl(UrlHome); }
-
-void TFormQuorvel::UrlNotOpened(const std::string& url) {
-  if (MsgBox) MsgBox->InfoText(FormatWith(kUrlNotOpened, url));
-}
-
-void TFormQuorvel::MenuItemHelpClick() {
-  MenuItemQuorvelClick();
-  ShowPage(14);
-}
-
-void TFormQuorvel::MenuItemInfoClick() {
-  std::string text = std::string("Quorvel") + "\n\n" + LoadStr(MsgVersionLabel) + " " + LoadStr(MsgVersion);
-  if (DataCollectionReseller->ResellerId > 0)
-    text += "\n\n[R " + std::to_string(DataCollectionReseller->ResellerId) + "]";
-  MsgBox->InfoText(text);
-}
-
-void TFormQuorvel::MenuItemAutomaticUpdateClick() { TFormNewVersion::ShowNewVersionDialog(0); }
-
-void TFormQuorvel::MenuItemRecommendQuorvelClick() {
-  if (!StartupDialogs().EarnSms) return ShowWindowNotice();
-  StartupDialogs().EarnSms();
-  TFormNewVersion::ShowNewVersionDialog(1);
-}
-
-void TFormQuorvel::MenuItemYourAccountClick() {
-  MenuItemQuorvelClick();
-  ShowPage(12);
-}
-
-void TFormQuorvel::MenuItemSettingsClick() {
-  if (settingsOpen_) return;
-  if (!StartupDialogs().Settings) return ShowWindowNotice();
-  EnableUserMenuItems(false);
-  settingsOpen_ = true;
-  const int result = RunDialog(StartupDialogs().Settings);
-  settingsOpen_ = false;
-  UpdateMenuChecks();
-  EnableUserMenuItems(true);
-  if (result == ResultProfileRemoved) LogOffUser(false, true);
-}
-
-void TFormQuorvel::MenuItemAddNewAccountClick() {
-  EnableUserMenuItems(false);
-  const int result = StartupDialogs().NewUserOrMember ? StartupDialogs().NewUserOrMember(false) : mrCancel;
-  if (result == mrOk) {
-    // The new profile is logged on as a whole, not only selected: the log-on members would
-    // otherwise stay the previous profile's, and so would what its modules insert.
-    ActivateProfile(DataModuleCust->CDSCustomer.FieldByName("EMAIL_ADDRESS")->AsString());
-    OfferWelcomeCredits();
-    RefreshFrames();
-  }
-  EnableUserMenuItems(true);
-  FormShowSteps();
-}
-
-void TFormQuorvel::MenuItemAutoStartClick() { AppParam->SetAutostart(MenuItemAutoStart->isChecked()); }
-
-void TFormQuorvel::MenuItemEmailInfoWindowClick() {
-  // QAction has already flipped the tick; a refused change flips it back.
-  if (StartupDialogs().MailCheckRunning && StartupDialogs().MailCheckRunning()) {
-    MenuItemEmailInfoWindow->setChecked(!MenuItemEmailInfoWindow->isChecked());
-    MsgBox->Info(MsgCheckingMailboxes);
-    return;
-  }
-  if (StartupDialogs().SetMailCheckerEnabled) StartupDialogs().SetMailCheckerEnabled(MenuItemEmailInfoWindow->isChecked());
-}
-
-void TFormQuorvel::MenuItemGetWelcomeCreditsClick() {
-  if (!StartupDialogs().GetWelcomeCredits) return ShowWindowNotice();
-  OfferWelcomeCredits();
-  UpdateCreditsDisplay();
-  MenuItemGetWelcomeCredits->setVisible(!DataCollectionReseller->PartnerEdition && !WelcomeCreditsRedeemed());
-  if (StartupDialogs().UpdateSenderPanel) StartupDialogs().UpdateSenderPanel();
-  if (StartupDialogs().UpdateReminderOptions) StartupDialogs().UpdateReminderOptions();
-}
-
-void TFormQuorvel::MenuItemLogOffUserClick() { LogOffUser(true, false); }
-
-void TFormQuorvel::MenuItemExitClick() { Exit(); }
-
-void TFormQuorvel::TTrayIconAnimationTimer() {
-  TTrayIconAnimation.SetEnabled(false);
-  NewMailAnimation = true;
-  TrayIcon->SetIconIndex(TrayIcon->IconIndex() != 0 ? 0 : 1);
-  TTrayIconAnimation.SetEnabled(true);
-}
-
-void TFormQuorvel::StopNewMailAnimation() {
-  TTrayIconAnimation.SetEnabled(false);
-  if (TrayIcon) TrayIcon->SetIconIndex(0);
-  NewMailAnimation = false;
-}
-
-void TFormQuorvel::TSetMailChekerPositionTimer() {
-  TSetMailChekerPosition.SetEnabled(false);
-  PlaceMailNotifier();
-}
-
-void TFormQuorvel::PlaceMailNotifier() {
-  if (FormEMailInfoWindow && DataCollectionReseller && DataCollectionReseller->EMailFeatures)
-    FormEMailInfoWindow->UpdatePosition();
 }
 
 // ---- Destruction ---------------------------------------------------------------------------------
