@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/clientdataset.h"
+#include "platform/datetime.h"
 
 class TDataModuleCust;
 
@@ -31,6 +32,10 @@ public:
   // Days of such a text (unit case ignored, singular or plural); -1.0 when it is no number, a
   // blank and a unit.
   static double ParseRemindWhen(const std::string& text);
+  // The one rule of the dialog, the list and the imports: an event whose reminder (the event
+  // minus the lead time) falls at now or earlier is due; it can no longer be entered and leaves
+  // the list.
+  static bool ReminderDue(TDateTime event, double lead, TDateTime now) { return event - lead <= now; }
 
 private:
   void DefineTable();

@@ -35,6 +35,7 @@ bool ParseBmpHeader(const std::uint8_t* data, std::size_t length, TBmpHeaderInfo
   info.ImageSize = Read32(data + 34);
   info.ColorsUsed = Read32(data + 46);
   info.ColorsImportant = Read32(data + 50);
+  info.PixelOffset = Read32(data + 10);
   return true;
 }
 

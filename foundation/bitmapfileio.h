@@ -13,6 +13,7 @@ struct TBmpHeaderInfo {
   std::uint32_t ImageSize = 0;
   std::uint32_t ColorsUsed = 0;
   std::uint32_t ColorsImportant = 0;
+  std::uint32_t PixelOffset = 0;  // where the pixel rows begin in the file
 };
 
 // False when the data are shorter than 54 bytes, the signature is not "BM", the file-size field

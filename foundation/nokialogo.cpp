@@ -16,7 +16,16 @@ constexpr const char* NolComment = "Operator-Logo File, v1.0, ";
 constexpr const char* NggComment = "Group-Graphic File, v1.0, ";
 constexpr const char* OwnComment = "Quorvel logo editor";
 
+constexpr std::int64_t PaletteStart = 54;
+
 std::int64_t RowStride(std::int64_t width) { return (width + 31) / 32 * 4; }
+
+// A palette entry (blue, green, red) that shows as a set pixel: a dark one.
+bool DarkEntry(const std::uint8_t* entry) { return entry[2] * 299 + entry[1] * 587 + entry[0] * 114 < 128000; }
+// Black (0) or white (0xFF).
+bool PlainEntry(const std::uint8_t* entry, std::uint8_t value) {
+  return entry[0] == value && entry[1] == value && entry[2] == value;
+}
 
 std::uint16_t Word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
@@ -40,8 +49,7 @@ int TNokiaLogo::LoadFromFile(const std::string& path) {
   TMemoryStream file;
   file.LoadFromFile(path);
   if (ext == ".bmp") return LoadFromBitmapStream(file);
-  ReadLogoStream(file, ext == ".nol");
-  return LogoOk;
+  return ReadLogoStream(file, ext == ".nol");
 }
 
 int TNokiaLogo::SaveToFile(const std::string& path) {
@@ -69,23 +77,47 @@ int TNokiaLogo::LoadFromBitmapStream(TStream& stream) {
   if (!parsed) return LogoBadBitmap;
   if (info.BitsPerPixel != 1) return LogoNotOneBit;
   if (info.Compression != 0) return LogoCompressed;
-  // The rows are read from byte 62 on: a file that does not hold them all is no picture of its
-  // size (a top-down BMP's negative height included).
-  if (width_ < 1 || height_ < 1 || PixelOffset + RowStride(width_) * height_ > size) return LogoBadBitmap;
+  // A file that does not hold its palette and all its rows is no picture of its size (a top-down
+  // BMP's negative height included).
+  const std::int64_t stride = RowStride(width_);
+  if (width_ < 1 || height_ < 1 || info.ColorsUsed == 1 || info.PixelOffset < PixelOffset ||
+      info.PixelOffset + stride * height_ > size)
+    return LogoBadBitmap;
+  const std::uint8_t* data = bitmap_.Memory();
+  const bool set0 = DarkEntry(data + PaletteStart), set1 = DarkEntry(data + PaletteStart + 4);
+  if (info.PixelOffset == PixelOffset && PlainEntry(data + PaletteStart, 0) && PlainEntry(data + PaletteStart + 4, 0xFF))
+    return LogoOk;  // held as it came
+
+  // Another palette (white then black, colours) or pixel offset, all valid: the picture is held
+  // the one way, black then white with the rows at byte 62, so that every reader of the stream
+  // sees the drawing.
+  const std::string rows(reinterpret_cast<const char*>(data + info.PixelOffset), static_cast<std::size_t>(stride * height_));
+  WriteBmpHeader(bitmap_, width_, height_, 2, 1);
+  std::string held(rows.size(), '\0');
+  for (std::int64_t y = 0; y < height_; ++y) {
+    for (std::int64_t x = 0; x < width_; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y * stride + x / 8);
+      const bool index1 = (static_cast<unsigned char>(rows[at]) >> (7 - x % 8) & 1) != 0;
+      if (!(index1 ? set1 : set0)) held[at] = static_cast<char>(held[at] | 0x80 >> (x % 8));
+    }
+  }
+  bitmap_.WriteBuffer(held.data(), static_cast<std::int64_t>(held.size()));
+  bitmap_.SetPosition(0);
   return LogoOk;
 }
 
-void TNokiaLogo::ReadLogoStream(TMemoryStream& stream, bool isNol) {
+int TNokiaLogo::ReadLogoStream(TMemoryStream& stream, bool isNol) {
   const std::int64_t size = stream.Size();
-  if (size < (isNol ? NolMinimumSize : NggMinimumSize)) return;
   const std::uint8_t* data = stream.Memory();
-  if (data[0] != 'N' || data[1] != (isNol ? 'O' : 'G') || data[2] != (isNol ? 'L' : 'G') || data[3] != 0) return;
+  if (size < 4 || data[0] != 'N' || data[1] != (isNol ? 'O' : 'G') || data[2] != (isNol ? 'L' : 'G') || data[3] != 0)
+    return LogoNotThisFormat;
+  if (size < (isNol ? NolMinimumSize : NggMinimumSize)) return LogoBadBitmap;
   const std::uint8_t* sizes = data + (isNol ? 10 : 6);
   const std::int64_t width = Word(sizes);
   const std::int64_t height = Word(sizes + 2);
   const std::int64_t start = isNol ? NolPixelStart : NggPixelStart;
   // A header that promises more pixels than the file holds is as good as a file cut short.
-  if (width < 1 || height < 1 || start + width * height > size) return;
+  if (width < 1 || height < 1 || start + width * height > size) return LogoBadBitmap;
 
   width_ = static_cast<std::int32_t>(width);
   height_ = static_cast<std::int32_t>(height);
@@ -112,6 +144,7 @@ void TNokiaLogo::ReadLogoStream(TMemoryStream& stream, bool isNol) {
     bitmap_.WriteBuffer(row.data(), static_cast<std::int64_t>(row.size()));
   }
   bitmap_.SetPosition(0);
+  return LogoOk;
 }
 
 void TNokiaLogo::WriteLogoStream(const std::string& text, int width, int networkCode, int countryCode, TStream& stream,

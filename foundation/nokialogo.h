@@ -13,6 +13,7 @@ constexpr int LogoUnsupportedExtension = -100;
 constexpr int LogoBadBitmap = -200;      // not a BMP, or its sizes do not add up
 constexpr int LogoNotOneBit = -201;      // more than one bit a pixel
 constexpr int LogoCompressed = -202;
+constexpr int LogoNotThisFormat = -203;  // a ".nol" / ".ngg" file without its magic (another format)
 
 // The logo files' header words.
 constexpr int LogoCountryCode = 262;
@@ -35,12 +36,14 @@ public:
   // ".bmp" writes the bitmap stream unchanged, ".nol" / ".ngg" a logo file of the text form.
   int SaveToFile(const std::string& path);
   // Takes a whole BMP file. Width and height are taken from a header that parses, before the
-  // depth and compression are checked; a file whose pixel rows it does not hold gives
-  // LogoBadBitmap.
+  // depth and compression are checked; a file whose palette or pixel rows it does not hold gives
+  // LogoBadBitmap. A palette white then black, or rows elsewhere than at byte 62, are turned into
+  // the stream's one layout (a palette of two dark or two light entries gives a plain picture).
   int LoadFromBitmapStream(TStream& stream);
-  // A NOL (isNol) or NGG file: one that is too short for its header, or for the width x height
-  // pixel characters it promises, or whose magic does not match, changes nothing.
-  void ReadLogoStream(TMemoryStream& stream, bool isNol);
+  // A NOL (isNol) or NGG file: one whose magic does not match gives LogoNotThisFormat, one that
+  // is too short for its header, or for the width x height pixel characters it promises, gives
+  // LogoBadBitmap; both change nothing.
+  int ReadLogoStream(TMemoryStream& stream, bool isNol);
   // The header, the first width x height characters of text (missing ones as '0') and the
   // comments.
   static void WriteLogoStream(const std::string& text, int width, int networkCode, int countryCode, TStream& stream,

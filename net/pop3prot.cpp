@@ -150,8 +150,22 @@ void TCustomPop3Cli::SetErrorMessage(const std::string& text) {
   if (errorMessage_.empty()) errorMessage_ = text;
 }
 
+void TCustomPop3Cli::SetError(const std::string& text, int code) {
+  SetErrorMessage(text);
+  if (firstError_.Code != 0) return;
+  firstError_.Code = code;
+  firstError_.Command = command_;
+  if (code == Pop3Refused) firstError_.ServerLine = text;
+}
+
+void TCustomPop3Cli::ClearErrors() {
+  errorMessage_.clear();
+  firstError_ = TPop3Error{};
+}
+
 void TCustomPop3Cli::SetTimeoutStatus() {
   errorMessage_ = "426 Timeout";
+  if (firstError_.Code == 0) firstError_ = TPop3Error{WSAETIMEDOUT, command_, {}};
   statusCode_ = 426;
   requestResult_ = 426;
 }
@@ -161,7 +175,7 @@ void TCustomPop3Cli::NetworkError(int error) {
     Complete(error);  // ends with the abort's own result and text
     return;
   }
-  SetErrorMessage("-ERR " + WSocketErrorDesc(error) + " (Winsock error #" + std::to_string(error) + ")");
+  SetError("-ERR " + WSocketErrorDesc(error) + " (Winsock error #" + std::to_string(error) + ")", error);
   statusCode_ = 500;
   Complete(error);
 }
@@ -203,7 +217,7 @@ void TCustomPop3Cli::Complete(int error) {
   }
   if (highLevel_) {
     error = 426;
-    SetErrorMessage("426 Operation aborted.");
+    SetError("426 Operation aborted.", WSAEINTR);
   }
   Finish(error);
 }
@@ -227,7 +241,7 @@ void TCustomPop3Cli::Open() { HighLevelAsync(pop3Open, Pop3Fct(pop3FctConnect) |
 void TCustomPop3Cli::HighLevelAsync(TPop3Request request, TPop3FctSet functions) {
   if (connected_ && (functions & Pop3Fct(pop3FctConnect))) throw Pop3Exception("pop3 component already connected");
   CheckReady();
-  errorMessage_.clear();
+  ClearErrors();
   lastResponse_.clear();
   requestType_ = request;
   requestResult_ = 0;
@@ -276,7 +290,7 @@ void TCustomPop3Cli::NextExecAsync() {
       }
     } catch (const std::exception& e) {
       // A step refused before sending: the request ends with it, not the event loop.
-      SetErrorMessage(e.what());
+      SetError(e.what(), WSAENOTCONN);
       statusCode_ = 500;
       StateChange(pop3InternalReady);
       requestResult_ = 500;
@@ -300,13 +314,14 @@ void TCustomPop3Cli::Connect() {
   nextLine_ = NextLine::None;
   rcvLen_ = 0;
   timeStamp_.clear();
-  errorMessage_.clear();
+  ClearErrors();
+  command_ = pop3Connect;
   StateChange(pop3DnsLookup);
   ArmIdleTimer();
   try {
     socket_.DnsLookup(Host);
   } catch (const std::exception& e) {
-    SetErrorMessage(std::string("-ERR ") + e.what());
+    SetError(std::string("-ERR ") + e.what(), WSAEINVAL);
     statusCode_ = 500;
     Complete(500);
   }
@@ -327,7 +342,7 @@ void TCustomPop3Cli::SocketDnsLookupDone(int error) {
     StateChange(pop3Connecting);
     socket_.Connect();
   } catch (const std::exception& e) {
-    SetErrorMessage(std::string("-ERR ") + e.what());
+    SetError(std::string("-ERR ") + e.what(), WSAEINVAL);
     statusCode_ = 500;
     Complete(500);
   }
@@ -405,7 +420,7 @@ void TCustomPop3Cli::HandleLine() {
     case pop3WaitingBanner: {
       if (line.empty() || line[0] != '+') {
         statusCode_ = 500;
-        SetErrorMessage(line);
+        SetError(line, Pop3Refused);
         requestResult_ = statusCode_;
         socket_.Close();
         return;
@@ -435,7 +450,7 @@ void TCustomPop3Cli::StatusLineReceived() {
   statusCode_ = good ? 0 : 500;
   if (!good) {
     requestResult_ = statusCode_;
-    SetErrorMessage(lastResponse_);
+    SetError(lastResponse_, Pop3Refused);
     TriggerRequestDone(requestResult_);
     return;
   }
@@ -512,7 +527,7 @@ void TCustomPop3Cli::SocketSessionClosed(int error) {
   if (quitPending_) {
     Complete(0);
   } else if (inMultiLine) {
-    SetErrorMessage("-ERR Disconneced unexpectedly");
+    SetError("-ERR Disconnected unexpectedly", WSAECONNRESET);
     statusCode_ = 500;
     Complete(500);
   } else if (requestResult_ != 0) {
@@ -526,7 +541,7 @@ void TCustomPop3Cli::SocketSessionClosed(int error) {
 void TCustomPop3Cli::IdleTimedOut() {
   idleTimer_.SetEnabled(false);
   if (requestDoneFlag_ || state_ == pop3Ready || state_ == pop3InternalReady) return;
-  SetErrorMessage("426 Timeout");
+  SetError("426 Timeout", WSAETIMEDOUT);
   statusCode_ = 426;
   // Nothing more of this request runs, not even a QUIT of its sequence: the server is gone.
   fctSet_ = 0;
@@ -551,8 +566,9 @@ void TCustomPop3Cli::ExecAsync(TPop3Request request, const std::string& command,
   if (!connected_) throw Pop3Exception("POP3 component not connected");
   if (!highLevel_) {
     requestType_ = request;
-    errorMessage_.clear();
+    ClearErrors();
   }
+  command_ = request;
   requestDoneFlag_ = false;
   requestResult_ = 0;
   quitPending_ = request == pop3Quit;
@@ -567,7 +583,8 @@ void TCustomPop3Cli::ExecAsync(TPop3Request request, const std::string& command,
 
 void TCustomPop3Cli::CheckProtocolState(bool allowed, const std::string& message) {
   if (allowed) return;
-  errorMessage_ = message;
+  ClearErrors();
+  SetError(message, WSAENOTCONN);
   Display(message);
   throw Pop3Exception(message);
 }
@@ -679,7 +696,8 @@ void TCustomPop3Cli::StartReplyForTest(TPop3Request request) {
   requestType_ = request;
   requestDoneFlag_ = false;
   requestResult_ = 0;
-  errorMessage_.clear();
+  ClearErrors();
+  command_ = request;
   rcvLen_ = 0;
   connected_ = true;
   quitPending_ = request == pop3Quit;

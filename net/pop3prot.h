@@ -9,11 +9,12 @@
 // - the name lookup or the connect failed: the Winsock error; 500;
 //   "-ERR " + the error's text + " (Winsock error #" + code + ")";
 // - the connection closed in the middle of a multi-line answer: 500; 500;
-//   "-ERR Disconneced unexpectedly"; closed while waiting for any other answer: 10004;
+//   "-ERR Disconnected unexpectedly"; closed while waiting for any other answer: 10004;
 // - nothing arrived for IdleTimeout milliseconds: 426; 426; "426 Timeout" (the connection is
 //   dropped);
 // - Abort inside Open: 426; "426 Operation aborted.".
-// Once ErrorMessage holds a text, later errors of the same request keep it.
+// Once ErrorMessage holds a text, later errors of the same request keep it. FirstError keeps what
+// that first error was, for the text the user sees (net/pop3failure.h).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -86,6 +87,19 @@ constexpr TPop3FctSet Pop3Fct(TPop3Fct fct) { return static_cast<TPop3FctSet>(1u
 // The hidden window's message: a request is done (wParam: the request, lParam: the error).
 constexpr UINT WM_POP3_REQUEST_DONE = WM_USER + 1;
 
+// The first error of the last request: Code is the socket error (a time-out WSAETIMEDOUT, an
+// abort or a close before the answer WSAEINTR, a connection lost inside an answer
+// WSAECONNRESET, a command refused before sending WSAENOTCONN, a host or port that cannot be
+// used WSAEINVAL), or Pop3Refused for a server's answer that is no "+", kept in ServerLine.
+// Command is the one whose connection or answer failed (pop3Connect for the greeting). Code 0:
+// no error.
+constexpr int Pop3Refused = 500;
+struct TPop3Error {
+  int Code = 0;
+  TPop3Request Command = pop3Connect;
+  std::string ServerLine;
+};
+
 class TCustomPop3Cli;
 using TPop3Display = std::function<void(TCustomPop3Cli* sender, const std::string& line)>;
 using TPop3RequestDone = std::function<void(TCustomPop3Cli* sender, TPop3Request request, std::uint16_t error)>;
@@ -112,6 +126,7 @@ public:
   int IdleTimeout = 60000;
 
   const std::string& ErrorMessage() const { return errorMessage_; }
+  const TPop3Error& FirstError() const { return firstError_; }
   // The last line received, without CR LF.
   const std::string& LastResponse() const { return lastResponse_; }
   TPop3ProtocolState ProtocolState() const { return protocolState_; }
@@ -199,6 +214,9 @@ private:
   // Ends the whole request and posts its end.
   void Finish(int error);
   void SetErrorMessage(const std::string& text);
+  // ErrorMessage and, when it is the request's first error, FirstError.
+  void SetError(const std::string& text, int code);
+  void ClearErrors();
   void NetworkError(int error);
 
   void SocketDnsLookupDone(int error);
@@ -225,6 +243,9 @@ private:
   int requestResult_ = 0;
   int statusCode_ = 0;
   std::string errorMessage_;
+  TPop3Error firstError_;
+  // The command running (pop3Connect from the connect through the greeting).
+  TPop3Request command_ = pop3Connect;
   std::string lastResponse_;
   std::string timeStamp_;
   int msgCount_ = 0;

@@ -82,6 +82,30 @@ std::string Utf8ToCp1252(std::string_view text, char replacement) {
   return out;
 }
 
+std::string Utf16ToCp1252(std::string_view bytes, bool bigEndian, char replacement) {
+  std::string out;
+  out.reserve(bytes.size() / 2 + 1);
+  const auto unit = [&](std::size_t at) -> char32_t {
+    const auto first = static_cast<unsigned char>(bytes[at]), second = static_cast<unsigned char>(bytes[at + 1]);
+    return bigEndian ? (first << 8 | second) : (second << 8 | first);
+  };
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    char32_t cp = unit(i);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
+      const char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    const int byte = cp >= 0xD800 && cp <= 0xDFFF ? -1 : UnicodeToCp1252(cp);
+    out += byte < 0 ? replacement : static_cast<char>(byte);
+  }
+  if (i < bytes.size()) out += replacement;
+  return out;
+}
+
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {

@@ -14,5 +14,8 @@ int UnicodeToCp1252(char32_t codePoint);
 std::string Cp1252ToUtf8(std::string_view text);
 // Characters without a 1252 byte become the replacement; malformed UTF-8 bytes too.
 std::string Utf8ToCp1252(std::string_view text, char replacement = '?');
+// UTF-16 bytes (without their byte-order mark) in the given byte order. Characters without a 1252
+// byte, unpaired surrogates and a last odd byte become the replacement.
+std::string Utf16ToCp1252(std::string_view bytes, bool bigEndian, char replacement = '?');
 // True when the bytes are well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
 bool IsValidUtf8(std::string_view text);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <optional>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -96,7 +97,10 @@ std::optional<int> MinutesBefore(icalcomponent* root, icalcomponent* event, ical
 TOutlookItem EventItem(icalcomponent* root, icalcomponent* event) {
   TOutlookItem item{"IPM.Appointment", std::nullopt, std::nullopt};
   TOutlookAppointmentItem a;
-  if (!PropertyTime(root, event, ICAL_DTSTART_PROPERTY, a.Start)) return item;
+  if (!PropertyTime(root, event, ICAL_DTSTART_PROPERTY, a.Start)) {
+    item.Unreadable = true;  // an event without a start the program can hold
+    return item;
+  }
   if (icalproperty* summary = icalcomponent_get_first_property(event, ICAL_SUMMARY_PROPERTY))
     a.Subject = CoreText(icalproperty_get_summary(summary));
   for (icalcomponent* alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT); alarm;
@@ -110,12 +114,24 @@ TOutlookItem EventItem(icalcomponent* root, icalcomponent* event) {
   return item;
 }
 
+std::string Uid(icalcomponent* event) {
+  const char* uid = icalcomponent_get_uid(event);
+  return uid ? uid : "";
+}
+
 void AddItems(icalcomponent* root, icalcomponent* calendar, std::vector<TOutlookItem>& items) {
+  // A changed occurrence stands for itself only when its event is not in the calendar (an
+  // export of one changed meeting).
+  std::set<std::string> events;
+  for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
+       c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT))
+    if (!icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) events.insert(Uid(c));
   for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
        c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
     switch (icalcomponent_isa(c)) {
       case ICAL_VEVENT_COMPONENT:
-        if (!icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) items.push_back(EventItem(root, c));
+        if (!icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY) || !events.count(Uid(c)))
+          items.push_back(EventItem(root, c));
         break;
       case ICAL_VTODO_COMPONENT: items.push_back({"IPM.Task", std::nullopt, std::nullopt}); break;
       case ICAL_VJOURNAL_COMPONENT: items.push_back({"IPM.Activity", std::nullopt, std::nullopt}); break;

@@ -146,15 +146,21 @@ private:
 
   void ReadFile(const fs::path& file) {
     const std::string bytes = ReadFileBytes(file);
+    TOutlookItem unreadable;
+    unreadable.Unreadable = true;
     try {
       if (calendar_) {
         for (TOutlookItem& item : AppointmentItemsFromICalendar(bytes)) items_.push_back(std::move(item));
       } else {
-        for (const TVCard& card : ReadVCards(bytes)) items_.push_back(ContactItemFromVCard(card));
+        const TVCardFile cards = ReadVCards(bytes);
+        for (const TVCard& card : cards.Cards) items_.push_back(ContactItemFromVCard(card));
+        if (cards.Damaged > 0)
+          OutputDebugString("Datei \"" + CoreName(file) + "\": " + std::to_string(cards.Damaged) + " Karten nicht lesbar");
+        items_.insert(items_.end(), static_cast<std::size_t>(cards.Damaged), unreadable);
       }
     } catch (const Exception& e) {
       OutputDebugString("Datei \"" + CoreName(file) + "\" nicht lesbar: " + e.Message);
-      items_.push_back(TOutlookItem{});
+      items_.push_back(unreadable);
     }
   }
 
@@ -219,8 +225,12 @@ TOutlookItem ContactItemFromVCard(const TVCard& card) {
     c.LastName = TrimBlanks(parts[0]);
     if (parts.size() > 1) c.FirstName = TrimBlanks(parts[1]);
   }
+  // Without a name the card goes by its formatted name, else by its organisation (the import
+  // names a card without either by its e-mail address).
   if (c.LastName.empty() && c.FirstName.empty())
     if (const TVCardProperty* fn = card.Find("FN")) c.LastName = TrimBlanks(fn->Text());
+  if (c.LastName.empty() && c.FirstName.empty())
+    if (const TVCardProperty* org = card.Find("ORG")) c.LastName = TrimBlanks(org->Components(';')[0]);
   if (const TVCardProperty* email = Pick(card, "EMAIL", AnyProperty)) c.Email1Address = TrimBlanks(email->Text());
   c.HomeTelephoneNumber = PhoneText(Pick(card, "TEL", HomePhone));
   c.BusinessTelephoneNumber = PhoneText(Pick(card, "TEL", WorkPhone));

@@ -4,8 +4,8 @@
 // .ics file per item, subfolders as Outlook's subfolders) or one .vcf / .ics export file with
 // many items. A folder is named by its base name (a file by its name without extension);
 // subfolders go by name, items by file name and then by their order in the file; names
-// starting with "." are skipped. A file that does not parse is one item without a class (it is
-// traced); a folder or file that cannot be read raises EOutlookError.
+// starting with "." are skipped. A damaged card, and a file that does not parse, is one
+// unreadable item (it is traced); a folder or file that cannot be read raises EOutlookError.
 //
 // The store is reached as a running instance while its source can be read; it starts nothing,
 // so CreateOleObject always fails and quitting does nothing.
@@ -26,6 +26,6 @@ private:
 };
 
 // A card as Outlook would hold it: "IPM.DistList" for KIND:group, else "IPM.Contact"; N gives
-// last and first name (FN the last name when there is no N), the first (preferred first) EMAIL
+// last and first name (FN, else ORG, the last name when N has none), the first (preferred first) EMAIL
 // and home, work and cell TEL, BDAY (none without a year), CATEGORIES joined by "; ".
 TOutlookItem ContactItemFromVCard(const TVCard& card);

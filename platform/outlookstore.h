@@ -40,11 +40,14 @@ struct TOutlookAppointmentItem {
 };
 
 // One item of a folder: its "MessageClass" (empty when it cannot be read) and the interfaces it
-// offers. All text is 1252 with CR LF line breaks.
+// offers. All text is 1252 with CR LF line breaks. Unreadable: the store holds an entry here that
+// it could not read (a damaged card or event, a file that is no contact or calendar file); the
+// import counts these so that the user learns what is missing.
 struct TOutlookItem {
   std::string MessageClass;
   std::optional<TOutlookContactItem> Contact;
   std::optional<TOutlookAppointmentItem> Appointment;
+  bool Unreadable = false;
 };
 
 class TOutlookFolder {

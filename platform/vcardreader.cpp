@@ -167,6 +167,32 @@ TVCardProperty ParseProperty(std::string_view line, const std::string& version) 
   return p;
 }
 
+// The lines without their ends: LF, CR LF, a run of CRs before LF, or a lone CR each end one.
+std::vector<std::string_view> VCardLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    std::size_t after = end;
+    while (after < text.size() && text[after] == '\r') ++after;
+    if (after < text.size() && text[after] == '\n') start = after + 1;
+    else start = end + 1;  // lone CRs: each ends a line (the empty ones are passed over)
+  }
+  return lines;
+}
+
+// Nothing readable: blanks, tabs, control characters (a DOS end-of-file mark).
+bool OnlyBlanksAndControls(std::string_view line) {
+  for (unsigned char c : line)
+    if (c > ' ' && c != 0x7F) return false;
+  return true;
+}
+
 }  // namespace
 
 bool TVCardProperty::HasType(const std::string& type) const {
@@ -204,16 +230,24 @@ const TVCardProperty* TVCard::Find(const std::string& name) const {
   return nullptr;
 }
 
-std::vector<TVCard> ReadVCards(std::string_view bytes) {
+TVCardFile ReadVCards(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  const std::vector<std::string_view> lines = SplitLines(bytes);
-  std::vector<TVCard> cards;
-  bool inCard = false;
+  const std::vector<std::string_view> lines = VCardLines(bytes);
+  TVCardFile file;
+  bool begun = false, inCard = false, damaged = false, strayText = false;
+  // A card that went wrong is read on to its end and then left out.
+  const auto endCard = [&](bool ok) {
+    if (!ok || damaged) {
+      file.Cards.pop_back();
+      ++file.Damaged;
+    }
+    inCard = damaged = false;
+  };
   for (std::size_t i = 0; i < lines.size();) {
     // One property: its line, the folded lines after it and, for quoted-printable, the lines
     // that a soft line break ("=" at the end) joins on.
     std::string line(lines[i++]);
-    const bool v21 = !inCard || cards.back().Version == "2.1";
+    const bool v21 = !inCard || file.Cards.back().Version == "2.1";
     const std::size_t colon = ValueColon(line);
     const bool qp = colon != std::string::npos && IsQuotedPrintable(std::string_view(line).substr(0, colon));
     for (;;) {
@@ -222,37 +256,49 @@ std::vector<TVCard> ReadVCards(std::string_view bytes) {
         line += lines[i++];
         continue;
       }
-      if (i < lines.size() && !lines[i].empty() && (lines[i][0] == ' ' || lines[i][0] == '\t')) {
+      std::size_t next = i;
+      while (next < lines.size() && lines[next].empty()) ++next;
+      if (next < lines.size() && (lines[next][0] == ' ' || lines[next][0] == '\t') && !line.empty()) {
         // 2.1 folds before a blank that belongs to the value; the later versions add one.
-        line += v21 && !qp ? lines[i] : lines[i].substr(1);
-        ++i;
+        line += v21 && !qp ? lines[next] : lines[next].substr(1);
+        i = next + 1;
         continue;
       }
       break;
     }
-    if (TrimBlanks(line).empty()) continue;
+    if (OnlyBlanksAndControls(line)) continue;
 
     const std::size_t at = ValueColon(line);
     const std::string head = at == std::string::npos ? std::string() : Upper(TrimBlanks(std::string_view(line).substr(0, at)));
     const std::string value = at == std::string::npos ? std::string() : Upper(TrimBlanks(std::string_view(line).substr(at + 1)));
     if (head == "BEGIN" && value == "VCARD") {
-      if (inCard) throw EVCardError("Karte in einer Karte");
-      cards.emplace_back();
-      cards.back().Version = "2.1";
-      inCard = true;
+      if (inCard) endCard(false);  // the card before never ended
+      file.Cards.emplace_back();
+      file.Cards.back().Version = "2.1";
+      begun = inCard = true;
+      strayText = false;
       continue;
     }
-    if (!inCard) throw EVCardError("Text au\xDF" "erhalb einer Karte: " + line.substr(0, 40));
-    if (head == "END") {
-      if (value != "VCARD") throw EVCardError("Unerwartetes Ende: " + line.substr(0, 40));
-      inCard = false;
+    if (!inCard) {
+      if (!strayText) ++file.Damaged;
+      strayText = true;
       continue;
     }
-    TVCardProperty property = ParseProperty(line, cards.back().Version);
-    if (property.Name == "VERSION") cards.back().Version = std::string(TrimBlanks(property.Value));
-    else cards.back().Properties.push_back(std::move(property));
+    if (head == "END" && value == "VCARD") {
+      endCard(true);
+      continue;
+    }
+    if (damaged) continue;
+    try {
+      if (head == "END") throw EVCardError("Unerwartetes Ende: " + line.substr(0, 40));
+      TVCardProperty property = ParseProperty(line, file.Cards.back().Version);
+      if (property.Name == "VERSION") file.Cards.back().Version = std::string(TrimBlanks(property.Value));
+      else file.Cards.back().Properties.push_back(std::move(property));
+    } catch (const EVCardError&) {
+      damaged = true;
+    }
   }
-  if (inCard) throw EVCardError("Die letzte Karte endet nicht");
-  if (cards.empty()) throw EVCardError("Keine vCard gefunden");
-  return cards;
+  if (inCard) endCard(false);
+  if (!begun) throw EVCardError("Keine vCard gefunden");
+  return file;
 }

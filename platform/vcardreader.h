@@ -42,6 +42,15 @@ struct TVCard {
   const TVCardProperty* Find(const std::string& name) const;
 };
 
-// Every card of the file in order. Raises EVCardError for a file without a card, a line that is
-// no property, a card that does not end, or text outside a card.
-std::vector<TVCard> ReadVCards(std::string_view bytes);
+// The cards of a file that could be read, in order, and how many could not: a card with a line
+// that is no property, a card that does not end (the next BEGIN or the end of the file comes
+// first), and each run of text outside the cards count one each and are left out.
+struct TVCardFile {
+  std::vector<TVCard> Cards;
+  int Damaged = 0;
+};
+
+// Lines end with LF, CR LF, a run of CRs before LF (as some phones write them) or a lone CR;
+// empty lines inside a card are passed over, also between a line and its folded continuation.
+// Raises EVCardError only for text that holds no card at all.
+TVCardFile ReadVCards(std::string_view bytes);

@@ -3,6 +3,9 @@
 #include "data/datamoduleemail.h"
 #include "foundation/messagetable.h"
 #include "foundation/trace.h"
+#include "net/pop3failure.h"
+#include "net/pop3server.h"
+#include "platform/winsock.h"
 #include "platform/datetime.h"
 
 namespace {
@@ -37,6 +40,11 @@ TEMailCheckerSeams& EMailCheckerSeams() {
 }
 
 void ResetEMailCheckerSeams() { EMailCheckerSeams() = TEMailCheckerSeams{}; }
+
+std::string Pop3Port(const std::string& typed) {
+  if (!typed.empty()) return typed;
+  return EMailCheckerSeams().port.empty() ? "pop3" : EMailCheckerSeams().port;
+}
 
 TEMailChecker::TEMailChecker(TDataModuleEMail* data)
     : data_(data ? data : DataModuleEMail), pop3_(std::make_unique<TPop3Cli>()) {
@@ -97,10 +105,17 @@ void TEMailChecker::StartAccount() {
 
 void TEMailChecker::OpenMailbox() {
   TClientDataSet& accounts = data_->CDSEMailAccounts;
-  pop3_->Host = accounts.FieldByName("POP3")->AsString();
+  std::string host, port;
+  if (!SplitPop3Server(accounts.FieldByName("POP3")->AsString(), host, port)) {
+    // Never looked up as a host name: the account says what is wrong with it.
+    SetLastPop3Msg(Pop3ServerSyntaxText());
+    NextAccount();
+    return;
+  }
+  pop3_->Host = host;
+  pop3_->Port = Pop3Port(port);
   pop3_->UserName = accounts.FieldByName("USER_ID")->AsString();
   pop3_->PassWord = accounts.FieldByName("PASSWORD")->AsString();
-  if (!EMailCheckerSeams().port.empty()) pop3_->Port = EMailCheckerSeams().port;
   pop3_->IdleTimeout = EMailCheckerSeams().sessionTimeout;
   Start(&TCustomPop3Cli::Open);
 }
@@ -164,7 +179,8 @@ void TEMailChecker::Start(void (TCustomPop3Cli::*command)()) {
   try {
     ((*pop3_).*command)();
   } catch (const std::exception& e) {
-    SetLastPop3Msg(pop3_->ErrorMessage().empty() ? e.what() : pop3_->ErrorMessage());
+    Trace(std::string("POP3 ") + e.what());
+    SetLastPop3Msg(Pop3FailureLine(DescribePop3Failure(*pop3_, WSAENOTCONN)));
     if (state_ == stCompare) DropUnfetchedMail();
     NextAccount();
   }
@@ -234,7 +250,8 @@ void TEMailChecker::RequestDone(int error) {
   if (state_ == stIdle) return;
   if (ProfileLeft()) return Abandon();
   if (error != 0) {
-    SetLastPop3Msg(pop3_->ErrorMessage());
+    Trace("POP3 " + pop3_->ErrorMessage());
+    SetLastPop3Msg(Pop3FailureLine(DescribePop3Failure(*pop3_, error)));
     if (state_ == stCompare) DropUnfetchedMail();
     // The rest of this account is dropped; a connection still open is closed by the next one.
     NextAccount();

@@ -18,7 +18,7 @@
 
 class TDataModuleEMail;
 
-// What tests change: the POP3 port (the accounts name none; empty: the client's default, 110)
+// What tests change: the POP3 port of accounts that name none (empty: the client's default, 110)
 // and how long a session may stay silent before it ends with a time-out.
 struct TEMailCheckerSeams {
   std::string port;
@@ -26,6 +26,9 @@ struct TEMailCheckerSeams {
 };
 TEMailCheckerSeams& EMailCheckerSeams();
 void ResetEMailCheckerSeams();
+// The port a session uses: the one typed with the server ("host:port"), else the seams' port,
+// else POP3's own.
+std::string Pop3Port(const std::string& typed);
 
 // One line of a UIDL answer, "1 0000000150b1c2d3": the message number (up to nine digits) and the
 // unique id after the first blank. False for the status line, the final "." and anything else.

@@ -137,24 +137,32 @@ TEST(NokiaLogo, LogoFilesThatChangeNothing) {
   promisesMore[12] = 60;
   std::string noWidth = nol;
   noWidth[10] = 0;
+  TNokiaLogo picture;
+  picture.SetFromText(drawing, 72, 14);
   const struct {
     const char* what;
     std::string bytes;
     bool isNol;
+    int result;
   } cases[] = {
-      {"cut short", nol.substr(0, 1027), true},
-      {"NGG cut short", LogoFile(drawing, 72, 14, false).substr(0, 1023), false},
-      {"wrong magic", wrongMagic, true},
-      {"NOL read as NGG", nol, false},
-      {"header promises more pixels", promisesMore, true},
-      {"width 0", noWidth, true},
-      {"empty", "", true},
+      {"cut short", nol.substr(0, 1027), true, LogoBadBitmap},
+      {"NGG cut short", LogoFile(drawing, 72, 14, false).substr(0, 1023), false, LogoBadBitmap},
+      {"wrong magic", wrongMagic, true, LogoNotThisFormat},
+      {"NOL read as NGG", nol, false, LogoNotThisFormat},
+      {"a BMP", BytesOf(picture.GetBitmapStream()), true, LogoNotThisFormat},
+      {"header promises more pixels", promisesMore, true, LogoBadBitmap},
+      {"width 0", noWidth, true, LogoBadBitmap},
+      {"empty", "", true, LogoNotThisFormat},
   };
+  TTestDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TNokiaLogo logo;
     TMemoryStream file = StreamOf(c.bytes);
-    logo.ReadLogoStream(file, c.isNol);
+    EXPECT_EQ(logo.ReadLogoStream(file, c.isNol), c.result);
+    // Loading the file says the same (the editor's message goes by it).
+    WriteTestFile(dir / (c.isNol ? "logo.nol" : "logo.ngg"), c.bytes);
+    EXPECT_EQ(logo.LoadFromFile(dir / (c.isNol ? "logo.nol" : "logo.ngg")), c.result);
     EXPECT_EQ(logo.Width(), 0);
     EXPECT_EQ(logo.Height(), 0);
     EXPECT_EQ(logo.GetBitmapStream().Size(), 0);
@@ -200,6 +208,77 @@ TEST(NokiaLogo, BitmapStreamsAreCheckedInOrder) {
     // The text form stays inside the stream whatever it holds.
     const std::string text = logo.AsText(84, 48);
     EXPECT_EQ(text.size(), c.result == LogoOk ? 84u * 48 : text.size());
+  }
+}
+
+// Valid one-bit BMPs that other programs write: the palette white then black (or in colours),
+// the rows after a gap. bmptopnm reads each as the drawing; so do we, and we hold it in the one
+// layout (black then white, rows at byte 62), byte for byte our own BMP of it.
+TEST(NokiaLogo, BitmapsWithAnotherPaletteOrPixelOffset) {
+  const std::string drawing = Drawing(72, 14);
+  TNokiaLogo ours;
+  ours.SetFromText(drawing, 72, 14);
+  const std::string bmp = BytesOf(ours.GetBitmapStream());
+  const auto put32 = [](std::string& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  const auto inverted = [&](std::string b) {  // palette entries swapped, every pixel bit flipped
+    for (std::size_t i = 0; i < 4; ++i) std::swap(b[54 + i], b[58 + i]);
+    for (std::size_t i = 62; i < b.size(); ++i) b[i] = static_cast<char>(~b[i]);
+    return b;
+  };
+  const auto gap = [&](std::string b, std::size_t bytes) {  // rows further back, the gap filled
+    b.insert(62, std::string(bytes, '\x55'));
+    put32(b, 10, static_cast<std::uint32_t>(62 + bytes));
+    put32(b, 2, static_cast<std::uint32_t>(b.size()));
+    return b;
+  };
+  const auto palette = [&](std::string b, std::uint32_t entry0, std::uint32_t entry1) {
+    put32(b, 54, entry0);
+    put32(b, 58, entry1);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string text;  // the drawing or a plain picture
+    bool blackAndWhite;  // netpbm gives a bit map only for these
+  };
+  const Case cases[] = {
+      {"white then black", inverted(bmp), drawing, true},
+      {"rows at byte 78", gap(bmp, 16), drawing, true},
+      {"both", gap(inverted(bmp), 8), drawing, true},
+      {"dark red and light cyan", palette(bmp, 0x00600020, 0x0080FFFF), drawing, false},
+      {"light cyan and dark red", palette(inverted(bmp), 0x0080FFFF, 0x00600020), drawing, false},
+      {"two light entries: nothing set", palette(bmp, 0x00FFFFFF, 0x00C0C0C0), std::string(72 * 14, '0'), false},
+      {"two dark entries: everything set", palette(bmp, 0x00000000, 0x00404040), std::string(72 * 14, '1'), false},
+  };
+  TTestDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TNokiaLogo logo;
+    TMemoryStream stream = StreamOf(c.bytes);
+    ASSERT_EQ(logo.LoadFromBitmapStream(stream), LogoOk);
+    EXPECT_EQ(logo.AsText(0, 0), c.text);
+    if (c.text == drawing) EXPECT_EQ(BytesOf(logo.GetBitmapStream()), bmp);
+    if (NetpbmInstalled() && c.blackAndWhite) {
+      WriteTestFile(dir / "other.bmp", c.bytes);
+      int width = 0, height = 0;
+      EXPECT_EQ(BmpPixels(dir / "other.bmp", width, height), drawing) << "netpbm reads another picture";
+    }
+  }
+
+  // A palette that lies in the rows, a one-entry palette, rows beyond the end: damaged.
+  std::string early = bmp;
+  put32(early, 10, 58);
+  std::string oneColour = bmp;
+  put32(oneColour, 46, 1);
+  std::string beyond = bmp;
+  put32(beyond, 10, 70);
+  for (const std::string& bytes : {early, oneColour, beyond}) {
+    TNokiaLogo logo;
+    TMemoryStream stream = StreamOf(bytes);
+    EXPECT_EQ(logo.LoadFromBitmapStream(stream), LogoBadBitmap);
   }
 }
 

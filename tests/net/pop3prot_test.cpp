@@ -201,7 +201,7 @@ TEST(Pop3Faults, ACloseInTheMiddleOfAListEndsTheRequest) {
   c.pop3.PassWord = "p";
   ASSERT_EQ(0, c.Run(&TCustomPop3Cli::Open));
   EXPECT_EQ(500, c.Run(&TCustomPop3Cli::Uidl));
-  EXPECT_EQ("-ERR Disconneced unexpectedly", c.pop3.ErrorMessage());
+  EXPECT_EQ("-ERR Disconnected unexpectedly", c.pop3.ErrorMessage());
   EXPECT_FALSE(c.pop3.Connected());
 }
 

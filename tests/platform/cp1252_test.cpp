@@ -25,3 +25,25 @@ TEST(Cp1252, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   EXPECT_EQ(Utf8ToCp1252("bad\xC3"), "bad?");  // cut sequence
   EXPECT_EQ(Utf8ToCp1252("\xFFok"), "?ok");
 }
+
+TEST(Cp1252, Utf16InEitherByteOrder) {
+  struct Case {
+    const char* what;
+    std::string littleEndian;  // the bigEndian case is the same units swapped
+    std::string text;
+  };
+  const Case cases[] = {
+      {"umlauts and the euro sign", std::string("M\0\xFC\0\xAC\x20", 6), "M\xFC\x80"},
+      {"no 1252 byte: replaced", std::string("\x41\x01\x0A\0", 4), "?\n"},
+      {"a surrogate pair (an emoji)", std::string("\x3D\xD8\x00\xDE!\0", 6), "?!"},
+      {"an unpaired surrogate", std::string("\x3D\xD8" "a\0", 4), "?a"},
+      {"a last odd byte", std::string("a\0b", 3), "a?"},
+      {"a NUL stays a character", std::string("\0\0", 2), std::string(1, '\0')},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf16ToCp1252(c.littleEndian, false), c.text) << c.what;
+    std::string big = c.littleEndian;
+    for (std::size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
+    EXPECT_EQ(Utf16ToCp1252(big, true), c.text) << c.what;
+  }
+}

@@ -33,7 +33,7 @@ void Walk(TOutlookFolder& folder, const std::string& parent, std::vector<std::st
   std::string line = parent + folder.Name() + ":";
   for (int i = 1; i <= folder.ItemCount(); ++i) {
     const TOutlookItem item = folder.Item(i);
-    line += " " + (item.Contact ? item.Contact->LastName : "<" + item.MessageClass + ">");
+    line += " " + (item.Contact ? item.Contact->LastName : item.Unreadable ? "<unlesbar>" : "<" + item.MessageClass + ">");
   }
   out.push_back(line);
   for (int i = 1; i <= folder.FolderCount(); ++i) Walk(*folder.Folder(i), parent + folder.Name() + "\\", out);
@@ -57,6 +57,7 @@ TEST_F(OutlookFileStoreTest, TreeAndExportFileAsFolders) {
   WriteTestFile(dir / "Kontakte/Z Verein/c.VCF", Card("Conrad", "Carla"));
   WriteTestFile(dir / "Kontakte/Freunde/d.vcf", Card("Dorn", "Dora"));
   WriteTestFile(dir / "Kontakte/Freunde/kaputt.vcf", "BEGIN:VCARD\r\n");
+  WriteTestFile(dir / "Kontakte/Freunde/keine.vcf", "keine Karte\r\n");
   WriteTestFile(dir / "Kontakte/.git/e.vcf", Card("Git", ""));
   std::filesystem::create_directory_symlink(dir / "Kontakte", dir / "Kontakte/Freunde/zurueck");
 
@@ -64,11 +65,12 @@ TEST_F(OutlookFileStoreTest, TreeAndExportFileAsFolders) {
   SetDebugOutputSink([&](const std::string& line) { traces.push_back(line); });
   EXPECT_EQ(WalkSource(dir / "Kontakte/"), (std::vector<std::string>{
                                                "Kontakte: Albers Zweite Berger",
-                                               "Kontakte\\Freunde: Dorn <>",
+                                               "Kontakte\\Freunde: Dorn <unlesbar> <unlesbar>",
                                                "Kontakte\\Z Verein: Conrad",
                                            }));
-  ASSERT_EQ(traces.size(), 1u);
+  ASSERT_EQ(traces.size(), 2u);
   EXPECT_NE(traces[0].find("kaputt.vcf"), std::string::npos);
+  EXPECT_NE(traces[1].find("keine.vcf"), std::string::npos);
   SetDebugOutputSink(nullptr);
 
   WriteTestFile(dir / "export.vcf", Card("Albers", "Anna") + Card("Berger", "Bernd"));
@@ -136,7 +138,7 @@ protected:
     std::vector<std::string> out;
     for (const TOutlookItem& item : AppointmentItemsFromICalendar(
              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//DE\r\n" + before + body + "END:VCALENDAR\r\n")) {
-      std::string line = item.MessageClass;
+      std::string line = item.MessageClass + (item.Unreadable ? "|unlesbar" : "");
       if (item.Appointment) {
         const auto& a = *item.Appointment;
         line += "|" + DateTimeToStr(a.Start) + "|" +
@@ -196,10 +198,16 @@ TEST_F(ICalendarItemsTest, RemindersSubjectsAndOtherItems) {
        {"IPM.Appointment|12.05.2030 14:00:00|30|S"}},
       {"at an absolute time", Event(start + "SUMMARY:S\r\n" + Alarm("TRIGGER;VALUE=DATE-TIME:20300512T100000Z")),
        {"IPM.Appointment|12.05.2030 14:00:00|120|S"}},
-      {"a to-do, a journal entry, a changed occurrence, an event without a start",
+      {"a to-do, a journal entry, an event without a start",
        "BEGIN:VTODO\r\nUID:t\r\nSUMMARY:x\r\nEND:VTODO\r\nBEGIN:VJOURNAL\r\nUID:j\r\nEND:VJOURNAL\r\n" +
-           Event(start + "RECURRENCE-ID:20300519T120000Z\r\nSUMMARY:verschoben\r\n") + Event("SUMMARY:ohne Beginn\r\n"),
-       {"IPM.Task", "IPM.Activity", "IPM.Appointment"}},
+           Event("SUMMARY:ohne Beginn\r\n"),
+       {"IPM.Task", "IPM.Activity", "IPM.Appointment|unlesbar"}},
+      {"a changed occurrence beside its event is the event's; alone it is an appointment of its own",
+       Event(start + "RRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Runde\r\n") +
+           Event("RECURRENCE-ID:20300519T120000Z\r\nDTSTART:20300520T120000Z\r\nSUMMARY:verschoben\r\n") +
+           "BEGIN:VEVENT\r\nUID:allein\r\nRECURRENCE-ID:20300519T120000Z\r\nDTSTART:20300520T120000Z\r\n"
+           "SUMMARY:allein verschoben\r\n" + Alarm("TRIGGER:-PT30M") + "END:VEVENT\r\n",
+       {"IPM.Appointment|12.05.2030 14:00:00|-|Runde", "IPM.Appointment|20.05.2030 14:00:00|30|allein verschoben"}},
       {"an alarm in a year the program cannot hold",
        Event("DTSTART;VALUE=DATE:20300101\r\nSUMMARY:S\r\n" + Alarm("TRIGGER;VALUE=DATE-TIME:10145615T230000Z")),
        {"IPM.Appointment|01.01.2030|-|S"}},

@@ -18,7 +18,9 @@ std::string Describe(const TOutlookItem& item) {
 
 std::vector<std::string> Contacts(const std::string& file) {
   std::vector<std::string> out;
-  for (const TVCard& card : ReadVCards(file)) out.push_back(Describe(ContactItemFromVCard(card)));
+  const TVCardFile read = ReadVCards(file);
+  for (const TVCard& card : read.Cards) out.push_back(Describe(ContactItemFromVCard(card)));
+  if (read.Damaged > 0) out.push_back("damaged " + std::to_string(read.Damaged));
   return out;
 }
 
@@ -52,29 +54,54 @@ TEST(VCardReaderTest, VersionsMappedOntoContacts) {
       {"no N: the formatted name is the last name; a UTF-8 byte-order mark",
        "\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Firma M\xC3\xBCller GmbH\r\nBDAY:2024-02-30\r\nEND:VCARD\r\n",
        {"IPM.Contact|Firma M\xFCller GmbH||||||-|"}},
+      {"no name at all: the organisation; nor that: none (the import names it by its e-mail address)",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nORG:Praxis Dr. Weber;Empfang\r\nEND:VCARD\r\n"
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nEMAIL:info@example.org\r\nEND:VCARD\r\n",
+       {"IPM.Contact|Praxis Dr. Weber||||||-|", "IPM.Contact|||info@example.org||||-|"}},
+      {"CR CR LF line ends (a phone's export): folding and everything else as with CR LF",
+       "BEGIN:VCARD\r\r\nVERSION:3.0\r\r\nN:Meier;Hans;;;\r\r\nEMAIL:hans@exa\r\r\n mple.org\r\r\n"
+       "BDAY:1970-05-17\r\r\nEND:VCARD\r\r\n",
+       {"IPM.Contact|Meier|Hans|hans@example.org||||17.05.1970|"}},
+      {"empty lines inside a card, also before a folded line, and lone CRs",
+       "BEGIN:VCARD\rVERSION:3.0\r\n\r\nN:Meier;Hans;;;\nEMAIL:hans@exa\r\n\r\n mple.org\r\n\r\nEND:VCARD\r\n\x1A",
+       {"IPM.Contact|Meier|Hans|hans@example.org||||-|"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Contacts(c.file), c.contacts) << c.what;
 }
 
 TEST(VCardReaderTest, FilesThatAreNoVCards) {
-  const char* files[] = {
-      "",
-      "hello\r\n",
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Meier;Hans\r\n",                  // never ends
-      "BEGIN:VCARD\r\nN Meier\r\nEND:VCARD\r\n",                          // no colon
-      "BEGIN:VCARD\r\nBEGIN:VCARD\r\nEND:VCARD\r\n",                      // nested
-      "BEGIN:VCARD\r\n:x\r\nEND:VCARD\r\n",                               // no name
-      "BEGIN:VCARD\r\nN\x01:x\r\nEND:VCARD\r\n",                          // not a name
-      "BEGIN:VCARD\r\nEND:VCALENDAR\r\n",
-      "BEGIN:VCARD\r\nEND:VCARD\r\nN:after\r\n",
+  for (const char* file : {"", "hello\r\n", "N:Meier;Hans\r\nEND:VCARD\r\n", "\r\n\x1A"})
+    EXPECT_THROW(ReadVCards(file), EVCardError) << file;
+}
+
+TEST(VCardReaderTest, ADamagedCardIsLeftOutAndCounted) {
+  const std::string good = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Gut;Gerda;;;\r\nEND:VCARD\r\n";
+  const std::string gerda = "IPM.Contact|Gut|Gerda|||||-|";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> contacts;
   };
-  for (const char* file : files) EXPECT_THROW(ReadVCards(file), EVCardError) << file;
+  const Case cases[] = {
+      {"a line without a colon", good + "BEGIN:VCARD\r\nN Meier\r\nTEL:1\r\nEND:VCARD\r\n" + good,
+       {gerda, gerda, "damaged 1"}},
+      {"no name, not a name, another end", "BEGIN:VCARD\r\n:x\r\nEND:VCARD\r\nBEGIN:VCARD\r\nN\x01:x\r\nEND:VCARD\r\n"
+       "BEGIN:VCARD\r\nEND:VCALENDAR\r\nEND:VCARD\r\n" + good,
+       {gerda, "damaged 3"}},
+      {"a card that never ends, before another and at the end",
+       "BEGIN:VCARD\r\nN:Offen;Otto\r\n" + good + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Meier;Hans\r\n",
+       {gerda, "damaged 2"}},
+      {"text outside the cards, one run each", good + "N:after\r\nTEL:2\r\n" + good + "x\r\n",
+       {gerda, gerda, "damaged 2"}},
+      {"only damaged cards", "BEGIN:VCARD\r\nN Meier\r\nEND:VCARD\r\n", {"damaged 1"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Contacts(c.file), c.contacts) << c.what;
 }
 
 TEST(VCardReaderTest, PropertiesKeepWhatTheyDoNotUse) {
   const std::vector<TVCard> cards = ReadVCards(
       "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE;LANGUAGE=de:Zeile\\nzwei \\\\ drei\r\n"
-      "PHOTO;ENCODING=b;TYPE=JPEG:AAEC\r\nADR;TYPE=home:;;Weg 1\\;2;Ort;;12345;DE\r\nEND:VCARD\r\n");
+      "PHOTO;ENCODING=b;TYPE=JPEG:AAEC\r\nADR;TYPE=home:;;Weg 1\\;2;Ort;;12345;DE\r\nEND:VCARD\r\n").Cards;
   ASSERT_EQ(cards.size(), 1u);
   EXPECT_EQ(cards[0].Version, "4.0");
   EXPECT_EQ(cards[0].Find("NOTE")->Text(), "Zeile\r\nzwei \\ drei");

@@ -181,7 +181,8 @@ TEST_F(EMailCheckerDovecot, AWrongPasswordKeepsTheServersLineAndTheStoredMail) {
   server->AddMail("alice", TDovecot::Message("Eve <eve@example.org>", "Unseen"));
   trace.clear();
   EXPECT_FALSE(RunCheck());
-  EXPECT_EQ("-ERR", Field(1, "LAST_POP3_MSG").substr(0, 4));
+  // What happened in German, with the server's own line.
+  EXPECT_EQ("Anmeldung abgelehnt (-ERR", Field(1, "LAST_POP3_MSG").substr(0, 25));
   EXPECT_EQ((std::vector<std::string>{"Kept<Bob <bob@example.org>>"}), Mails(1));
   EXPECT_EQ("", Field(2, "LAST_POP3_MSG"));
   // The next account first closes the connection the refused log-on left open.
@@ -240,13 +241,13 @@ protected:
   std::unique_ptr<TLoopbackServer> server;
 };
 
-TEST_F(EMailCheckerFaults, EachFaultEndsTheCheckWithTheClientsMessage) {
+TEST_F(EMailCheckerFaults, EachFaultEndsTheCheckWithWhatHappenedInGerman) {
   const struct {
     const char* name;
     std::function<void(ScriptedMailbox&)> fault;
     const char* message;
   } cases[] = {
-      {"rejected greeting", [](ScriptedMailbox& m) { m.greeting = "-ERR go away"; }, "-ERR go away"},
+      {"rejected greeting", [](ScriptedMailbox& m) { m.greeting = "-ERR go away"; }, "Verbindung abgelehnt (-ERR go away)"},
       {"silence after PASS",
        [](ScriptedMailbox& m) {
          m.special = [](const std::string& c, TPeer& p, bool&) {
@@ -255,14 +256,14 @@ TEST_F(EMailCheckerFaults, EachFaultEndsTheCheckWithTheClientsMessage) {
            return true;
          };
        },
-       "426 Timeout"},
+       "Zeit\xFC" "berschreitung"},
       {"close inside the list", [](ScriptedMailbox& m) { m.uidl = "+OK\r\n1 abc\r\n"; m.special = [](const std::string& c, TPeer& p, bool& closed) {
          if (c != "UIDL") return false;
          p.Write("+OK\r\n1 abc\r\n");
          closed = true;
          return true;
        }; },
-       "-ERR Disconneced unexpectedly"},
+       "Verbindung unterbrochen"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -277,6 +278,34 @@ TEST_F(EMailCheckerFaults, EachFaultEndsTheCheckWithTheClientsMessage) {
     EXPECT_FALSE(RunCheck());
     EXPECT_EQ(c.message, Field(1, "LAST_POP3_MSG"));
     EXPECT_EQ(0, Account(1).FieldByName("NEW_EMAILS")->AsInteger());
+  }
+}
+
+// A server typed with its port is reached there; a port that is none is said, never looked up as
+// a host name; nobody listening is a refused connection.
+TEST_F(EMailCheckerFaults, TheServerFieldsPort) {
+  ScriptedMailbox mailbox;
+  Serve(mailbox);
+  const std::string port = EMailCheckerSeams().port;
+  EMailCheckerSeams().port = std::to_string(UnusedPort("127.0.0.1"));  // accounts without a port
+  const struct {
+    std::string server, message;
+  } cases[] = {
+      {"127.0.0.1:" + port, ""},
+      {"127.0.0.1", "Verbindung abgelehnt"},
+      {"127.0.0.1:pop3s", "Der POP3-Server ist ung\xFCltig angegeben"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server);
+    Account(1).Edit();
+    email->CDSEMailAccounts.FieldByName("POP3")->SetAsString(c.server);
+    email->CDSEMailAccounts.Post();
+    trace.clear();
+    EXPECT_FALSE(RunCheck());
+    EXPECT_EQ(c.message, Field(1, "LAST_POP3_MSG").substr(0, c.message.size()));
+    int users = 0;
+    for (const std::string& line : trace) users += line.find("POP3 > USER u") != std::string::npos;
+    EXPECT_EQ(c.message.empty() ? 1 : 0, users);
   }
 }
 
@@ -298,7 +327,7 @@ TEST_F(EMailCheckerFaults, AMailWhoseHeadersFailedIsFetchedAgainByTheNextCheck) 
   EXPECT_TRUE(RunCheck());
   EXPECT_EQ((std::vector<std::string>{"two<a@b.de>"}), Mails(1));
   EXPECT_EQ(1, Account(1).FieldByName("NEW_EMAILS")->AsInteger());
-  EXPECT_EQ("-ERR no such message", Field(1, "LAST_POP3_MSG"));
+  EXPECT_EQ("Fehler des Servers (-ERR no such message)", Field(1, "LAST_POP3_MSG"));
   EXPECT_TRUE(RunCheck());
   EXPECT_EQ((std::vector<std::string>{"two<a@b.de>", "drei<c@d.de>"}), Mails(1));
   EXPECT_EQ(2, Account(1).FieldByName("NEW_EMAILS")->AsInteger());

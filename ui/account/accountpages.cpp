@@ -37,6 +37,9 @@ void InstallMailSeams(TStartupDialogs& seams) {
     AppParam->Save();
     if (FormEMailInfoWindow) FormEMailInfoWindow->UpdatePosition();
   };
+  seams.MailCheckerOn = [] {
+    return AppParam && AppParam->bShowMailChecker && TFormEMailInfoWindow::AnyActiveMailbox();
+  };
   seams.OpenMailView = [] {
     if (FormEMailInfoWindow) FormEMailInfoWindow->LabelClick();
   };

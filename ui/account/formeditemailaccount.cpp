@@ -17,10 +17,13 @@
 #include "foundation/msgbox.h"
 #include "foundation/trace.h"
 #include "foundation/util.h"
+#include "net/pop3failure.h"
 #include "net/pop3prot.h"
+#include "net/pop3server.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
+#include "platform/winsock.h"
 #include "transactions/emailchecker.h"
 #include "ui/account/accountformutil.h"
 #include "ui/main/skincolor.h"
@@ -44,16 +47,6 @@ QLineEdit* NewEdit(QWidget* parent, const char* name) {
   return edit;
 }
 
-// What a failed log-on reports: the server's refusal, else the client's own error text (no line
-// came: refused, unknown host, silence), else the bare code.
-std::string FailureText(const TCustomPop3Cli& client, int error) {
-  const std::string& line = client.LastResponse();
-  if (!line.empty() && line[0] == '-') return line;
-  if (!client.ErrorMessage().empty()) return client.ErrorMessage();
-  if (!line.empty()) return line;
-  return "Fehler " + std::to_string(error);
-}
-
 }  // namespace
 
 TFormEditEMailAccount::TFormEditEMailAccount(QWidget* owner)
@@ -62,9 +55,10 @@ TFormEditEMailAccount::TFormEditEMailAccount(QWidget* owner)
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
-  EEmail = NewEdit(this, "EEmail");
+  // Made in the order they stand: the Tab key follows it, and the dialog opens in the first row.
   ENickName = NewEdit(this, "ENickName");
   ENickName->setMaxLength(20);
+  EEmail = NewEdit(this, "EEmail");
   EUserName = NewEdit(this, "EUserName");
   EPassword = NewEdit(this, "EPassword");
   MakePasswordEdit(EPassword);
@@ -136,6 +130,7 @@ TFormEditEMailAccount::~TFormEditEMailAccount() {
 }
 
 void TFormEditEMailAccount::FormShow() {
+  ENickName->setFocus();
   if (NewAccount || !DataModuleEMail) return;
   TClientDataSet& a = DataModuleEMail->CDSEMailAccounts;
   if (a.IsEmpty()) {
@@ -187,10 +182,16 @@ void TFormEditEMailAccount::TimerNextStepTimer() {
   try {
     if (TestStep == StepLogOn) {
       TestResult.clear();
-      Pop3Cli1->Host = FromQString(EPop3->text());
+      std::string host, port;
+      if (!SplitPop3Server(FromQString(EPop3->text()), host, port)) {
+        TestResult = Pop3ServerSyntaxText();
+        SetTesting(false);
+        return;
+      }
+      Pop3Cli1->Host = host;
+      Pop3Cli1->Port = Pop3Port(port);
       Pop3Cli1->UserName = FromQString(EUserName->text());
       Pop3Cli1->PassWord = FromQString(EPassword->text());
-      if (!EMailCheckerSeams().port.empty()) Pop3Cli1->Port = EMailCheckerSeams().port;
       Pop3Cli1->IdleTimeout = EMailCheckerSeams().sessionTimeout;
       Pop3Cli1->Open();
     } else {
@@ -200,8 +201,8 @@ void TFormEditEMailAccount::TimerNextStepTimer() {
     // The client refused the command (the server had closed the connection meanwhile): the step
     // ends here as a failed one would.
     Trace(std::string("TFormEditEMailAccount::TimerNextStepTimer -- ") + e.what());
-    if (TestStep == StepLogOn) TestResult = e.what();
-    Pop3Cli1RequestDone(TestStep == StepLogOn ? 500 : 0);
+    if (TestStep == StepLogOn) TestResult = Pop3FailureReport(DescribePop3Failure(*Pop3Cli1, WSAENOTCONN));
+    Pop3Cli1RequestDone(TestStep == StepLogOn ? WSAENOTCONN : 0);
   }
 }
 
@@ -214,7 +215,10 @@ void TFormEditEMailAccount::Pop3Cli1RequestDone(int error) {
     case StepLogOn:
       // A failed connection leaves no server line: the client's error text says what happened,
       // so that a failure is never reported as success.
-      if (error != 0 && TestResult.empty()) TestResult = FailureText(*Pop3Cli1, error);
+      if (error != 0 && TestResult.empty()) {
+        Trace("TFormEditEMailAccount::Pop3Cli1RequestDone -- " + Pop3Cli1->ErrorMessage());
+        TestResult = Pop3FailureReport(DescribePop3Failure(*Pop3Cli1, error));
+      }
       if (Pop3Cli1->Connected()) {
         TestStep = StepLogOff;
         TimerNextStep.SetEnabled(true);
@@ -260,6 +264,12 @@ void TFormEditEMailAccount::BtnOkClick() {
   if (ENickName->text().isEmpty()) {
     MsgBox->Error(MsgNickNameMissing);
     ENickName->setFocus();
+    return;
+  }
+  std::string host, port;
+  if (!SplitPop3Server(FromQString(EPop3->text()), host, port)) {
+    MsgBox->ErrorText(Pop3ServerSyntaxText());
+    EPop3->setFocus();
     return;
   }
   if (EUserName->text().isEmpty() || EPassword->text().isEmpty() || EPop3->text().isEmpty() || !CBActive->isChecked()) {

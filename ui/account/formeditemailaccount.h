@@ -45,7 +45,8 @@ public:
   int AccountId = 0;
   // 0 closing a connection left open, 1 logging on, 2 logging off.
   int TestStep = 0;
-  // What the last test found: empty for success, else the server's line or the client's error.
+  // What the last test found: empty for success, else what happened, in German, with the
+  // server's own answer where it gave one.
   std::string TestResult;
 
   // ---- Handlers ----

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/datamodulereminder.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "foundation/stringutil.h"
@@ -47,6 +48,19 @@ std::string FillNumbers(std::string format, int first, int second) {
     format.replace(at, 2, std::to_string(n));
   }
   return format;
+}
+
+// How many entries were left out because they could not be read; nothingElse: none was found.
+std::string UnreadableItemsText(bool calendar, int count, bool nothingElse) {
+  const std::string what = count == 1 ? (calendar ? "Ein Termin" : "Ein Kontakt")
+                                      : std::to_string(count) + (calendar ? " Termine" : " Kontakte");
+  const std::string could = count == 1 ? " konnte" : " konnten";
+  if (nothingElse)
+    return what + could + " nicht gelesen werden, weil " + (count == 1 ? "er" : "sie") +
+           " besch\xE4" "digt " + (count == 1 ? "ist" : "sind") + ". Weitere " + (calendar ? "Termine" : "Kontakte") +
+           " wurden nicht gefunden.";
+  return what + could + " nicht gelesen werden, weil " + (count == 1 ? "er" : "sie") + " besch\xE4" "digt " +
+         (count == 1 ? "ist" : "sind") + ", und fehl" + (count == 1 ? "t" : "en") + " in der folgenden Liste.";
 }
 
 bool Contains(const std::vector<std::string>& list, const std::string& category) {
@@ -133,6 +147,7 @@ void TFormOutlookProgress::RunImport() {
   if (Calendar) appointments_ = std::make_unique<TFormOutlookCalendar>();
   else contacts_ = std::make_unique<TFormSelectContacts>();
   ItemsFound = YesToAll = NoToAll = false;
+  UnreadableItems = 0;
   bool failed = false;
   std::string failure;
   try {
@@ -152,8 +167,12 @@ void TFormOutlookProgress::RunImport() {
   } else if (Cancelled) {
     SetModalResult(mrCancel);
   } else if (ItemsFound) {
+    if (UnreadableItems > 0) MsgBox->InfoText(UnreadableItemsText(Calendar, UnreadableItems, false));
     TForm& takeOver = Calendar ? static_cast<TForm&>(*appointments_) : static_cast<TForm&>(*contacts_);
     SetModalResult(takeOver.ShowModal() == mrOk ? mrOk : mrCancel);
+  } else if (UnreadableItems > 0) {
+    MsgBox->ErrorText(UnreadableItemsText(Calendar, UnreadableItems, true));
+    SetModalResult(mrCancel);
   } else {
     MsgBox->Error(Calendar ? MsgNoAppointments : MsgNoContacts);
     SetModalResult(mrCancel);
@@ -202,6 +221,10 @@ void TFormOutlookProgress::ReadFolderItems(TOutlookFolder& folder, const std::st
 }
 
 void TFormOutlookProgress::ReadItem(const TOutlookItem& item) {
+  if (item.Unreadable) {
+    ++UnreadableItems;
+    return;
+  }
   if (item.MessageClass.empty()) return;
   if (!Calendar) {
     if (item.MessageClass != "IPM.Contact" || !item.Contact) return;
@@ -217,7 +240,8 @@ void TFormOutlookProgress::ReadItem(const TOutlookItem& item) {
   const TOutlookAppointmentItem& a = *item.Appointment;
   ItemsFound = true;
   const double lead = a.ReminderMinutesBeforeStart.value_or(DefaultReminderMinutes) / 1440.0;
-  if (lead < 0 || a.Start - lead < Now() || a.Subject.empty()) return;
+  // The reminder page drops an event whose reminder is due now: it is not offered either.
+  if (lead < 0 || TDataModuleReminder::ReminderDue(a.Start, lead, Now()) || a.Subject.empty()) return;
   appointments_->AddAppointment(a.Start, a.Subject, lead);
 }
 

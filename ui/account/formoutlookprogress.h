@@ -7,6 +7,8 @@
 // The run starts from a 1 ms timer after the window is shown and lets the loop run after each
 // item, so that the window repaints and its cancel button works. A folder or file that cannot be
 // read after the connection ends the run with an error box naming it; nothing is written then.
+// Entries that cannot be read are counted and named in a box before the take-over dialog, or in
+// place of the "nothing found" error when nothing else was found.
 #include <QStringList>
 #include <memory>
 #include <string>
@@ -48,6 +50,9 @@ public:
   std::vector<std::string> RejectedCategories;
   bool Cancelled = false;
   bool ItemsFound = false;
+  // Entries the store holds but could not read (damaged cards, events, files): they are left
+  // out, and the user is told how many.
+  int UnreadableItems = 0;
   bool YesToAll = false;
   bool NoToAll = false;
 

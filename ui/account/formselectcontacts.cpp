@@ -61,17 +61,18 @@ void TFormSelectContacts::AddContact(const std::string& firstName, const std::st
                                      const std::string& email, const std::string& homePhone,
                                      const std::string& workPhone, const std::string& cellPhone,
                                      const std::string& birthday) {
-  LVAddressBook->AddItem({ContactCaption(firstName, lastName, RBLastNameFirstName->isChecked()), email, homePhone,
-                          workPhone, cellPhone, birthday, firstName, lastName});
+  LVAddressBook->AddItem({ContactRowCaption(firstName, lastName, email, RBLastNameFirstName->isChecked()), email,
+                          homePhone, workPhone, cellPhone, birthday, firstName, lastName});
 }
 
 void TFormSelectContacts::FillFromColumns(const QTreeWidget* source, const std::array<int, 7>& map) {
   for (int i = 0; i < source->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* row = source->topLevelItem(i);
     const auto column = [row](int k) { return k < 0 ? std::string() : TSortedListView::Text(row, k); };
-    const std::string last = column(map[0]), first = column(map[1]);
-    LVAddressBook->AddItem({TrimCaption(last + " " + first), column(map[2]), column(map[3]), column(map[4]),
-                            column(map[5]), column(map[6]), first, last});
+    const std::string last = column(map[0]), first = column(map[1]), email = column(map[2]);
+    std::string caption = TrimCaption(last + " " + first);
+    if (caption.empty()) caption = TrimCaption(email);
+    LVAddressBook->AddItem({caption, email, column(map[3]), column(map[4]), column(map[5]), column(map[6]), first, last});
   }
   UpdateCounts();
 }
@@ -102,7 +103,7 @@ void TFormSelectContacts::ApplyNameOrder(TSortedListView* list) {
   const bool lastFirst = RBLastNameFirstName->isChecked();
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     QTreeWidgetItem* row = list->topLevelItem(i);
-    row->setText(0, ToQString(ContactCaption(Cell(row, SubFirst), Cell(row, SubLast), lastFirst)));
+    row->setText(0, ToQString(ContactRowCaption(Cell(row, SubFirst), Cell(row, SubLast), Cell(row, SubEmail), lastFirst)));
   }
 }
 
@@ -128,13 +129,16 @@ void TFormSelectContacts::BtnAddClick() {
   std::unique_ptr<TProgressWindow> progress = CreateProgressWindow();
   progress->Start(LoadStr(MsgTakingOverAddresses), rows);
   bool forAll = false, listReplaced = false;
-  int result = 0;
+  int result = 0, nameless = 0;
   for (int i = 0; i < rows; ++i) {
     if (i % 2 == 0) progress->SetPosition(i);
     const QTreeWidgetItem* row = LVAddressBookCopy->topLevelItem(i);
     std::string name = TakeOverName(FromQString(row->text(0)));
-    // A row without any name part would become an entry nobody can address.
-    if (name.empty()) continue;
+    // A row without a name or an e-mail address would become an entry nobody can address.
+    if (name.empty()) {
+      ++nameless;
+      continue;
+    }
     if (addresses.LocateByName(name)) {
       if (!forAll) {
         TFormWhatDoWithContact conflict(this);
@@ -166,5 +170,9 @@ void TFormSelectContacts::BtnAddClick() {
   addresses.SaveAddressBook();
   if (listReplaced) addresses.RefreshListIds();
   progress->Finish();
+  if (nameless > 0)
+    MsgBox->InfoText((nameless == 1 ? std::string("Ein Kontakt wurde") : std::to_string(nameless) + " Kontakte wurden") +
+                     " nicht \xFC" "bernommen, weil " + (nameless == 1 ? "er" : "sie") +
+                     " weder einen Namen noch eine E-Mail-Adresse " + (nameless == 1 ? "hat." : "haben."));
   SetModalResult(mrOk);
 }

@@ -167,7 +167,14 @@ void TFrameEMailChecker::LoadOptions() {
     CBShowEmailInfoWindow->setEnabled(false);
     CBPopup->setEnabled(false);
   }
+  ShowCheckerInTray();
   if (MailFolderSeams().Refresh) MailFolderSeams().Refresh();
+}
+
+void TFrameEMailChecker::ShowCheckerInTray() {
+  // setChecked runs no click handler of the tray item: only "triggered" is connected.
+  if (FormQuorvel && FormQuorvel->MenuItemEmailInfoWindow)
+    FormQuorvel->MenuItemEmailInfoWindow->setChecked(CBEmailCheckerEnabled->isChecked());
 }
 
 void TFrameEMailChecker::FillAccountList() {
@@ -201,6 +208,7 @@ void TFrameEMailChecker::UpdateEnabledState() {
     CBEmailCheckerEnabled->setChecked(true);
     CBShowEmailInfoWindow->setEnabled(true);
     CBPopup->setEnabled(true);
+    ShowCheckerInTray();
   }
   // Clearing the box is a click on it: the checker goes off with it.
   if (!anyActive && CBEmailCheckerEnabled->isChecked()) {
@@ -222,8 +230,7 @@ void TFrameEMailChecker::CBEmailCheckerEnabledClick() {
     CBEmailCheckerEnabled->setChecked(!on);
     return;
   }
-  // setChecked runs no click handler of the tray item: only "triggered" is connected.
-  if (FormQuorvel && FormQuorvel->MenuItemEmailInfoWindow) FormQuorvel->MenuItemEmailInfoWindow->setChecked(on);
+  ShowCheckerInTray();
   SetCheckerEnabled(on);
 }
 
@@ -299,6 +306,9 @@ void TFrameEMailChecker::EditAccount(bool newAccount) {
 void TFrameEMailChecker::AfterAccountsChanged() {
   FillAccountList();
   UpdateEnabledState();
+  // The notifier shows the mailboxes as they are now: it appears with the first one, loses a
+  // deleted one's row, and goes with the last.
+  if (FormEMailInfoWindow) FormEMailInfoWindow->Rebuild();
   ScheduleCheckUnlessBusy();
 }
 

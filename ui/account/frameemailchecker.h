@@ -72,6 +72,8 @@ private:
   // The dialog on the current record (or a new one); after a save what every change needs.
   void EditAccount(bool newAccount);
   void AfterAccountsChanged();
+  // The tray item "E-Mail Info Fenster anzeigen" ticked as the "E-Mail Checker aktiv" box.
+  void ShowCheckerInTray();
   void ScheduleCheckUnlessBusy();
   void Layout();
 };

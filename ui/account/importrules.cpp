@@ -21,6 +21,12 @@ std::string ContactCaption(const std::string& firstName, const std::string& last
   return TrimCaption(lastNameFirst ? lastName + ", " + firstName : firstName + " " + lastName);
 }
 
+std::string ContactRowCaption(const std::string& firstName, const std::string& lastName, const std::string& email,
+                              bool lastNameFirst) {
+  const std::string caption = ContactCaption(firstName, lastName, lastNameFirst);
+  return caption.empty() ? TrimCaption(email) : caption;
+}
+
 std::string TakeOverName(const std::string& caption) {
   std::string name = caption;
   for (char& c : name)

@@ -9,6 +9,9 @@
 // "last, first" or "first last", without blanks or a comma left dangling at either end when a
 // part is missing.
 std::string ContactCaption(const std::string& firstName, const std::string& lastName, bool lastNameFirst);
+// A row's caption: ContactCaption, or the e-mail address when the contact has no name.
+std::string ContactRowCaption(const std::string& firstName, const std::string& lastName, const std::string& email,
+                              bool lastNameFirst);
 // The caption without blanks and commas at its ends.
 std::string TrimCaption(const std::string& caption);
 // The name a row is looked up and written under: ";" (which separates names in receiver texts)

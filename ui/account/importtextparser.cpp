@@ -4,11 +4,16 @@
 
 std::string ImportTextFromFile(std::string_view bytes) {
   std::string text;
+  const bool utf16le = bytes.substr(0, 2) == "\xFF\xFE", utf16be = bytes.substr(0, 2) == "\xFE\xFF";
   const bool bom = bytes.substr(0, 3) == "\xEF\xBB\xBF";
-  if (bom) bytes.remove_prefix(3);
-  bool ascii = true;
-  for (unsigned char c : bytes) ascii = ascii && c < 0x80;
-  text = (bom || !ascii) && IsValidUtf8(bytes) ? Utf8ToCp1252(bytes) : std::string(bytes);
+  if (utf16le || utf16be) {
+    text = Utf16ToCp1252(bytes.substr(2), utf16be);
+  } else {
+    if (bom) bytes.remove_prefix(3);
+    bool ascii = true;
+    for (unsigned char c : bytes) ascii = ascii && c < 0x80;
+    text = (bom || !ascii) && IsValidUtf8(bytes) ? Utf8ToCp1252(bytes) : std::string(bytes);
+  }
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

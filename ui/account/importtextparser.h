@@ -7,8 +7,10 @@
 
 using TImportRows = std::vector<std::vector<std::string>>;
 
-// The file's bytes as the dialog keeps them: 1252 text (valid UTF-8 with bytes beyond ASCII, or
-// with a byte-order mark, is converted; anything else is taken as 1252) with every CR LF as LF.
+// The file's bytes as the dialog keeps them: 1252 text with every CR LF as LF. UTF-16 with its
+// byte-order mark (a spreadsheet's "Unicode text"), and valid UTF-8 with bytes beyond ASCII or
+// with its mark, are converted, characters without a 1252 byte becoming "?"; anything else is
+// taken as 1252.
 std::string ImportTextFromFile(std::string_view bytes);
 
 // The records of the text: a line feed ends a record, the delimiter a field. A qualifier

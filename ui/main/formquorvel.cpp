@@ -521,7 +521,9 @@ void TFormQuorvel::EnableUserMenuItems(bool enabled) {
 void TFormQuorvel::UpdateMenuChecks() {
   // setChecked runs no click handler: only triggered is connected.
   MenuItemAutoStart->setChecked(AppParam->bAutostart);
-  if (DataCollectionReseller->EMailFeatures) MenuItemEmailInfoWindow->setChecked(AppParam->bShowMailChecker);
+  if (DataCollectionReseller->EMailFeatures)
+    MenuItemEmailInfoWindow->setChecked(StartupDialogs().MailCheckerOn ? StartupDialogs().MailCheckerOn()
+                                                                       : AppParam->bShowMailChecker);
 }
 
 void TFormQuorvel::SetTrayIconVisible(bool visible) {

@@ -83,9 +83,12 @@ struct TStartupDialogs {
   // pages' import buttons stay disabled.
   std::function<bool(bool calendar)> ImportFromOutlook;
   std::function<int()> ImportAddressFile;
-  // The mail notifier: checking right now; switch the checker on or off; open the mail view.
+  // The mail notifier: checking right now; switch the checker on or off; whether it is on for
+  // the logged-on profile (switched on and a mailbox to check: the tray item's tick, as the
+  // e-mail page's box shows it); open the mail view.
   std::function<bool()> MailCheckRunning;
   std::function<void(bool on)> SetMailCheckerEnabled;
+  std::function<bool()> MailCheckerOn;
   std::function<void()> OpenMailView;
 
   // The frame pages (ids 1 to 12), asked for in page order once at creation, parented to the

@@ -211,7 +211,7 @@ void TFormLogoEditor::FormShow() {
 }
 
 bool TFormLogoEditor::TakeLogo(TNokiaLogo& logo, int result) {
-  if (result == LogoUnsupportedExtension) {
+  if (result == LogoUnsupportedExtension || result == LogoNotThisFormat) {
     MsgBox->Error(kUnsupported);
     return false;
   }

@@ -104,7 +104,7 @@ void TFormNewEvent::BtnOKClick() {
     MsgBox->Error(MsgRemindWhenUnreadable);
     return;
   }
-  if (event - remind < Now()) {
+  if (TDataModuleReminder::ReminderDue(event, remind, Now())) {
     MsgBox->Error(MsgReminderInThePast);
     return;
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/birthday.h"
+#include "data/datamodulereminder.h"
 #include "platform/clientdataset.h"
 
 std::string EventDescription(const std::string& text) {
@@ -24,6 +25,11 @@ int MonthDay(TDateTime date) {
   int year, month, day;
   DecodeDate(date, year, month, day);
   return month * 100 + day;
+}
+
+bool Due(const TClientDataSet& reminders, TDateTime now) {
+  return TDataModuleReminder::ReminderDue(reminders.FieldByName("REMIND_DATE")->AsDateTime(),
+                                          reminders.FieldByName("REMIND_WHEN")->AsFloat(), now);
 }
 
 }  // namespace
@@ -54,7 +60,7 @@ TDateTime ReminderTime(const TClientDataSet& reminders) {
 
 bool HasPastEvents(TClientDataSet& reminders, TDateTime now) {
   for (reminders.First(); !reminders.Eof(); reminders.Next())
-    if (ReminderTime(reminders) <= now) return true;
+    if (Due(reminders, now)) return true;
   return false;
 }
 
@@ -62,7 +68,7 @@ int DeletePastEvents(TClientDataSet& reminders, TDateTime now) {
   int deleted = 0;
   reminders.First();
   while (!reminders.Eof()) {
-    if (ReminderTime(reminders) <= now) {
+    if (Due(reminders, now)) {
       reminders.Delete();  // the cursor moves on to the row after it
       ++deleted;
     } else {

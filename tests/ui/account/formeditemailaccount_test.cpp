@@ -43,7 +43,7 @@ protected:
   }
 };
 
-TEST_F(EditEMailAccountTest, TheTestReportsSuccessTheServersRefusalOrTheClientsError) {
+TEST_F(EditEMailAccountTest, TheTestReportsSuccessOrWhatHappenedInGerman) {
   if (!StartDovecot()) GTEST_SKIP() << server->Problem();
   TFormEditEMailAccount dialog;
   FillServer(dialog, "secret");
@@ -52,18 +52,33 @@ TEST_F(EditEMailAccountTest, TheTestReportsSuccessTheServersRefusalOrTheClientsE
   EXPECT_EQ("", dialog.TestResult);
   EXPECT_GE(TraceIndex("> QUIT"), 0) << "logged off after the test";
 
+  // The refusal in German, with the server's own line.
   dialog.EPassword->setText("wrong");
-  TestDialogs().Expect(IDOK, "Beim Verbindungsaufbau ist folgender Fehler aufgetreten:\n\n-ERR");
+  TestDialogs().Expect(IDOK, "Beim Verbindungsaufbau ist folgender Fehler aufgetreten:\n\nAnmeldung abgelehnt: Der "
+                             "POP3-Server \"127.0.0.1\" hat den Benutzernamen oder das Passwort nicht angenommen.\n\n"
+                             "Antwort des Servers: -ERR");
   RunTest(dialog);
-  EXPECT_EQ(0u, dialog.TestResult.rfind("-ERR", 0)) << dialog.TestResult;
 
-  // Nothing listens: no server line comes, and the test must not pass for it.
+  // Nothing listens: no server line comes, the test must not pass for it, and the user reads
+  // what happened, without a platform's words.
   EMailCheckerSeams().port = std::to_string(UnusedPort("127.0.0.1"));
-  TestDialogs().Expect(IDOK, "Beim Verbindungsaufbau ist folgender Fehler aufgetreten:\n\n-ERR ");
+  TestDialogs().Expect(IDOK, "Beim Verbindungsaufbau ist folgender Fehler aufgetreten:\n\nVerbindung abgelehnt: Der "
+                             "POP3-Server \"127.0.0.1\" nimmt keine Verbindung an.");
   RunTest(dialog);
-  EXPECT_NE(std::string::npos, dialog.TestResult.find("Winsock error")) << dialog.TestResult;
+  EXPECT_EQ(std::string::npos, dialog.TestResult.find("Winsock")) << dialog.TestResult;
   ASSERT_EQ(3u, TestDialogs().History().size());
   EXPECT_EQ(MB_ICONERROR, TestDialogs().History()[2].flags & MB_ICONERROR);
+
+  // The server typed with its port is reached there; a port that is none is said at once.
+  dialog.EPassword->setText("secret");
+  dialog.EPop3->setText(ToQString("127.0.0.1:" + std::to_string(server->Port())));
+  TestDialogs().Expect(IDOK, "erfolgreich aufgebaut");
+  RunTest(dialog);
+  dialog.EPop3->setText("127.0.0.1:pop3s");
+  TestDialogs().Expect(IDOK, "Der POP3-Server ist ung\xFCltig angegeben: Nach einem Doppelpunkt muss die Nummer");
+  const int before = static_cast<int>(trace.size());
+  RunTest(dialog);
+  EXPECT_EQ(-1, TraceIndex("> USER", before)) << "nothing was sent";
 
   // The password never reaches the trace.
   EXPECT_GE(TraceIndex("> PASS ****"), 0);
@@ -145,6 +160,39 @@ TEST_F(EditEMailAccountTest, SavingChecksTheInputAndGivesTheNextId) {
   ASSERT_EQ(2, page.LVAccount->topLevelItemCount());
   EXPECT_EQ("Privat", TSortedListView::Text(page.LVAccount->topLevelItem(1), 0));
   EXPECT_EQ("Nein", TSortedListView::Text(page.LVAccount->topLevelItem(1), 2));
+}
+
+// The Tab key follows the fields as they stand, from the first row on; a server field with a port
+// that is none is refused when saving.
+TEST_F(EditEMailAccountTest, TabOrderFollowsTheFieldsAndAServersPortIsChecked) {
+  TFormEditEMailAccount dialog;
+  dialog.NewAccount = true;
+  dialog.show();
+  dialog.FormShow();
+  EXPECT_TRUE(dialog.ENickName->hasFocus() || dialog.focusWidget() == dialog.ENickName);
+  std::vector<QWidget*> chain;
+  QWidget* w = dialog.ENickName;
+  do {
+    if (w->focusPolicy() & Qt::TabFocus) chain.push_back(w);
+    w = w->nextInFocusChain();
+  } while (w != dialog.ENickName && chain.size() < 20);
+  EXPECT_EQ(chain, (std::vector<QWidget*>{dialog.ENickName, dialog.EEmail, dialog.EUserName, dialog.EPassword,
+                                          dialog.EPop3, dialog.BtnProposeServers, dialog.CBActive,
+                                          dialog.BtnTestPOP3, dialog.BtnOk, dialog.BtnCancel}));
+
+  dialog.EEmail->setText("max@example.org");
+  dialog.ENickName->setText("Privat");
+  dialog.EUserName->setText("max");
+  dialog.EPassword->setText("geheim");
+  dialog.EPop3->setText("pop.example.org:110x");
+  TestDialogs().Expect(IDOK, "Der POP3-Server ist ung\xFCltig angegeben");
+  dialog.BtnOk->click();
+  EXPECT_EQ(mrNone, dialog.ModalResult());
+  EXPECT_EQ(0, email->CDSEMailAccounts.RecordCount());
+  dialog.EPop3->setText("pop.example.org:995");
+  dialog.BtnOk->click();
+  EXPECT_EQ(mrOk, dialog.ModalResult());
+  EXPECT_EQ("pop.example.org:995", Account(1).FieldByName("POP3")->AsString());
 }
 
 TEST_F(EditEMailAccountTest, EditingChangesTheSelectedMailboxOnly) {

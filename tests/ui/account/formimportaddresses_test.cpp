@@ -94,6 +94,7 @@ TEST_F(FormImportAddressesTest, Utf8FileWithoutFinalLineBreakAndQuotedFieldsInto
   dialog.CBGeb->setCurrentIndex(4);
   std::vector<std::string> lastFirst, firstLast;
   ExpectTakeOver(lastFirst, firstLast, true);
+  TestDialogs().Expect(IDOK, "Ein Kontakt wurde nicht \xFC" "bernommen, weil er weder einen Namen noch eine E-Mail");
   dialog.BtnNextClick();
   EXPECT_EQ(dialog.ModalResult(), mrOk);
   // Filled as "name first name"; the name orders read the two columns right.
@@ -105,9 +106,32 @@ TEST_F(FormImportAddressesTest, Utf8FileWithoutFinalLineBreakAndQuotedFieldsInto
                            "Schulz, Eva||||0172 2|kein Datum",
                        }));
   EXPECT_EQ(firstLast[1], "J\xFCrgen M\xFCller||030; 1234||0171 1|17.05.1970");
-  // The row without a name is not written; an unreadable birthday leaves none.
+  // The row without a name is not written (the user was told); an unreadable birthday leaves none.
   EXPECT_EQ(Book(), (std::vector<std::string>{"C|M\xFCller, J\xFCrgen|0171 1|17.5.1970|", "C|Name, Vorname|Handy||",
                                               "C|Schulz, Eva|0172 2||"}));
+}
+
+TEST_F(FormImportAddressesTest, ASpreadsheetsUnicodeTextWithTabsIntoTheAddressBook) {
+  Load("adressen.txt", ReadTestFile(Committed("adressen-unicode.txt")));
+  dialog.RBTab->click();
+  // No NULs, no mark in the first field, no extra row; a letter without a 1252 byte shows as "?".
+  EXPECT_EQ(Preview(), (std::vector<std::vector<std::string>>{
+                           {"Name", "Vorname", "E-Mail", "Handy", "Geburtstag"},
+                           {"M\xFCller", "J\xFCrgen", "juergen.mueller@example.org", "0171 2345678", "12.04.1975"},
+                           {"Wi?niewski", "?ukasz", "", "0160 9876543", "03.11.1988"},
+                           {"Stra\xDF" "er", "Zo\xEB", "zoe@example.org", "", ""},
+                       }));
+  dialog.CBNam->setCurrentIndex(0);
+  dialog.CBVor->setCurrentIndex(1);
+  dialog.CBEma->setCurrentIndex(2);
+  dialog.CBHan->setCurrentIndex(3);
+  dialog.CBGeb->setCurrentIndex(4);
+  std::vector<std::string> lastFirst, firstLast;
+  ExpectTakeOver(lastFirst, firstLast, true);
+  dialog.BtnNextClick();
+  EXPECT_EQ(dialog.ModalResult(), mrOk);
+  EXPECT_EQ(Book(), (std::vector<std::string>{"C|M\xFCller, J\xFCrgen|0171 2345678|12.4.1975|", "C|Name, Vorname|Handy||",
+                                              "C|Stra\xDF" "er, Zo\xEB|||", "C|Wi?niewski, ?ukasz|0160 9876543|3.11.1988|"}));
 }
 
 TEST_F(FormImportAddressesTest, DelimiterQualifierAndColumnChoices) {

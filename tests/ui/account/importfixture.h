@@ -2,7 +2,8 @@
 // What the imports write into: the settings, message boxes, the address book and the reminder
 // list of customer 4711 in files of a temporary folder (another customer's rows beside them),
 // and the clock at 10.05.2024 12:00. The contact and calendar files come from the project's
-// fixture script (Debian's python3-vobject).
+// fixture script (Debian's python3-vobject) and, for the shapes other programs write, from the
+// committed files in fixtures/.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -88,6 +89,9 @@ protected:
     return true;
   }
   std::string Files(const std::string& name) const { return dir / ("files/" + name); }
+  // The committed files of the shapes other programs write (a phone's vCards, a spreadsheet's
+  // "Unicode text", a calendar's export of one changed meeting).
+  static std::string Committed(const std::string& name) { return std::string(QV_IMPORT_FIXTURES_DIR) + "/" + name; }
 
   // Each visible entry of the address book as "TYPE|NAME|CELL|BIRTHDAY|ELEMENTS", in name order.
   std::vector<std::string> Book() {

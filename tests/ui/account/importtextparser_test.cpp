@@ -44,6 +44,9 @@ TEST(ImportTextParserTest, FileBytesBecome1252WithLineFeeds) {
       {"M\xFCller\r\n", "M\xFCller\n"},                        // 1252 as it is
       {"a\rb\r\r\nc", "a\rb\r\nc"},                              // only CR LF pairs
       {"\xC3\xBC\xFC", "\xC3\xBC\xFC"},                          // no UTF-8: taken as 1252
+      // UTF-16 by its mark (a spreadsheet's "Unicode text"), a letter without a 1252 byte shown
+      {std::string("\xFF\xFEM\0\xFC\0\t\0\x41\x01\r\0\n\0", 14), "M\xFC\t?\n"},
+      {std::string("\xFE\xFF\0M\0\xFC\0\t\x01\x41\0\r\0\n", 14), "M\xFC\t?\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(ImportTextFromFile(c.bytes), c.text) << c.bytes;
 }

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -378,6 +379,7 @@ TEST_F(OutlookImportTest, AMalformedFileIsSkippedAndAnUnreadableOneEndsTheRunWit
   std::vector<std::string> traces;
   SetDebugOutputSink([&](const std::string& line) { traces.push_back(line); });
   ExpectOptions(Files("Kontakte"), Folders::All, 1);
+  TestDialogs().Expect(IDOK, "Ein Kontakt konnte nicht gelesen werden, weil er besch\xE4" "digt ist");
   ExpectContacts([](TFormSelectContacts& d) {
     EXPECT_EQ(d.LVAddressBook->topLevelItemCount(), 4);
     d.BtnSelectAll->click();
@@ -399,6 +401,64 @@ TEST_F(OutlookImportTest, AMalformedFileIsSkippedAndAnUnreadableOneEndsTheRunWit
   ExpectOptions(Files("Verschwunden"), Folders::All, 1);
   TestDialogs().Expect(IDOK, LoadStr(11701).substr(0, 30));
   EXPECT_FALSE(RunOutlookImport(false));
+}
+
+// The shapes other programs write, in the committed files: a phone's vCards (CR CR LF line ends,
+// a folded line, a damaged card, cards with only an e-mail address or an organisation) and a
+// calendar's export of one changed meeting without its series.
+TEST_F(OutlookImportTest, APhonesContactsAndACalendarsChangedMeeting) {
+  ExpectOptions(Committed("telefon-export.vcf"), Folders::All, 1);
+  TestDialogs().Expect(IDOK, "Ein Kontakt konnte nicht gelesen werden, weil er besch\xE4" "digt ist, und fehlt");
+  ExpectContacts([](TFormSelectContacts& d) {
+    EXPECT_EQ(Rows(d.LVAddressBook), (std::vector<std::string>{
+                                         "M\xFCller, J\xFCrgen|juergen.mueller@example.org|030 1234567||"
+                                         "+49 171 2345678|12.04.1975",
+                                         "Praxis Dr. Weber|||089 7654321||",
+                                         "info@beispiel-laden.de|info@beispiel-laden.de||||",
+                                     }));
+    // The name order keeps a row without a name under its e-mail address.
+    d.RBFirstNameLastName->click();
+    EXPECT_EQ(Rows(d.LVAddressBook)[0], "J\xFCrgen M\xFCller|juergen.mueller@example.org|030 1234567||"
+                                        "+49 171 2345678|12.04.1975");
+    EXPECT_EQ(Rows(d.LVAddressBook)[2], "info@beispiel-laden.de|info@beispiel-laden.de||||");
+    d.RBLastNameFirstName->click();
+    d.BtnSelectAll->click();
+    d.BtnAdd->click();
+  });
+  EXPECT_TRUE(RunOutlookImport(false));
+  std::vector<std::string> book = Book();
+  std::sort(book.begin(), book.end());
+  EXPECT_EQ(book, (std::vector<std::string>{"C|M\xFCller, J\xFCrgen|+49 171 2345678|12.4.1975|",
+                                            "C|Praxis Dr. Weber|||", "C|info@beispiel-laden.de|||"}));
+
+  // A file of damaged cards only: what it holds is named, not "no contacts".
+  WriteTestFile(Files("kaputt.vcf"), "BEGIN:VCARD\r\r\nN Meier\r\r\nEND:VCARD\r\r\nBEGIN:VCARD\r\r\n:x\r\r\nEND:VCARD\r\r\n");
+  ExpectOptions(Files("kaputt.vcf"), Folders::All, 1);
+  TestDialogs().Expect(IDOK, "2 Kontakte konnten nicht gelesen werden, weil sie besch\xE4" "digt sind. Weitere Kontakte "
+                             "wurden nicht gefunden.");
+  EXPECT_FALSE(RunOutlookImport(false));
+
+  // The changed meeting, in the zone its file names.
+  const char* tz = std::getenv("TZ");
+  const std::string savedTz = tz ? tz : "";
+  ::setenv("TZ", "Europe/Berlin", 1);
+  ::tzset();
+  ExpectOptions(Committed("verschobener-termin.ics"), Folders::All, 1);
+  ExpectCalendar([](TFormOutlookCalendar& d) {
+    EXPECT_EQ(Rows(d.LVRemindList), std::vector<std::string>{"05.06.2030|11:30:00|Wochenrunde (verschoben)|30 Minuten"});
+    d.BtnSelectAll->click();
+    d.BtnAdd->click();
+  });
+  EXPECT_TRUE(RunOutlookImport(true));
+  if (tz) ::setenv("TZ", savedTz.c_str(), 1);
+  else ::unsetenv("TZ");
+  ::tzset();
+  TClientDataSet& r = reminder->CDSReminder;
+  ASSERT_EQ(r.RecordCount(), 1);
+  r.First();
+  EXPECT_EQ(DateTimeToStr(r.FieldByName("REMIND_DATE")->AsDateTime()), "05.06.2030 11:30:00");
+  EXPECT_EQ(r.FieldByName("DESCRIPTION")->AsString(), "Wochenrunde (verschoben)");
+  EXPECT_EQ(TDataModuleReminder::FormatRemindWhen(r.FieldByName("REMIND_WHEN")->AsFloat()), "30 Minuten");
 }
 
 TEST_F(OutlookImportTest, TheStoreIsQuitOnlyWhenTheImportStartedIt) {

@@ -196,12 +196,33 @@ TEST_F(LogoEditorTest, FilesOpenAndSave) {
   EXPECT_TRUE(Black(5, 5));
   EXPECT_TRUE(editor.FileName.empty());
 
-  // A file that cannot be read at all is a message too.
-  TestDialogs().Expect(IDNO, "vorher speichern");
-  Choose(dir / "missing.nol");
-  TestDialogs().Expect(IDOK, "besch\xE4" "digt");
-  editor.MenuItemOpen->trigger();
-  EXPECT_TRUE(Black(5, 5));
+  // A file that cannot be read at all is a message too, and so is a logo file it cannot use:
+  // cut short, or another format under the name (never "Format 0x0").
+  std::string nol;
+  {
+    TMemoryStream file;
+    TNokiaLogo::WriteLogoStream(std::string(72 * 14, '1'), 72, LogoNetworkCode, LogoCountryCode, file, true, 14);
+    nol.assign(reinterpret_cast<const char*>(file.Memory()), file.Bytes().size());
+  }
+  WriteTestFile(dir / "cut.nol", nol.substr(0, 600));
+  std::string promises = nol;  // 72 x 28 in its header, 72 x 14 in its pixels
+  promises[12] = 28;
+  WriteTestFile(dir / "promises.nol", promises);
+  WriteTestFile(dir / "bitmap.nol", ReadTestFile(wrong));
+  const std::pair<std::string, const char*> unusable[] = {
+      {"missing.nol", "besch\xE4" "digt"},
+      {"cut.nol", "besch\xE4" "digt"},
+      {"promises.nol", "besch\xE4" "digt"},
+      {"bitmap.nol", "Dieses Dateiformat wird nicht unterst\xFCtzt."},
+  };
+  for (const auto& [name, message] : unusable) {
+    SCOPED_TRACE(name);
+    TestDialogs().Expect(IDNO, "vorher speichern");
+    Choose(dir / name);
+    TestDialogs().Expect(IDOK, message);
+    editor.MenuItemOpen->trigger();
+    EXPECT_TRUE(Black(5, 5));
+  }
 
   // A picture message is saved as BMP only: "bild" gets ".bmp"; bmptopnm reads our pixels.
   editor.LogoTypeItems[LogoTypePictureMessage]->trigger();

@@ -148,7 +148,9 @@ TEST_F(ReminderPageTest, EventDialogOffersItsLeadTimesAndChecksInOrder) {
     } cases[] = {
         {"lead time unreadable before a past time", Noon - 1, "2Tage", "", "Wann erinnern?"},
         {"past time before an empty text", Noon + Hour, "2 Stunden", "", "vergangene Zeit"},
-        {"empty text", Noon + Hour, "1 stunde", "", "an was Sie erinnert"},
+        // Due at once: the list would drop it at its next refresh, so the dialog refuses it.
+        {"now, without a lead time", Noon, "0 Minuten", "Jetzt", "vergangene Zeit"},
+        {"empty text", Noon + Hour, "30 minuten", "", "an was Sie erinnert"},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);

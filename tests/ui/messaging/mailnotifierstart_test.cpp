@@ -3,6 +3,7 @@
 // count opens the main window at the organizer's mail folder; the tray item and the page's box
 // switch the checker together.
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include "data/datamoduleemail.h"
@@ -13,6 +14,7 @@
 #include "tests/ui/main/mainwindowfixture.h"
 #include "transactions/emailchecker.h"
 #include "ui/account/accountpages.h"
+#include "ui/account/formeditemailaccount.h"
 #include "ui/account/formemailinfowindow.h"
 #include "ui/account/frameemailchecker.h"
 #include "ui/main/navigation.h"
@@ -125,6 +127,43 @@ TEST_F(MailNotifierStartTest, AfterALogOffTheNotifierShowsTheNextProfilesMailbox
   ASSERT_EQ("max@example.de", DataModuleCust->CurrentEmail);
   EXPECT_TRUE(notifier.isVisible());
   EXPECT_EQ(1u, notifier.Rows().size());
+}
+
+// The page's "E-Mail Checker aktiv" and the tray item show one state: off for a profile without a
+// mailbox, on with its first one, whose row the notifier shows at once, the main window left as
+// it is.
+TEST_F(MailNotifierStartTest, TheFirstMailboxShowsTheNotifierAndTicksBoxAndTrayItemAtOnce) {
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
+  EMailCheckerSeams().port = std::to_string(UnusedPort("127.0.0.1"));
+  TFormQuorvel& form = Start();
+  ASSERT_NE(FrameEMailChecker, nullptr);
+  ASSERT_NE(FormEMailInfoWindow, nullptr);
+  TFrameEMailChecker& page = *FrameEMailChecker;
+  form.MenuItemQuorvel->trigger();
+  ASSERT_TRUE(AppParam->bShowMailChecker);
+  EXPECT_FALSE(page.CBEmailCheckerEnabled->isChecked());
+  EXPECT_FALSE(form.MenuItemEmailInfoWindow->isChecked());
+  EXPECT_FALSE(FormEMailInfoWindow->isVisible());
+
+  TModalHooks::Expect("TFormEditEMailAccount", [](TForm& f) {
+    auto& d = static_cast<TFormEditEMailAccount&>(f);
+    d.ENickName->setText("Privat");
+    d.EEmail->setText("alice@example.org");
+    d.EUserName->setText("alice");
+    d.EPassword->setText("secret");
+    d.EPop3->setText("127.0.0.1");
+    d.BtnOk->click();
+    return mrNone;
+  });
+  page.BtnNewClick();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(page.CBEmailCheckerEnabled->isChecked());
+  EXPECT_TRUE(form.MenuItemEmailInfoWindow->isChecked());
+  EXPECT_TRUE(FormEMailInfoWindow->isVisible());
+  ASSERT_EQ(1u, FormEMailInfoWindow->Rows().size());
+  // The main window's own refresh of its ticks (after the settings dialog) agrees.
+  form.UpdateMenuChecks();
+  EXPECT_TRUE(form.MenuItemEmailInfoWindow->isChecked());
 }
 
 TEST_F(MailNotifierStartTest, TheTrayItemAndThePagesBoxSwitchTheCheckerTogether) {
