@@ -15,10 +15,12 @@
 #include "tests/support/unwritablefiles.h"
 #include "tests/ui/main/mainwindowfixture.h"
 #include "tools/peercreditcommands.h"
+#include "tools/peerledger.h"
 #include "ui/account/accountpages.h"
 #include "ui/account/formconfirmregistration.h"
 #include "ui/account/formgetwelcomecredits.h"
 #include "ui/account/formsettings.h"
+#include "ui/main/mainwindowskin.h"
 
 namespace {
 
@@ -100,6 +102,62 @@ TEST_F(SettingsWindowTest, ANewProfileSignsUpAndIsOfferedTheWelcomeCredits) {
     EXPECT_TRUE(s.FindByEmail("neu@example.de")->confirmed);
     EXPECT_EQ(1u, PeerCreditService(s).welcomeSent.count(s.FindByEmail("neu@example.de")->customerId));
   });
+}
+
+// A new account has no credits until its welcome credits, as at the service: the profile added
+// from the tray redeems them, and the status bar shows what the service credited.
+TEST_F(SettingsWindowTest, ANewAccountRedeemsItsWelcomeCredits) {
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
+  TFormQuorvel& form = Start();
+  ASSERT_EQ("max@example.de", DataModuleCust->CurrentEmail);
+  TestDialogs().Expect(IDOK, "Sie sind nun als User bei uns registriert.");
+  TModalHooks::Expect("TFormNewUserOrMember", [](TForm& f) {
+    auto& d = static_cast<TFormNewUserOrMember&>(f);
+    d.EEmailAddress->setText("neu@example.de");
+    d.EPassword->setText("abcd");
+    d.EPasswordConfirmation->setText("abcd");
+    d.EFirstName->setText("Nina");
+    d.ELastName->setText("Neu");
+    d.BtnOK->click();
+    d.CBHomePhoneCode->setCurrentIndex(d.CBHomePhoneCode->findText("+49 ", Qt::MatchStartsWith));
+    d.BtnOK->click();
+    d.BtnOK->click();
+    return mrNone;
+  });
+  TModalHooks::Expect("TFormGetWelcomeCredits", [&](TForm& f) {
+    auto& w = static_cast<TFormGetWelcomeCredits&>(f);
+    int balance = -1;
+    std::string code;
+    peer.Store().WithLock([&](TPeerStore& s) {
+      balance = PeerBalance(s, s.FindByEmail("neu@example.de")->customerId);
+      code = s.FindByEmail("neu@example.de")->confCode;
+    });
+    EXPECT_EQ(0, balance);
+    TModalHooks::Expect("TFormConfirmRegistration", [code](TForm& c) {
+      auto& d = static_cast<TFormConfirmRegistration&>(c);
+      d.ECode->setText(ToQString(code));
+      d.BtnOk->click();
+      return mrNone;
+    });
+    TestDialogs().Expect(IDYES, "+49 1711234567");
+    w.BtnNext->click();
+    w.EPhoneNumber->setText("1711234567");
+    w.BtnNext->click();
+    EXPECT_EQ("page3", w.ActivePage());
+    std::string welcomeCode;
+    peer.Store().WithLock([&](TPeerStore& s) {
+      welcomeCode = PeerCreditService(s).welcomeSent[s.FindByEmail("neu@example.de")->customerId].second;
+    });
+    TestDialogs().Expect(IDOK, "Die Welcome-Credits wurden Ihnen gutgeschrieben.");
+    w.ECode->setText(ToQString(welcomeCode));
+    w.BtnNext->click();
+    return mrNone;
+  });
+  form.MenuItemAddNewAccount->trigger();
+  EXPECT_EQ("neu@example.de", DataModuleCust->CurrentEmail);
+  const int welcome = TPeerCreditService{}.welcomeCredits;
+  peer.Store().WithLock([&](TPeerStore& s) { EXPECT_EQ(welcome, PeerBalance(s, DataModuleCust->CurrentCustomerId)); });
+  EXPECT_EQ(TMainWindowSkin::CreditsText(welcome), form.Skin->StatusBar.CreditsValue->text().toStdString());
 }
 
 TEST_F(SettingsWindowTest, RemovingTheLoggedOnProfileClosesWithThreeAndLogsOff) {
