@@ -7,9 +7,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "Quorvel-Entwickler <entwickler@quorvel.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "SMS, Logos und Klingeltöne an Handys senden")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quorvel lebt im Infobereich der Taskleiste und sendet über einen Nachrichtendienst mit Credits\n\
-SMS, Betreiberlogos, Bildnachrichten, Klingeltöne und Bildschirmschoner an Handys; mit Adressbuch,\n\
-Organizer, Erinnerungen, E-Mail-Benachrichtigung und Kontoverwaltung.")
+    "Quorvel lebt im Infobereich der Taskleiste und sendet über einen\n\
+Nachrichtendienst mit Credits SMS, Betreiberlogos, Bildnachrichten,\n\
+Klingeltöne und Bildschirmschoner an Handys; mit Adressbuch, Organizer,\n\
+Erinnerungen, E-Mail-Benachrichtigung und Kontoverwaltung.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
