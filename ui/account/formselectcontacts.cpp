@@ -13,6 +13,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/progresswindow.h"
 #include "platform/dateformat.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formwhatdowithcontact.h"
@@ -43,7 +44,7 @@ TFormSelectContacts::TFormSelectContacts(QWidget* owner)
       LAddrBookCopyContacts(RightCount) {
   BtnSelectCellPhones = NewButton(this, "Alle mit Handy >");
   SideButtons->insertWidget(3, BtnSelectCellPhones);
-  Label1 = new QLabel(ToQString("Darstellung der Namen:"), this);
+  Label1 = new TLabel(ToQString("Darstellung der Namen:"), this);
   RBLastNameFirstName = new QRadioButton(ToQString("Nachname, Vorname"), this);
   RBFirstNameLastName = new QRadioButton(ToQString("Vorname Nachname"), this);
   RBLastNameFirstName->setChecked(true);

@@ -19,6 +19,7 @@
 #include "foundation/msgbox.h"
 #include "platform/application.h"
 #include "platform/dateformat.h"
+#include "platform/label.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
@@ -84,7 +85,7 @@ int ButtonWidth(const TGlimButton2* button) {
 }
 
 QLabel* WrappedLabel(const char* text, QWidget* parent) {
-  auto* label = new QLabel(ToQString(text), parent);
+  auto* label = new TLabel(ToQString(text), parent);
   label->setWordWrap(true);
   return label;
 }
@@ -167,8 +168,8 @@ TFrameReminder::TFrameReminder(QWidget* parent) : QWidget(parent) {
   // Offered once the calendar import is there.
   BtnReadOutlookCalendar->setEnabled(false);
 
-  Notes[0] = new QLabel(ToQString("* Pro versendeter SMS wird Ihnen eine SMS berechnet."), this);
-  Notes[1] = new QLabel(
+  Notes[0] = new TLabel(ToQString("* Pro versendeter SMS wird Ihnen eine SMS berechnet."), this);
+  Notes[1] = new TLabel(
       ToQString("Sie m\xFCssen auf \"Events speichern\" klicken, bevor der Reminder starten kann."), this);
   LWhy = new TClickLabel(ToQString("Warum?"), this);
   LWhy->Tag = MsgWhy;
