@@ -204,7 +204,7 @@ struct FaultCase {
   int error;
   int status;
   const char* reason;
-  const char* body;
+  const char* body;  // nullptr: not checked
   int contentLength;
 };
 
@@ -269,6 +269,46 @@ TEST_F(HttpCliTest, AnswersAndFaultsOfTheServer) {
          p.Write("HTTP/1.0 200 OK\r\nContent-Length: 12a\r\n\r\n0123456789ab");
        },
        httperrBadHeader, 0, "Invalid content length", "", -1},
+      {"content length past what 32 bits hold",
+       [](TPeer& p) {
+         p.ReadRequest();
+         p.Write("HTTP/1.0 200 OK\r\nContent-Length: 4294967296\r\n\r\n0123");
+       },
+       httperrBadHeader, 0, "Invalid content length", "", -1},
+      {"content length of eleven digits",
+       [](TPeer& p) {
+         p.ReadRequest();
+         p.Write("HTTP/1.0 200 OK\r\nContent-Length: 99999999999\r\n\r\n0123");
+       },
+       httperrBadHeader, 0, "Invalid content length", "", -1},
+      {"negative content length",
+       [](TPeer& p) {
+         p.ReadRequest();
+         p.Write("HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\n0123");
+       },
+       httperrBadHeader, 0, "Invalid content length", "", -1},
+      {"header line of 10 MB",
+       [](TPeer& p) {
+         p.ReadRequest();
+         p.Write("HTTP/1.0 200 OK\r\nX-Long: " + std::string(10 << 20, 'a') + "\r\n\r\nbody");
+       },
+       httperrLineTooLong, 0, "HTTP line too long", "", -1},
+      {"reset in the middle of an announced body",
+       [](TPeer& p) {
+         p.ReadRequest();
+         p.Write("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nonly part");
+         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         p.Reset();
+       },
+       httperrBodyTruncated, 0, "Connection closed before the end of the document", nullptr, 100},
+      {"reset in the middle of a body without length",
+       [](TPeer& p) {
+         p.ReadRequest();
+         p.Write("HTTP/1.0 200 OK\r\n\r\nonly part");
+         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         p.Reset();
+       },
+       httperrBodyTruncated, 0, "Connection closed before the end of the document", nullptr, -1},
       {"header line over 8192 bytes",
        [longLine](TPeer& p) {
          p.ReadRequest();
@@ -302,7 +342,8 @@ TEST_F(HttpCliTest, AnswersAndFaultsOfTheServer) {
     EXPECT_EQ(c.error, outcome.error);
     EXPECT_EQ(c.status, http.StatusCode());
     EXPECT_EQ(c.reason, http.ReasonPhrase());
-    EXPECT_EQ(c.body, Body());
+    // A reset may take with it what the client had not read yet.
+    if (c.body) EXPECT_EQ(c.body, Body());
     EXPECT_EQ(c.contentLength, http.ContentLength());
     EXPECT_EQ(1, server.Connections()) << "never sent again";
   }
