@@ -35,7 +35,8 @@ using TUpdateInstructions = std::vector<std::pair<std::string, std::string>>;
 // when the file cannot be read.
 TUpdateInstructions ReadUpdateInstructions(TDataModuleCust& customers);
 
-// The installer (the program with its libraries) is some tens of MB; this leaves it room to grow.
+// The installer is the program's package: a few MB, below 100 MB even with its debugging data. This
+// leaves it room to grow.
 constexpr std::int64_t kMaxInstallerSize = 256LL * 1024 * 1024;
 
 class TUpdate : public TThread {
