@@ -140,6 +140,8 @@ void TFormSelectContacts::BtnAddClick() {
       continue;
     }
     if (addresses.LocateByName(name)) {
+      // The dialog's rename looks names up in the same table: the entry replaced is found again by its own id.
+      const Variant conflictId(book.FieldByName("ADDRESS_BOOK_ID")->AsInteger());
       if (!forAll) {
         TFormWhatDoWithContact conflict(this);
         conflict.LContactName->setText(ToQString(name));
@@ -150,7 +152,7 @@ void TFormSelectContacts::BtnAddClick() {
         }
         name = FromQString(conflict.LContactName->text());
       }
-      if (result == mrReplaceEntry) {
+      if (result == mrReplaceEntry && book.Locate("ADDRESS_BOOK_ID", conflictId)) {
         book.Edit();
         // A list replaced by a contact must not keep its members.
         if (book.FieldByName("TYPE")->AsString() == "L") {

@@ -103,7 +103,7 @@ void TFormContentCategory::LVCategoryClick(QTreeWidgetItem* item) {
 }
 
 void TFormContentCategory::BtnRefreshClick() {
-  DataModuleContent->LoadCategories();
+  if (DataModuleContent->LoadCategories()) FetchTopListFiles();
   FillCategories();
   ShowTopList();
 }

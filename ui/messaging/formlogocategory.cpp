@@ -61,11 +61,15 @@ void TFormLogoCategory::FormShow() {
   TDataModuleContent& content = *DataModuleContent;
   content.CategoriesAreCurrent();
   content.TopListIsCurrent();
-  // The categories' download brings the top list but not its pictures; only the missing files
-  // are asked for, so a complete cache sends nothing.
-  content.LoadContentData(false, true, false);
+  FetchTopListFiles();
   FillCategories();
   ShowTopList();
+}
+
+void TFormLogoCategory::FetchTopListFiles() {
+  // The categories' download brings the top list but not its pictures; only the missing files
+  // are asked for, so a complete cache sends nothing.
+  DataModuleContent->LoadContentData(false, true, false);
 }
 
 void TFormLogoCategory::ShowTopList() {

@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -182,8 +181,7 @@ TFrameReminder::TFrameReminder(QWidget* parent) : QWidget(parent) {
 
   ShowNewVersionDialog = &TFormNewVersion::ShowNewVersionDialog;
 
-  // Only a click of the user runs the option handlers; the page sets the boxes itself where a
-  // click's effect is wanted (SetOptionBox).
+  // Only a click of the user runs the option handlers.
   for (QCheckBox* box : {CBEventSMS, CBEventEMail})
     OnSignal(box, &QCheckBox::clicked, this, [this] { CBEventClick(); });
   for (QCheckBox* box : {CBBirthdaySMS, CBBirthdayEMail})
@@ -273,13 +271,18 @@ void TFrameReminder::RefreshAll() {
 }
 
 void TFrameReminder::RefreshSmsOptions() {
+  // Setting a box fires no click handler: showing a customer's options never writes them.
   const TClientDataSet* c = Customer();
   if (!c) return;
+  CBEventSMS->setChecked(c->FieldByName("REMIND_WITH_SMS")->AsBoolean());
+  CBBirthdaySMS->setChecked(c->FieldByName("REMIND_BIRTHDAY_WITH_SMS")->AsBoolean());
+  CBEventEMail->setChecked(c->FieldByName("REMIND_WITH_EMAIL")->AsBoolean());
+  CBBirthdayEMail->setChecked(c->FieldByName("REMIND_BIRTHDAY_WITH_EMAIL")->AsBoolean());
+  // Without a mobile number there are no SMS reminders to offer.
   const bool noCell = c->FieldByName("CELL_PHONE")->AsString().empty();
   if (noCell) {
-    // As a click would: an SMS reminder the customer cannot get leaves the customer record too.
-    SetOptionBox(CBEventSMS, false);
-    SetOptionBox(CBBirthdaySMS, false);
+    CBEventSMS->setChecked(false);
+    CBBirthdaySMS->setChecked(false);
   }
   CBEventSMS->setEnabled(!noCell);
   CBBirthdaySMS->setEnabled(!noCell);
@@ -306,14 +309,7 @@ void TFrameReminder::FillBirthdays() {
 }
 
 void TFrameReminder::RefreshEventList() {
-  if (const TClientDataSet* c = Customer()) {
-    const QSignalBlocker blockEventSms(CBEventSMS), blockEventEMail(CBEventEMail);
-    const QSignalBlocker blockBirthdaySms(CBBirthdaySMS), blockBirthdayEMail(CBBirthdayEMail);
-    CBEventSMS->setChecked(c->FieldByName("REMIND_WITH_SMS")->AsBoolean());
-    CBBirthdaySMS->setChecked(c->FieldByName("REMIND_BIRTHDAY_WITH_SMS")->AsBoolean());
-    CBEventEMail->setChecked(c->FieldByName("REMIND_WITH_EMAIL")->AsBoolean());
-    CBBirthdayEMail->setChecked(c->FieldByName("REMIND_BIRTHDAY_WITH_EMAIL")->AsBoolean());
-  }
+  RefreshSmsOptions();
   LVRemindList->clear();
   TClientDataSet* table = Reminders();
   if (!table) return;
@@ -407,13 +403,6 @@ void TFrameReminder::CBEventClick() {
 void TFrameReminder::CBBirthdayClick() {
   WriteOptions();
   if (!CBBirthdaySMS->isChecked() && !CBBirthdayEMail->isChecked()) MsgBox->Info(MsgNoBirthdayReminders);
-}
-
-void TFrameReminder::SetOptionBox(QCheckBox* box, bool checked) {
-  if (box->isChecked() == checked) return;
-  box->setChecked(checked);
-  if (box == CBEventSMS || box == CBEventEMail) CBEventClick();
-  else CBBirthdayClick();
 }
 
 void TFrameReminder::FallBackToEMail() {
