@@ -3,7 +3,8 @@
 //                [--sign-up-code CODE]
 // --sign-up-code: the registration code every sign-up gets (by default one made from its number);
 // the code of each sign-up is printed, since the mail the service would send reaches nobody here.
-// The peer offers a small catalogue of logos, picture messages, ring tones and screensavers.
+// The peer offers a small catalogue of logos, picture messages, ring tones and screensavers, and
+// serves the start page, the help page and the news-ticker script of the built-in browser.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "tools/peercontentcommands.h"
 #include "tools/peerdemocatalogue.h"
 #include "tools/peerstore.h"
+#include "tools/peerwebpages.h"
 #include "tools/servicepeer.h"
 
 namespace {
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
   for (const auto& a : accounts) peer.Store().AddAccount(a);
   peer.Store().WithLock([](TPeerStore& store) { FillDemoCatalogue(PeerContentService(store)); });
   peer.Store().NextConfCode = signUpCode;
+  // The start page, the help page and the news-ticker script of the service's web host.
+  ServeWebPages(peer);
   // The service never gives two accounts one number. This peer forgets its accounts when it
   // ends, so a run's numbers start from the time it started: a profile signed up against an
   // earlier run keeps a number of its own on the computer (each profile's rows are found by it).
