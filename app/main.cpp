@@ -29,6 +29,8 @@ int main(int argc, char* argv[]) {
   SetMessageBoxBackend(&boxes);
   application.Title = "Quorvel";
   QApplication::setApplicationName(ToQString(application.Title));
+  // The menu entry (app/desktop/quorvel.desktop) whose icon the desktop shows for the windows.
+  QGuiApplication::setDesktopFileName("quorvel");
 
 #ifndef QV_WITHOUT_WEB_ENGINE
   // The start page, the help and the news ticker; the engine keeps its profile in the program's
