@@ -13,6 +13,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -260,6 +261,29 @@ TEST_F(WebBrowserTest, LinksLeavingTheWebHostOpenInTheUsersBrowser) {
   EXPECT_TRUE(WaitFor([&] { return !opened.empty(); }));
   EXPECT_EQ(opened, std::vector<std::string>{"https://www.bundesnetzagentur.de/"});
   EXPECT_TRUE(PageText(*form.HelpBrowser).contains("Fragen und Antworten"));
+}
+
+// A local page reaches the one remote address its view allows, and nothing else on the network.
+TEST_F(WebBrowserTest, ALocalPageLoadsOnlyTheAllowedRemoteScript) {
+  QWidget window;
+  std::unique_ptr<TWebBrowserView> view = CreateWebBrowserView(&window);
+  view->Widget()->setObjectName("LocalPage");
+  const std::string host = "http://127.0.0.1:" + std::to_string(peer.Port());
+  view->SetLocalPageRemoteSource(host + PeerNewsTickerPath);
+  bool completed = false;
+  view->OnDocumentComplete = [&](const std::string&) { completed = true; };
+  const std::string page = dir / "local.html";
+  {
+    std::ofstream file(page);
+    file << "<html><body><img src=\"" << host << "/elsewhere.png\"><div><script src=\"" << host << PeerNewsTickerPath
+         << "\"></script></div><iframe src=\"" << host << PeerHelpPagePath << "\"></iframe></body></html>";
+  }
+  view->Navigate(page);
+  ASSERT_TRUE(WaitFor([&] { return completed; }));
+  EXPECT_TRUE(Shows(*view, "+++"));
+  EXPECT_TRUE(PeerServed(PeerNewsTickerPath));
+  EXPECT_FALSE(PeerServed("/elsewhere.png"));
+  EXPECT_FALSE(PeerServed(PeerHelpPagePath));
 }
 
 }  // namespace
