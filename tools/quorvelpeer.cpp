@@ -5,7 +5,8 @@
 // the code of each sign-up is printed, since the mail the service would send reaches nobody here.
 // --sign-up-credits: the credits a new account starts with; by default none, as at the service,
 // where the welcome credits come first. An --account starts with 100 credits.
-// The peer offers a small catalogue of logos, picture messages, ring tones and screensavers.
+// The peer offers a small catalogue of logos, picture messages, ring tones and screensavers, and
+// serves the start page, the help page and the news-ticker script of the built-in browser.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "tools/peerdemocatalogue.h"
 #include "tools/peersmscommands.h"
 #include "tools/peerstore.h"
+#include "tools/peerwebpages.h"
 #include "tools/servicepeer.h"
 
 namespace {
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
     PeerSmsService(store).signUpCredits = signUpCredits * 10;
   });
   peer.Store().NextConfCode = signUpCode;
+  // The start page, the help page and the news-ticker script of the service's web host.
+  ServeWebPages(peer);
   // The service never gives two accounts one number. This peer forgets its accounts when it
   // ends, so a run's numbers start from the time it started: a profile signed up against an
   // earlier run keeps a number of its own on the computer (each profile's rows are found by it).

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -335,6 +336,12 @@ void TMainWindowSkin::ShowNewsTicker(const std::string& tempDir, bool offline) {
   NormalHeight += TickerHeight;
   window_->resize(window_->width(), window_->height() + TickerHeight);
   window_->setMinimumHeight(NormalHeight);
+  // A window at the bottom of the screen grows upwards: its status bar stays on the screen.
+  if (QScreen* screen = window_->isVisible() ? window_->screen() : nullptr) {
+    const QRect area = screen->availableGeometry();
+    const int overflow = window_->frameGeometry().bottom() - area.bottom();
+    if (overflow > 0) window_->move(window_->x(), std::max(area.top(), window_->y() - overflow));
+  }
   std::string path = tempDir + "/newsticker.html";
   // Without the file the strip stays visible but empty.
   if (WriteFileAtomically(path, NewsTickerHtml(ci_.CL_NEWSTICKER_BACKGROUND, ci_.NEWSTICKER_URL), 0600)) {
