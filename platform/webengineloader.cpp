@@ -44,11 +44,12 @@ const TWebBrowserFactory& EngineFactory() {
     OutputDebugString("browser engine not loaded: " + FromQString(library.errorString()));
     return loader.Engine;
   }
-  // The module stays loaded until the process ends (its views and profiles live as long).
+  // The module stays loaded until the process ends (its views and profiles live as long). Its
+  // factory makes the browsers from now on as well.
   OutputDebugString("browser engine loaded: " + path);
-  const TWebBrowserFactory before = SetWebBrowserFactory(nullptr);
   install(&loader.Options);
-  loader.Engine = SetWebBrowserFactory(before);
+  loader.Engine = SetWebBrowserFactory(nullptr);
+  SetWebBrowserFactory(loader.Engine);
   return loader.Engine;
 }
 
