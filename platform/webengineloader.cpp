@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLibrary>
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +16,10 @@
 #include "platform/debugoutput.h"
 #include "platform/qtext.h"
 #include "platform/webbrowser.h"
+
+const char* const EngineMissingText =
+    "Diese Seite kann nicht angezeigt werden: Der Web-Browser des Programms (quorvel-webengine.so) "
+    "l\xE4sst sich nicht laden. Bitte installieren Sie das Programm neu.";
 
 namespace {
 
@@ -137,12 +142,20 @@ private:
 
   void FailPending() {
     pending_ = false;
+    if (!notice_) {
+      notice_ = new QLabel(ToQString(EngineMissingText), container_);
+      notice_->setWordWrap(true);
+      notice_->setAlignment(Qt::AlignCenter);
+      notice_->setMargin(24);
+      container_->layout()->addWidget(notice_);
+    }
     QPointer<QWidget> alive = container_;
     if (OnNavigateError) OnNavigateError(url_);
     if (alive && OnDocumentComplete) OnDocumentComplete(url_);
   }
 
   QPointer<QWidget> container_;
+  QLabel* notice_ = nullptr;
   std::unique_ptr<TWebBrowserView> engine_;
   std::string url_;
   std::string remoteSource_;

@@ -4,7 +4,8 @@
 // tray icon is up before they are read. Until then a browser is an empty area that keeps its
 // navigation; once the module is in, each browser makes its engine view and hands it that
 // navigation. A module that cannot be loaded fails every navigation as a failed load does (the
-// navigate-error event, then document complete), so the pages fall back to their notices.
+// navigate-error event, then document complete), so the pages fall back as for a page that
+// cannot be loaded; the browser shows a German notice in place of the page.
 #include <functional>
 #include <string>
 
@@ -27,3 +28,6 @@ void PrepareWebEngine();
 // Installs the factory of browsers that load the module (its full path, asked on the first
 // load) and then show the engine.
 void InstallWebEngineLoader(std::function<std::string()> modulePath, TWebEngineOptions options);
+
+// The notice a browser shows where the module cannot be loaded (1252 bytes).
+extern const char* const EngineMissingText;

@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QWidget>
 #include <string>
 #include <vector>
 
+#include "platform/qtext.h"
 #include "platform/webbrowser.h"
 
 namespace {
@@ -46,6 +48,9 @@ TEST_F(WebEngineLoader, AModuleThatCannotBeLoadedFailsEachNavigationAsAFailedLoa
     EXPECT_EQ(events.Seen, (std::vector<std::string>{"error http://127.0.0.1:1/start.html",
                                                      "complete http://127.0.0.1:1/start.html"}));
     EXPECT_FALSE(view->HasEngine());
+    const auto notices = view->Widget()->findChildren<QLabel*>();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.front()->text(), ToQString(EngineMissingText));
     // The pages' fallback navigates again (offline): it fails the same way.
     view->SetOffline(true);
     view->Refresh(REFRESH_NORMAL);
