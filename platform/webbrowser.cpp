@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "platform/label.h"
 #include "platform/qtext.h"
 
 const char* const NoBrowserNotice[3] = {
@@ -27,7 +28,7 @@ public:
     auto* layout = new QVBoxLayout(widget_);
     layout->addStretch();
     for (const char* line : NoBrowserNotice) {
-      auto* label = new QLabel(ToQString(line), widget_);
+      auto* label = new TLabel(ToQString(line), widget_);
       label->setAlignment(Qt::AlignHCenter);
       layout->addWidget(label);
     }

@@ -1,8 +1,10 @@
 // quorvel-peer: the local service peer as a program, for running the client against it.
 //   quorvel-peer [--port N] [--address A]... [--account EMAIL:PASSWORD:CUSTOMER_ID[:CONF_CODE]]...
-//                [--sign-up-code CODE]
+//                [--sign-up-code CODE] [--sign-up-credits N]
 // --sign-up-code: the registration code every sign-up gets (by default one made from its number);
 // the code of each sign-up is printed, since the mail the service would send reaches nobody here.
+// --sign-up-credits: the credits a new account starts with; by default none, as at the service,
+// where the welcome credits come first. An --account starts with 100 credits.
 // The peer offers a small catalogue of logos, picture messages, ring tones and screensavers.
 #include <csignal>
 #include <cstdio>
@@ -13,6 +15,7 @@
 
 #include "tools/peercontentcommands.h"
 #include "tools/peerdemocatalogue.h"
+#include "tools/peersmscommands.h"
 #include "tools/peerstore.h"
 #include "tools/servicepeer.h"
 
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
   options.port = 8080;
   std::vector<TPeerAccount> accounts;
   std::string signUpCode;
+  int signUpCredits = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -36,6 +40,8 @@ int main(int argc, char** argv) {
       options.addresses.push_back(argv[++i]);
     } else if (arg == "--sign-up-code" && hasValue) {
       signUpCode = argv[++i];
+    } else if (arg == "--sign-up-credits" && hasValue) {
+      signUpCredits = std::atoi(argv[++i]);
     } else if (arg == "--account" && hasValue) {
       const std::string spec = argv[++i];
       TPeerAccount a;
@@ -52,14 +58,18 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: quorvel-peer [--port N] [--address A]... "
-                   "[--account EMAIL:PASSWORD:CUSTOMER_ID[:CONF_CODE]]... [--sign-up-code CODE]\n");
+                   "[--account EMAIL:PASSWORD:CUSTOMER_ID[:CONF_CODE]]... [--sign-up-code CODE] "
+                   "[--sign-up-credits N]\n");
       return 2;
     }
   }
   if (options.addresses.empty()) options.addresses.push_back("127.0.0.1");
   TServicePeer peer(options);
   for (const auto& a : accounts) peer.Store().AddAccount(a);
-  peer.Store().WithLock([](TPeerStore& store) { FillDemoCatalogue(PeerContentService(store)); });
+  peer.Store().WithLock([signUpCredits](TPeerStore& store) {
+    FillDemoCatalogue(PeerContentService(store));
+    PeerSmsService(store).signUpCredits = signUpCredits * 10;
+  });
   peer.Store().NextConfCode = signUpCode;
   // The service never gives two accounts one number. This peer forgets its accounts when it
   // ends, so a run's numbers start from the time it started: a profile signed up against an

@@ -66,7 +66,11 @@ void Call(const F& service, A&&... args) {
   if (service) service(std::forward<A>(args)...);
 }
 
-void QueueChanged() { Call(DataModuleSMS->OnQueueChanged); }
+// The stored-message count and the organizer's queue folder follow the queue.
+void QueueChanged() {
+  Call(DataModuleSMS->OnQueueChanged);
+  Call(DataModuleSMS->OnRefreshFolder, FolderKindQueue);
+}
 
 // The delivered receiver, typed as a number, becomes a new contact when the user confirms the
 // contact dialog. True when one was added.
@@ -266,6 +270,7 @@ void TSMSSender::SendQueuedSms() {
   TDataModuleSMS& sms = *DataModuleSMS;
   TClientDataSet& queue = sms.CDSSMSQueue;
   TField* send = queue.FieldByName("SEND");
+  bool sentAny = false;
   // Marked messages the user chose to keep: they stay in the queue, unsent.
   std::set<std::uint64_t> kept;
   for (;;) {
@@ -303,12 +308,14 @@ void TSMSSender::SendQueuedSms() {
       QueueChanged();
       return;
     }
+    sentAny = true;
   }
   sms.SaveSMSData();
   QueueChanged();
   if (AppParam->iConnectType == kConnectDialUp && AppParam->bConnectModemHangUp) CommunicationScreen->HangUp();
-  // Messages kept for the user were not sent: no success to report.
-  if (kept.empty()) ShowSuccessMessage(MsgQueueSent);
+  // Marks that named no stored message any more send nothing, and messages kept for the user
+  // were not sent: there is no success to report.
+  if (sentAny && kept.empty()) ShowSuccessMessage(MsgQueueSent);
 }
 
 void TSMSSender::KeepFailedReceivers() {

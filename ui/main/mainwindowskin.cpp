@@ -10,6 +10,7 @@
 #include "foundation/stringutil.h"
 #include "platform/application.h"
 #include "platform/atomicfile.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "ui/main/skinwidgets.h"
 
@@ -25,11 +26,10 @@ const char* const kCategoryCaptions[CategoryCount] = {"Startseite", "Kommunikati
 const int kCategoryPages[CategoryCount] = {PageStart, PageSendSMS, PageOrganizer, PageSettings, PageHelp};
 
 QLabel* NavPanel(QWidget* parent, const std::string& caption, int pixelSize, bool bold) {
-  auto* label = new QLabel(ToQString(caption), parent);
+  auto* label = new TLabel(ToQString(caption), parent);
   label->setAlignment(Qt::AlignCenter);
   label->setAutoFillBackground(true);
   label->setCursor(Qt::PointingHandCursor);
-  label->setTextFormat(Qt::PlainText);
   QFont f("Verdana");
   f.setPixelSize(pixelSize);
   f.setBold(bold);
@@ -82,7 +82,7 @@ TMainWindowSkin::TMainWindowSkin(QWidget* window, const TResellerCI& ci, bool em
   captionFont.setBold(true);
   const QPoint captionOffsets[4] = {{9, 4}, {8, 5}, {9, 5}, {8, 4}};
   for (int i = 0; i < 4; ++i) {
-    TitleCaptions[i] = new QLabel(window);
+    TitleCaptions[i] = new TLabel(window);
     TitleCaptions[i]->setFont(captionFont);
     TitleCaptions[i]->move(captionOffsets[i]);
     SetFontColor(TitleCaptions[i], i < 3 ? 0x000000 : 0xFFFFFF);
@@ -128,7 +128,7 @@ TMainWindowSkin::TMainWindowSkin(QWidget* window, const TResellerCI& ci, bool em
   QFont statusFont("Verdana");
   statusFont.setPixelSize(10);
   auto label = [&](const char* text, int x, bool bold) {
-    auto* l = new QLabel(QString::fromLatin1(text), PStatusBar);
+    auto* l = new TLabel(QString::fromLatin1(text), PStatusBar);
     QFont f = statusFont;
     f.setBold(bold);
     l->setFont(f);

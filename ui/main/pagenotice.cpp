@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "ui/main/skinwidgets.h"
 
@@ -12,7 +13,7 @@ const char* const MissingWindowNotice = "Dieses Fenster gibt es in dieser Versio
 QWidget* CreatePageNotice(QWidget* parent, const std::string& text) {
   auto* notice = new QWidget(parent);
   auto* layout = new QVBoxLayout(notice);
-  auto* line = new QLabel(ToQString(text), notice);
+  auto* line = new TLabel(ToQString(text), notice);
   line->setObjectName("LNotice");
   line->setAlignment(Qt::AlignCenter);
   layout->addWidget(line);
