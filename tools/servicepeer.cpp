@@ -376,6 +376,10 @@ void TServicePeer::Serve(int fd, std::string address) {
     bool silent = false, cut = false;
     int trickleMs = 0;
     std::string reply = Answer(request, state, silent, trickleMs, cut);
+    if (state.fault == TPeerFault::Oversized) {
+      const std::size_t at = reply.find("Content-Length: ") + 16;
+      reply.replace(at, reply.find("\r\n", at) - at, "1073741824");
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       requests_.push_back(request);

@@ -34,6 +34,8 @@ enum class TPeerFault {
   PlainServerList, // rslt 6 with the given server list, without the envelope
   CloseAtOnce,     // closes the connection as soon as the request has arrived
   PlainAnswer,     // answers the command as usual, but without the envelope
+  Oversized,       // carries the command out and announces an answer of 1 GB; sends its usual answer
+                   // and closes
 };
 
 struct TPeerRequest {
