@@ -22,6 +22,8 @@ int main(int argc, char* argv[]) {
   SetMessageBoxBackend(&boxes);
   application.Title = "Quorvel";
   QApplication::setApplicationName(ToQString(application.Title));
+  // The menu entry (app/desktop/quorvel.desktop) whose icon the desktop shows for the windows.
+  QGuiApplication::setDesktopFileName("quorvel");
 
   InstallMessagingPages();
   InstallAccountPages();

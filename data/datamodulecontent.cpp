@@ -41,7 +41,7 @@ std::string CacheExtension(const std::string& type) {
 TDataModuleContent::TDataModuleContent()
     : TDataModuleContent(DataCollection ? DataCollection->DataDir : std::string(),
                          DataCollection ? DataCollection->TempDir : std::string(),
-                         DataCollection ? DataCollection->ProgramDir : std::string(), DataModuleCust) {}
+                         DataCollection ? DataCollection->UserDir : std::string(), DataModuleCust) {}
 
 TDataModuleContent::TDataModuleContent(const std::string& dataDir, const std::string& tempDir,
                                        const std::string& programDir, TDataModuleCust* customers)

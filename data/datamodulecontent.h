@@ -33,7 +33,8 @@ public:
   // Paths below DataCollection's directories; callbacks registered with DataModuleCust.
   TDataModuleContent();
   // The given directories and customer module (null: no callbacks). Makes the cache folders and
-  // moves ring tones of the program directory's old "ringtone" folder into the cache.
+  // moves ring tones of the old "ringtone" folder in programDir (the folder holding the data and
+  // temporary folders, DataCollection's UserDir) into the cache.
   TDataModuleContent(const std::string& dataDir, const std::string& tempDir, const std::string& programDir,
                      TDataModuleCust* customers);
   TDataModuleContent(const TDataModuleContent&) = delete;

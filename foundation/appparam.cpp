@@ -1,10 +1,9 @@
 #include "foundation/appparam.h"
 
-#include <filesystem>
-
 #include "foundation/messagetable.h"
 #include "foundation/trace.h"
 #include "platform/productname.h"
+#include "platform/programlayout.h"
 #include "platform/registry.h"
 
 TAppParam* AppParam = nullptr;
@@ -27,8 +26,12 @@ constexpr double AddrBookReminderDays = 3.0;
 // The program's own version, the default of the two update keys.
 constexpr int MsgProgramVersion = 50001;
 
+// Beside the program, or in the user's configuration folder for an installed program; that
+// folder is made here when the data collection has not made it yet.
 std::string IniFileNameFor(const std::string& programFileName) {
-  return (std::filesystem::path(programFileName).parent_path() / ProductName).string() + ".ini";
+  const TProgramLayout layout = ProgramLayoutFor(programFileName);
+  MakeSettingsDirectory(layout);
+  return layout.SettingsFile;
 }
 
 }  // namespace

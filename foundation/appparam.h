@@ -1,6 +1,7 @@
 #pragma once
 // Every user setting of the program, as plain public fields, kept in the settings file
-// "Quorvel.ini" beside the program. The file is read once, at construction; code that changes a
+// "Quorvel.ini" beside the program (in the user's configuration folder for an installed program,
+// programlayout.h). The file is read once, at construction; code that changes a
 // field calls Save right after (a change without it reaches the file with the next Save, at the
 // latest at destruction). Whether the program starts at log-on is kept in the desktop's
 // auto-start entry instead (see SetAutostart).
@@ -13,8 +14,8 @@
 
 class TAppParam {
 public:
-  // programFileName is the program file's full path: the settings file lies beside it and the
-  // auto-start entry starts it. Loads the settings.
+  // programFileName is the program file's full path: the program layout places the settings file
+  // by it and the auto-start entry starts it. Loads the settings.
   explicit TAppParam(const std::string& programFileName);
   // Saves; a failure is traced, never thrown.
   virtual ~TAppParam();

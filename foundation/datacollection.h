@@ -1,22 +1,26 @@
 #pragma once
 // The program's directories and a little run-time state shared by the pages and transactions.
 #include "platform/datetime.h"
+#include "platform/programlayout.h"
 
 #include <cstdint>
 #include <string>
 
 class TDataCollection {
 public:
-  // Directories from the program file's path; the data and temporary directories are made when
-  // they are missing.
+  // Directories of the running program's layout (programlayout.h); the writable ones are made
+  // when they are missing.
   TDataCollection();
-  // Directories below the given program directory (tests).
+  // The layout of a program file in the given directory (tests).
   explicit TDataCollection(const std::string& programDir);
+  explicit TDataCollection(const TProgramLayout& layout);
 
   // Paths hold the file system's own bytes, as they are passed to it.
-  std::string ProgramDir;  // without a trailing "/"
-  std::string DataDir;     // ProgramDir + "/db": every table file
-  std::string TempDir;     // ProgramDir + "/temp": content cache, work files, downloaded installer
+  std::string ProgramDir;  // the program file's folder, without a trailing "/"
+  std::string DataDir;     // every table file: the program folder's "/db", or the user's when installed
+  std::string TempDir;     // content cache, work files, downloaded installer: beside DataDir, "/temp"
+  std::string ShareDir;    // files the program ships, read only: the branding table
+  std::string UserDir;     // the folder holding DataDir and TempDir
 
   // Answer of the last mobile payment.
   int32_t PayboxErrorCode = 0;

@@ -12,6 +12,7 @@
 #include "platform/atomicfile.h"
 #include "platform/desktopentry.h"
 #include "platform/productname.h"
+#include "platform/programlayout.h"
 #include "platform/textlines.h"
 
 namespace {
@@ -170,17 +171,9 @@ std::string FormatStore(const Store& store) {
   return text;
 }
 
-std::string HomeDirectory() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return ".";
-}
-
 std::string MachineDirectory() {
   if (!machineDirectory.empty()) return machineDirectory;
-  std::error_code error;
-  fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string(".") : exe.parent_path().string();
+  return ProgramLayoutFor(RunningProgramFile()).MachineDir;
 }
 
 struct RootFile {
@@ -235,6 +228,12 @@ std::optional<std::string> EntryFile(const std::string& name) {
 }
 
 }  // namespace
+
+std::string HomeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return ".";
+}
 
 void SetRegistryMachineDirectory(const std::string& directory) { machineDirectory = directory; }
 

@@ -5,7 +5,8 @@
 //   HKEY_LOCAL_MACHINE  <machine directory>/Quorvel-machine.reg
 //   HKEY_CLASSES_ROOT   <machine directory>/Quorvel-classes.reg
 //   HKEY_CURRENT_USER   <user configuration directory>/Quorvel/user.reg
-// The machine directory is the program's directory unless set; the user configuration directory is
+// The machine directory is the program layout's (programlayout.h: the program's directory, or the
+// user's data folder for an installed program) unless set; the user configuration directory is
 // $XDG_CONFIG_HOME, else ~/.config, unless set.
 //
 // One key is no file entry: the current user's
@@ -30,6 +31,8 @@ public:
 void SetRegistryMachineDirectory(const std::string& directory);
 void SetUserConfigDirectory(const std::string& directory);
 std::string UserConfigDirectory();
+// The user's home: $HOME, else the password database's entry.
+std::string HomeDirectory();
 
 class TRegistry {
 public:

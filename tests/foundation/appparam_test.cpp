@@ -357,6 +357,31 @@ TEST_F(AppParamTest, AutostartIsTheDesktopEntryOfThisProgram) {
   EXPECT_NE(traces_.find("auto-start"), std::string::npos);
 }
 
+// An installed program (the menu entry beside its prefix) keeps its settings in the user's
+// configuration folder, and its auto-start entry starts the installed program.
+TEST_F(AppParamTest, AnInstalledProgramKeepsItsSettingsInTheUsersFolder) {
+  const std::string prefix = dir_ / "usr";
+  const std::string program = prefix + "/bin/quorvel";
+  WriteTestFile(program, "");
+  WriteTestFile(prefix + "/share/applications/quorvel.desktop", "[Desktop Entry]\n");
+  {
+    TAppParam settings(program);
+    EXPECT_EQ(settings.IniFileName, dir_ / "config/quorvel/Quorvel.ini");
+    settings.sDefaultUser = "anna@example.invalid";
+    settings.Save();
+    settings.SetAutostart(true);
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat((dir_ / "config/quorvel").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((dir_ / "config/quorvel/Quorvel.ini").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(TAppParam(program).sDefaultUser, "anna@example.invalid");
+  EXPECT_FALSE(fs::exists(prefix + "/bin/Quorvel.ini"));
+  EXPECT_NE(ReadTestFile(AutostartEntry()).find("Exec=" + program + "\n"), std::string::npos);
+  EXPECT_TRUE(TAppParam(program).bAutostart);
+}
+
 TEST_F(AppParamTest, AnAutostartEntryThatCannotBeWrittenLeavesTheFieldAsItWas) {
   WriteTestFile(dir_ / "config/autostart", "not a folder");
   auto settings = Make();

@@ -228,11 +228,8 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
     return;
   }
 
-  const std::string programDir = [&] {
-    const auto slash = environment.ProgramFileName.rfind('/');
-    return slash == std::string::npos ? std::string(".") : environment.ProgramFileName.substr(0, slash);
-  }();
-  DataCollection = new TDataCollection(programDir);
+  // Beside the program file, or in the user's own folders when the program is installed.
+  DataCollection = new TDataCollection(ProgramLayoutFor(environment.ProgramFileName));
   DataCollectionEncryption = new TDataCollectionEncryption();
   DataCollectionReseller = new TDataCollectionReseller();
   DataCollectionReseller->ReadResellerId();
@@ -251,7 +248,7 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
                                   [] { DataModuleSMS = nullptr; });
   DataModuleContent = components_.Add(
       "DataModuleContent",
-      std::make_unique<TDataModuleContent>(DataCollection->DataDir, DataCollection->TempDir, DataCollection->ProgramDir,
+      std::make_unique<TDataModuleContent>(DataCollection->DataDir, DataCollection->TempDir, DataCollection->UserDir,
                                            DataModuleCust),
       [] { DataModuleContent = nullptr; });
   DataModuleReminder = components_.Add("DataModuleReminder",
@@ -291,7 +288,7 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
 
   // A missing or damaged branding table keeps the built-in look and what was read; start-up goes on.
   ResellerCI = std::make_unique<TResellerCI>();
-  if (!ResellerCI->LoadFromDataSet(DataCollection->DataDir + BrandingTableFile, DataCollectionReseller->ResellerId))
+  if (!ResellerCI->LoadFromDataSet(DataCollection->ShareDir + BrandingTableFile, DataCollectionReseller->ResellerId))
     Trace("branding: built-in defaults kept for reseller " + std::to_string(DataCollectionReseller->ResellerId));
   UrlHome = ResellerCI->URL_HOME;
   MiniBrowserUrlHome = ResellerCI->MINI_BROWSER_URL_HOME;
