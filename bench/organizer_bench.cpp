@@ -175,7 +175,8 @@ void BM_SwitchSmallOurs(benchmark::State& state) {
   state.counters["rows"] = rows;
 }
 
-void BM_SwitchSmallSqlite(benchmark::State& state) {
+// The history in SQLite, indexed by the lower-cased folder path.
+sqlite3* HistoryDatabase() {
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
   sqlite3_exec(db, "CREATE TABLE history(sender TEXT, receiver TEXT, text TEXT, sent REAL, tree_low TEXT); BEGIN;",
@@ -194,6 +195,11 @@ void BM_SwitchSmallSqlite(benchmark::State& state) {
   }
   sqlite3_finalize(insert);
   sqlite3_exec(db, "COMMIT; CREATE INDEX history_tree ON history(tree_low);", nullptr, nullptr, nullptr);
+  return db;
+}
+
+void BM_SwitchSmallSqlite(benchmark::State& state) {
+  sqlite3* db = HistoryDatabase();
   sqlite3_stmt* query = nullptr;
   sqlite3_prepare_v2(db, "SELECT sender, receiver, text, sent FROM history WHERE tree_low = ? ORDER BY sent DESC", -1,
                      &query, nullptr);
@@ -224,24 +230,7 @@ struct TSmallFolderReference {
   sqlite3_stmt* query = nullptr;
   QTreeWidget list;
   TSmallFolderReference() {
-    sqlite3_open(":memory:", &db);
-    sqlite3_exec(db, "CREATE TABLE history(sender TEXT, receiver TEXT, text TEXT, sent REAL, tree_low TEXT); BEGIN;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO history VALUES(?,?,?,?,?)", -1, &insert, nullptr);
-    for (const THistoryRowData& r : History()) {
-      const std::string low = LowerCase1252(r.tree);
-      const std::string date = DateTimeToStr(r.date);
-      sqlite3_bind_text(insert, 1, r.sender.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(insert, 2, r.receiver.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(insert, 3, r.text.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_double(insert, 4, r.date);
-      sqlite3_bind_text(insert, 5, low.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_step(insert);
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT; CREATE INDEX history_tree ON history(tree_low);", nullptr, nullptr, nullptr);
+    db = HistoryDatabase();
     sqlite3_prepare_v2(db, "SELECT sender, receiver, sent, text FROM history WHERE tree_low = ?", -1, &query, nullptr);
     list.setColumnCount(3);
   }
