@@ -186,6 +186,10 @@ void TEMailChecker::Start(void (TCustomPop3Cli::*command)()) {
 
 void TEMailChecker::SetLastPop3Msg(const std::string& text) {
   TClientDataSet& accounts = data_->CDSEMailAccounts;
+  // Posting the account makes its mails (the detail) look at all their rows again: a value that
+  // stays as it is (after every header fetch) is not written.
+  TField* last = accounts.FieldByName("LAST_POP3_MSG");
+  if (!last->IsNull() && last->AsString() == text) return;
   accounts.Edit();
   accounts.FieldByName("LAST_POP3_MSG")->SetAsString(text);
   accounts.Post();
