@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF
-cmake --build build-release --target quorvel quorvel-peer
+cmake --build build-release --target quorvel quorvel-peer quorvel-branding
 
 # The local service peer stands in for the service on loopback; the program's own settings file
 # beside it names the peer as its only server. Without QUORVEL_PEER_PORT it takes the first free
@@ -42,6 +42,12 @@ set_ini() {
 }
 set_ini servers sServerList "127.0.0.1*;"
 set_ini internet iHttpPort "$port"
+
+# The branding table a reseller would ship, naming the peer as the web host of the start page, the
+# help page and the news-ticker script (the built-in look otherwise).
+mkdir -p build-release/app/db
+./build-release/tools/quorvel-branding build-release/app/db/reseller_ci_1.07.cds "http://127.0.0.1:$port" \
+  "http://127.0.0.1:$port/newsticker/newsticker.js"
 
 ./build-release/tools/quorvel-peer --port "$port" --address 127.0.0.1 &
 peer=$!

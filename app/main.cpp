@@ -8,11 +8,18 @@
 #include "platform/qtext.h"
 #include "platform/qtmessagebox.h"
 #include "platform/qttranslations.h"
+#ifndef QV_WITHOUT_WEB_ENGINE
+#include "foundation/datacollection.h"
+#include "platform/webengineview.h"
+#endif
 #include "ui/account/accountpages.h"
 #include "ui/main/formquorvel.h"
 #include "ui/messaging/messagingpages.h"
 
 int main(int argc, char* argv[]) {
+#ifndef QV_WITHOUT_WEB_ENGINE
+  PrepareWebEngine();
+#endif
   TQtApplication qtApp(argc, argv);
   // The program lives in the tray: hiding its last window must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -25,6 +32,11 @@ int main(int argc, char* argv[]) {
   // The menu entry (app/desktop/quorvel.desktop) whose icon the desktop shows for the windows.
   QGuiApplication::setDesktopFileName("quorvel");
 
+#ifndef QV_WITHOUT_WEB_ENGINE
+  // The start page, the help and the news ticker; the engine keeps its profile in the program's
+  // data folder.
+  InstallWebEngineBrowser({[] { return DataCollection ? DataCollection->DataDir + "/webengine" : std::string(); }});
+#endif
   InstallMessagingPages();
   InstallAccountPages();
   TStartEnvironment environment;

@@ -1,6 +1,7 @@
 // Start-up: the time from starting the program's process until it waits in the tray (offscreen:
 // until its start-up timer has run), with an empty profile and with a profile of 10,000 contacts
-// and 100,000 history rows. Reference: a bare Qt program that shows one empty window, run as this
+// and 100,000 history rows, and the program with its browser engine against the same program
+// built without it (the engine is made on the loop's turn after the tray icon). Reference: a bare Qt program that shows one empty window, run as this
 // program with "--bare-window". Each run is a fresh process; the time ends at the line the process
 // writes when it is ready. The peak memory of each process is taken at that line (VmHWM), and the
 // memory a loaded history row takes is measured in this process against its bytes in the file.
@@ -46,10 +47,10 @@ constexpr int ReadyTimeoutMs = 60000;
 std::string gSelf;
 
 // A program directory with its own copy of the program, one profile and the settings naming it.
-std::string MakeProgramDirAt(const fs::path& dir, int contacts, int historyRows) {
+std::string MakeProgramDirAt(const fs::path& dir, int contacts, int historyRows, const char* program = QUORVEL_PROGRAM) {
   fs::remove_all(dir);
   fs::create_directories(dir / "db");
-  fs::copy_file(QUORVEL_PROGRAM, dir / "quorvel");
+  fs::copy_file(program, dir / "quorvel");
   const std::string db = (dir / "db").string();
 
   TDataModuleCust customers(db);
@@ -102,9 +103,9 @@ std::string MakeProgramDirAt(const fs::path& dir, int contacts, int historyRows)
   return (dir / "quorvel").string();
 }
 
-std::string MakeProgramDir(const std::string& name, int contacts, int historyRows) {
+std::string MakeProgramDir(const std::string& name, int contacts, int historyRows, const char* program = QUORVEL_PROGRAM) {
   return MakeProgramDirAt(fs::temp_directory_path() / ("quorvel_startup_bench_" + name + "_" + std::to_string(::getpid())),
-                          contacts, historyRows);
+                          contacts, historyRows, program);
 }
 
 // The peak resident memory of a process so far, in KiB (0 when it cannot be read).
@@ -125,6 +126,8 @@ double TimeToReady(const std::string& program, const std::vector<std::string>& a
   const auto begin = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
+    // A group of its own: the browser engine's helper processes end with the program.
+    setpgid(0, 0);
     dup2(pipeFds[1], STDERR_FILENO);
     close(pipeFds[0]);
     close(pipeFds[1]);
@@ -163,6 +166,7 @@ double TimeToReady(const std::string& program, const std::vector<std::string>& a
       break;
     }
   }
+  kill(-child, SIGKILL);
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   close(pipeFds[0]);
@@ -185,11 +189,17 @@ double Median(std::vector<double> values) {
   return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
-void Run(benchmark::State& state, const std::string& key, const std::string& program,
-         const std::vector<std::string>& arguments) {
+// The runtime directory of the started programs (their single-instance lock).
+std::string RuntimeDir() {
   const std::string runtime = (fs::temp_directory_path() / ("quorvel_startup_run_" + std::to_string(::getpid()))).string();
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  return runtime;
+}
+
+void Run(benchmark::State& state, const std::string& key, const std::string& program,
+         const std::vector<std::string>& arguments) {
+  const std::string runtime = RuntimeDir();
   // The first start of a new program directory writes the tables it lacks: not timed.
   TimeToReady(program, arguments, runtime);
   for (auto _ : state) {
@@ -218,9 +228,7 @@ void BM_Startup_ours_10k_contacts_100k_history(benchmark::State& state) {
 void BM_Startup_pairs_large_vs_empty(benchmark::State& state) {
   static const std::string empty = MakeProgramDir("empty", 0, 0);
   static const std::string large = MakeProgramDir("large", ContactCount, HistoryRows);
-  const std::string runtime = (fs::temp_directory_path() / ("quorvel_startup_run_" + std::to_string(::getpid()))).string();
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  const std::string runtime = RuntimeDir();
   TimeToReady(empty, {}, runtime);
   TimeToReady(large, {}, runtime);
   for (auto _ : state) {
@@ -311,11 +319,30 @@ void HistoryRowMemory() {
               heapBytes / rows, fileBytes / rows, heapBytes / fileBytes);
 }
 
+// Time to tray with the browser engine against the same program without it, started in turn.
+void BM_Startup_pairs_engine_vs_without(benchmark::State& state) {
+  static const std::string engine = MakeProgramDir("engine", 0, 0);
+  static const std::string without = MakeProgramDir("without_engine", 0, 0, QUORVEL_WITHOUT_ENGINE);
+  const std::string runtime = RuntimeDir();
+  TimeToReady(engine, {}, runtime);
+  TimeToReady(without, {}, runtime);
+  for (auto _ : state) {
+    const double a = TimeToReady(without, {}, runtime), b = TimeToReady(engine, {}, runtime);
+    if (a < 0 || b < 0) {
+      state.SkipWithError("the program did not get ready");
+      break;
+    }
+    state.SetIterationTime(a + b);
+    gRuns["engine_ratio"].push_back(b / a);
+  }
+}
+
 BENCHMARK(BM_Startup_ref_bare_window)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_ours_empty)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_ours_10k_contacts_100k_history)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_pairs_large_vs_empty)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_pairs_loaded)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_pairs_engine_vs_without)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // The reference program: one empty window, ready once the loop has shown it.
 int BareWindow(int argc, char** argv) {
@@ -361,12 +388,15 @@ int main(int argc, char** argv) {
   if (!gRuns["loaded_pair_ratio"].empty())
     std::printf("start-up 10,000 contacts + 100,000 history rows : empty profile, %d busy loops beside   %.2f (median of %zu pairs; goal at most 1.30)\n",
                 BusyLoopCount(), Median(gRuns["loaded_pair_ratio"]), gRuns["loaded_pair_ratio"].size());
+  if (!gRuns["engine_ratio"].empty())
+    std::printf("time to tray with the browser engine : without   %.2f (median of %zu pairs; goal at most 1.20)\n",
+                Median(gRuns["engine_ratio"]), gRuns["engine_ratio"].size());
   if (!gPeaks["ratio"].empty())
     std::printf("peak memory 10,000 contacts + 100,000 history rows : empty profile   %.2f (%.1f MiB vs %.1f MiB, median of %zu pairs; goal at most 2.00)\n",
                 Median(gPeaks["ratio"]), Median(gPeaks["large"]) / 1024, Median(gPeaks["empty"]) / 1024,
                 gPeaks["ratio"].size());
   HistoryRowMemory();
-  for (const char* name : {"empty", "large"})
+  for (const char* name : {"empty", "large", "engine", "without_engine"})
     fs::remove_all(fs::temp_directory_path() / (std::string("quorvel_startup_bench_") + name + "_" + std::to_string(::getpid())));
   return 0;
 }

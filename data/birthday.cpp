@@ -48,19 +48,25 @@ void BirthdayInYear(TDateTime value, int year, int& month, int& day) {
 }
 
 std::string BirthdayWireText(TDateTime value) {
-  const TBirthday b = DecodeBirthday(value);
+  int year = 0, month = 0, day = 0;
+  DecodeDate(value, year, month, day);
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d 00:00:00", b.Year, b.Month, b.Day);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d 00:00:00", year, month, day);
   return text;
 }
 
 bool BirthdayFromWire(const std::string& text, TDateTime& value) {
-  if ((text.size() != 10 && text.size() != 19) || text[4] != '-' || text[7] != '-') return false;
-  TBirthday b;
-  b.Year = Digits(text, 0, 4);
-  b.Month = Digits(text, 5, 2);
-  b.Day = Digits(text, 8, 2);
-  if (b.Year < 1 || b.Month < 0 || b.Day < 0) return false;
-  if (b.Year == LeapDayStandIn && b.Month == 2 && b.Day == 29) b.Year = UnknownBirthYear;
-  return TryEncodeBirthday(b, value);
+  if (text.size() != 10 && text.size() != 19) return false;
+  if (text[4] != '-' || text[7] != '-') return false;
+  const int year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
+  TDateTime date = 0;
+  if (!TryEncodeDate(year, month, day, date)) return false;
+  if (text.size() == 19) {
+    if (text[10] != ' ' || text[13] != ':' || text[16] != ':') return false;
+    TDateTime time = 0;
+    if (!TryEncodeTime(Digits(text, 11, 2), Digits(text, 14, 2), Digits(text, 17, 2), 0, time)) return false;
+  }
+  // A birthday is a day: a time of day the text may carry is not kept.
+  value = date;
+  return true;
 }

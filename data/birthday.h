@@ -1,8 +1,9 @@
 #pragma once
 // Birthdays of address-book contacts. A birthday whose year is not known is kept with the year
 // 9999. That year has no 29 February, so the leap day of an unknown year is kept as 29.02.9996
-// instead: a day no contact was born on, whose day and month every date routine reads back. On
-// the wire both are written with the year 9999, so the backup on the server holds "9999-02-29".
+// instead: a day no contact was born on, whose day and month every date routine reads back. The
+// wire carries the day as it is kept ("9996-02-29" for that leap day, "9999-mm-dd" for the other
+// days of an unknown year), so every date sent is one the format's date reader accepts.
 #include <string>
 
 #include "platform/datetime.h"
@@ -25,7 +26,7 @@ std::string BirthdayText(TDateTime value);
 // The day and month the birthday falls on in the year: 29.02. is the 28th in other years.
 void BirthdayInYear(TDateTime value, int year, int& month, int& day);
 
-// The wire form "yyyy-mm-dd hh:nn:ss" and back. A text that is no date, or a day the calendar
-// lacks outside the unknown year's leap day, gives false.
+// The wire form "yyyy-mm-dd hh:nn:ss" and back. Reading is strict: a text of another shape, a field
+// that is not all digits, or a day or time the calendar lacks (such as 9999-02-29) gives false.
 std::string BirthdayWireText(TDateTime value);
 bool BirthdayFromWire(const std::string& text, TDateTime& value);

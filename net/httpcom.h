@@ -6,10 +6,13 @@
 //
 // Success means the client ended the request with status 200. Every other outcome is reported as
 // OnError(code, status, reason) with code 1001 (no connection within the connect time-out), 1002 (no
-// data within the idle time-out) or 1999 (any other failure: refused, lookup failed, another status).
+// data within the idle time-out), 2002 (an answer longer than kMaxAnswerSize, announced or received:
+// the transaction's code for an answer it cannot read; the rest is not received) or 1999 (any other
+// failure: refused, lookup failed, another status).
 //
 // RequestSent tells the receiver of a failure whether the server may have got the whole request:
 // before that, nothing can have been carried out; after it, only the answer's status can say so.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +21,12 @@
 #include "platform/stream.h"
 #include "platform/timer.h"
 #include "protocol/proxyinfo.h"
+
+// The longest answer kept. The service's largest answers (a whole history or address book of a big
+// account) are a few MB; anything past this is refused before it is held.
+constexpr std::int64_t kMaxAnswerSize = 64LL * 1024 * 1024;
+// The code an answer past kMaxAnswerSize is reported with.
+constexpr int kAnswerTooLong = 2002;
 
 class THttpCom {
 public:
@@ -45,6 +54,8 @@ public:
 
 private:
   void ClientSessionConnected();
+  void ClientHeaderEnd();
+  void RefuseAnswer();
   void ClientDocData(const void* data, int length);
   void ClientSendData(int length);
   void ClientRequestDone(int error);

@@ -642,7 +642,7 @@ void THttpCli::GetBodyLineNext(const std::uint8_t* data, int length) {
   TriggerDocData(data, length);
 }
 
-void THttpCli::SocketSessionClosed(int) {
+void THttpCli::SocketSessionClosed(int error) {
   if (ended_) return;
   connected_ = false;
   // A header that never ended completes the request as it stands: it is not sent again. Only an
@@ -655,7 +655,10 @@ void THttpCli::SocketSessionClosed(int) {
     TriggerHeaderEnd();
   }
   if (bodyPartCount_ > 0) TriggerDocEnd();
-  if (requestDoneError_ == 0 && state_ == httpWaitingBody && contentLength_ > 0 && rcvdCount_ < contentLength_) {
+  // The body ends with an orderly close. A connection that ends with an error (a reset) before the
+  // announced length, or without one, has cut it: what came may be any part of the document.
+  const bool cut = contentLength_ < 0 ? error != 0 : contentLength_ > 0 && rcvdCount_ < contentLength_;
+  if (requestDoneError_ == 0 && state_ == httpWaitingBody && cut) {
     requestDoneError_ = httperrBodyTruncated;
     statusCode_ = 0;
     reasonPhrase_ = "Connection closed before the end of the document";

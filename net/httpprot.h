@@ -51,7 +51,8 @@ enum THttpError {
   httperrAborted = 3,
   httperrLineTooLong = 4,        // an answer line of more than 8192 bytes
   httperrBadHeader = 5,          // a status or content length that is not a number
-  httperrBodyTruncated = 6,      // the connection closed before the announced content length came
+  httperrBodyTruncated = 6,      // the connection closed before the announced content length came, or
+                                 // ended with an error (a reset) in a body without a length
   httperrBadRequest = 7,         // a request line would carry CR, LF or NUL
   httperrTooManyRedirects = 8,   // more than kMaxRedirects locations in one request
 };

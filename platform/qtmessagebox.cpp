@@ -1,6 +1,7 @@
 #include "platform/qtmessagebox.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -10,6 +11,8 @@
 int TQtMessageBoxBackend::MessageBox(const std::string& text, const std::string& caption, int flags) {
   QMessageBox box;
   box.setWindowTitle(ToQString(caption));
+  // Names of folders, contacts and files stand inside the texts: never laid out as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(ToQString(text));
   switch (flags & 0xF0) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
@@ -48,6 +51,7 @@ bool TQtMessageBoxBackend::InputQuery(const std::string& caption, const std::str
   QInputDialog dialog;
   dialog.setWindowTitle(ToQString(caption));
   dialog.setLabelText(ToQString(prompt));
+  for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
   dialog.setTextValue(ToQString(value));
   dialog.setOkButtonText(QStringLiteral("OK"));
   dialog.setCancelButtonText(QStringLiteral("Abbrechen"));

@@ -58,7 +58,8 @@ void TMemoryStream::SetSize(std::int64_t size) {
 }
 
 void TMemoryStream::Clear() {
-  data_.clear();
+  // The memory goes too, as the framework's Clear frees it.
+  std::vector<std::uint8_t>().swap(data_);
   position_ = 0;
 }
 

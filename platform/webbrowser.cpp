@@ -1,17 +1,7 @@
 #include "platform/webbrowser.h"
 
-#include <QLabel>
 #include <QPointer>
-#include <QVBoxLayout>
 #include <QWidget>
-
-#include "platform/qtext.h"
-
-const char* const NoBrowserNotice[3] = {
-    "Die Startseite und die Hilfe k\xF6nnen nicht angezeigt werden.",
-    "Dazu wird ein eingebetteter Web-Browser ben\xF6tigt,",
-    "der auf diesem Computer nicht vorhanden ist.",
-};
 
 namespace {
 
@@ -20,19 +10,10 @@ TWebBrowserFactory& Factory() {
   return factory;
 }
 
+// An empty area that remembers what it was told and loads nothing.
 class TNoEngineBrowserView : public TWebBrowserView {
 public:
-  explicit TNoEngineBrowserView(QWidget* parent) : widget_(new QWidget(parent)) {
-    widget_->setObjectName("NoBrowserView");
-    auto* layout = new QVBoxLayout(widget_);
-    layout->addStretch();
-    for (const char* line : NoBrowserNotice) {
-      auto* label = new QLabel(ToQString(line), widget_);
-      label->setAlignment(Qt::AlignHCenter);
-      layout->addWidget(label);
-    }
-    layout->addStretch();
-  }
+  explicit TNoEngineBrowserView(QWidget* parent) : widget_(new QWidget(parent)) {}
   ~TNoEngineBrowserView() override { delete widget_.data(); }
 
   QWidget* Widget() override { return widget_; }
@@ -48,6 +29,7 @@ public:
     widget_->setVisible(visible);
   }
   std::string LocationUrl() const override { return url_; }
+  void SetLocalPageRemoteSource(const std::string&) override {}
 
 private:
   QPointer<QWidget> widget_;

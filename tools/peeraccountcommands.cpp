@@ -73,7 +73,9 @@ int AddCustomer(TPeerStore& store, const TCSDataString& request, TCSDataString& 
   store.AddAccount(account);
   if (store.OnCodeMailed) store.OnCodeMailed(account.email, account.confCode);
   answer.AddParam(TCSParam("customer_id", account.customerId));
-  PeerAddAllowance(answer, PeerSmsService(store).Account(account.customerId));
+  TPeerSmsService& sms = PeerSmsService(store);
+  sms.Account(account.customerId).credits = sms.signUpCredits;
+  PeerAddAllowance(answer, sms.Account(account.customerId));
   return TPeerStore::ResultOk;
 }
 

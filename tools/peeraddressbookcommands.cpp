@@ -14,7 +14,15 @@ TPeerAccount& LoggedOn(TPeerStore& store, const TCSDataString& request) {
 
 int SaveAddressBook(TPeerStore& store, const TCSDataString& request, TCSDataString&) {
   const TCSParam& table = request.GetParam("address_book");
-  PeerRows(table);  // refuses a table that does not decode
+  // Refuses a table that does not decode, and the whole book for one birthday the format's date
+  // reader refuses (a day or month the calendar lacks raises its conversion error).
+  for (const TPeerRow& row : PeerRows(table)) {
+    const auto birthday = row.find("birthday");
+    if (birthday == row.end() || birthday->second.empty()) continue;
+    TCSParam cell;
+    cell.Value = birthday->second;
+    cell.AsDateTime();
+  }
   LoggedOn(store, request).addressBook = table.Value;
   return TPeerStore::ResultOk;
 }

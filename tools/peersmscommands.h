@@ -56,6 +56,9 @@ struct TPeerSmsService {
   // Catalogue items that are gone: sending one gives 104 (logo kinds) or 107 (ring tone).
   std::vector<int> withdrawnItems;
   int nextQueueId = 5001;
+  // What an account signed up here starts with (tenths of a credit): like the service, nothing
+  // before the welcome credits. Accounts made otherwise start with TPeerSmsAccount's balance.
+  int signUpCredits = 0;
 
   TPeerSmsAccount& Account(int customerId) { return accounts[customerId]; }
 };

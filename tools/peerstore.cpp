@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/exception.h"
 #include "protocol/csexceptions.h"
 #include "protocol/cstable.h"
 #include "tools/peercommands.h"
@@ -81,6 +82,8 @@ void TPeerStore::Handle(const TCSDataString& request, TCSDataString& answer) {
       result = handler->second(*this, request, extra);
   } catch (const ECSError&) {
     result = ResultFailed;  // a parameter the command needs is missing or malformed
+  } catch (const EConvertError&) {
+    result = ResultFailed;  // a date or time with a field the calendar lacks
   }
   answer.AddParam(TCSParam("rslt", result));
   for (const auto& p : extra.Params()) answer.AddParam(*p);

@@ -1,9 +1,12 @@
 // quorvel-peer: the local service peer as a program, for running the client against it.
 //   quorvel-peer [--port N] [--address A]... [--account EMAIL:PASSWORD:CUSTOMER_ID[:CONF_CODE]]...
-//                [--sign-up-code CODE]
+//                [--sign-up-code CODE] [--sign-up-credits N]
 // --sign-up-code: the registration code every sign-up gets (by default one made from its number);
 // the code of each sign-up is printed, since the mail the service would send reaches nobody here.
-// The peer offers a small catalogue of logos, picture messages, ring tones and screensavers.
+// --sign-up-credits: the credits a new account starts with; by default none, as at the service,
+// where the welcome credits come first. An --account starts with 100 credits.
+// The peer offers a small catalogue of logos, picture messages, ring tones and screensavers, and
+// serves the start page, the help page and the news-ticker script of the built-in browser.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +16,9 @@
 
 #include "tools/peercontentcommands.h"
 #include "tools/peerdemocatalogue.h"
+#include "tools/peersmscommands.h"
 #include "tools/peerstore.h"
+#include "tools/peerwebpages.h"
 #include "tools/servicepeer.h"
 
 namespace {
@@ -27,6 +32,7 @@ int main(int argc, char** argv) {
   options.port = 8080;
   std::vector<TPeerAccount> accounts;
   std::string signUpCode;
+  int signUpCredits = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -36,6 +42,8 @@ int main(int argc, char** argv) {
       options.addresses.push_back(argv[++i]);
     } else if (arg == "--sign-up-code" && hasValue) {
       signUpCode = argv[++i];
+    } else if (arg == "--sign-up-credits" && hasValue) {
+      signUpCredits = std::atoi(argv[++i]);
     } else if (arg == "--account" && hasValue) {
       const std::string spec = argv[++i];
       TPeerAccount a;
@@ -52,15 +60,21 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: quorvel-peer [--port N] [--address A]... "
-                   "[--account EMAIL:PASSWORD:CUSTOMER_ID[:CONF_CODE]]... [--sign-up-code CODE]\n");
+                   "[--account EMAIL:PASSWORD:CUSTOMER_ID[:CONF_CODE]]... [--sign-up-code CODE] "
+                   "[--sign-up-credits N]\n");
       return 2;
     }
   }
   if (options.addresses.empty()) options.addresses.push_back("127.0.0.1");
   TServicePeer peer(options);
   for (const auto& a : accounts) peer.Store().AddAccount(a);
-  peer.Store().WithLock([](TPeerStore& store) { FillDemoCatalogue(PeerContentService(store)); });
+  peer.Store().WithLock([signUpCredits](TPeerStore& store) {
+    FillDemoCatalogue(PeerContentService(store));
+    PeerSmsService(store).signUpCredits = signUpCredits * 10;
+  });
   peer.Store().NextConfCode = signUpCode;
+  // The start page, the help page and the news-ticker script of the service's web host.
+  ServeWebPages(peer);
   // The service never gives two accounts one number. This peer forgets its accounts when it
   // ends, so a run's numbers start from the time it started: a profile signed up against an
   // earlier run keeps a number of its own on the computer (each profile's rows are found by it).

@@ -85,8 +85,8 @@ std::vector<std::string> SplitLabels(const std::string& header) {
 }
 
 std::string Response(int status, const std::string& reason, const std::string& body,
-                     const std::string& extraHeaders = {}) {
-  return "HTTP/1.0 " + std::to_string(status) + " " + reason + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                     const std::string& extraHeaders = {}, const std::string& contentType = "text/plain") {
+  return "HTTP/1.0 " + std::to_string(status) + " " + reason + "\r\nContent-Type: " + contentType + "\r\nContent-Length: " +
          std::to_string(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
 }
 
@@ -265,6 +265,11 @@ void TServicePeer::SetInstaller(const std::string& path, const std::string& byte
   installers_[path] = bytes;
 }
 
+void TServicePeer::SetWebPage(const std::string& path, const std::string& contentType, const std::string& bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  webPages_[path] = {contentType, bytes};
+}
+
 void TServicePeer::SetLatestVersion(const std::string& version) {
   std::lock_guard<std::mutex> lock(mutex_);
   latestVersion_ = version;
@@ -376,6 +381,10 @@ void TServicePeer::Serve(int fd, std::string address) {
     bool silent = false, cut = false;
     int trickleMs = 0;
     std::string reply = Answer(request, state, silent, trickleMs, cut);
+    if (state.fault == TPeerFault::Oversized) {
+      const std::size_t at = reply.find("Content-Length: ") + 16;
+      reply.replace(at, reply.find("\r\n", at) - at, "1073741824");
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       requests_.push_back(request);
@@ -441,6 +450,8 @@ std::string TServicePeer::Answer(TPeerRequest& request, const AddressState& stat
     if (request.path.rfind(EchoPath, 0) == 0) return Response(200, "OK", "test");
     auto installer = installers_.find(request.path);
     if (installer != installers_.end()) return Response(200, "OK", installer->second);
+    auto page = webPages_.find(request.path.substr(0, request.path.find('?')));
+    if (page != webPages_.end()) return Response(200, "OK", page->second.second, {}, page->second.first);
     return Response(404, "Not Found", "not found");
   }
   if (request.method == "POST" && request.path == ServicePath) return AnswerService(request, state);

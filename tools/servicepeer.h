@@ -3,7 +3,7 @@
 // the protocol. It opens request envelopes with the service's private key, undoes compression and
 // the message format, answers each command from an in-memory account store and codes the answer
 // with the full chain under the request's session key. It also serves the service-interruption
-// notice, the echo test and an installer download, and can be told to fail per address, which
+// notice, the echo test, an installer download and the web pages of the service's web host, and can be told to fail per address, which
 // is what the failover of the client is tested on. Runs on its own threads: in-process for the
 // tests, or as the stand-alone program quorvel-peer.
 #include <atomic>
@@ -34,6 +34,8 @@ enum class TPeerFault {
   PlainServerList, // rslt 6 with the given server list, without the envelope
   CloseAtOnce,     // closes the connection as soon as the request has arrived
   PlainAnswer,     // answers the command as usual, but without the envelope
+  Oversized,       // carries the command out and announces an answer of 1 GB; sends its usual answer
+                   // and closes
 };
 
 struct TPeerRequest {
@@ -74,6 +76,8 @@ public:
   void SetNotice(bool serve, const std::string& text = {});
   // The installer download: served with the bytes at the path.
   void SetInstaller(const std::string& path, const std::string& bytes);
+  // A web page (or script) served at the path, whatever query follows it.
+  void SetWebPage(const std::string& path, const std::string& contentType, const std::string& bytes);
   // "latest_version" in every successful answer; empty: none.
   void SetLatestVersion(const std::string& version);
 
@@ -125,6 +129,7 @@ private:
   bool noticeServed_ = true;
   std::string noticeText_ = "Wartungsarbeiten bis 18 Uhr.";
   std::map<std::string, std::string> installers_;
+  std::map<std::string, std::pair<std::string, std::string>> webPages_;  // path: content type, bytes
   std::string latestVersion_;
   TPeerStore store_;
 };

@@ -200,15 +200,19 @@ void TComTask::OnRequestDone(TMemoryStream& bodyStream, const std::string&, cons
     HandleResponse(answer);
     DeleteHttpTempFiles();
   } catch (const std::exception& e) {
-    Trace("answer of " + std::to_string(TaskId) + " not readable: " + e.what());
-    Done = true;
-    // A change whose answer cannot be read, or that says it was carried out and then falls short,
-    // may have been carried out: its outcome is not known.
-    const bool mayBeDone = !said || *said == 0;
-    Report(mayBeDone && !KvCommands::ChangesNothing(CommandName) ? ResultOutcomeUnknown : kUndecodable);
+    AnswerUnreadable(e.what(), said);
     return;
   }
   Done = true;
+}
+
+void TComTask::AnswerUnreadable(const std::string& why, std::optional<int> said) {
+  Trace("answer of " + std::to_string(TaskId) + " not readable: " + why);
+  Done = true;
+  // A change whose answer cannot be read, or that says it was carried out and then falls short,
+  // may have been carried out: its outcome is not known.
+  const bool mayBeDone = !said || *said == 0;
+  Report(mayBeDone && !KvCommands::ChangesNothing(CommandName) ? ResultOutcomeUnknown : kUndecodable);
 }
 
 void TComTask::HandleResponse(TCSDataString& answer) {
@@ -220,6 +224,12 @@ void TComTask::HandleResponse(TCSDataString& answer) {
 void TComTask::OnHttpError(int code, int httpStatus, const std::string& reason) {
   posting_ = false;
   if (aborted_) return;
+  // An answer too long to keep came from a server that took the request: it counts as an answer
+  // that cannot be read.
+  if (code == kAnswerTooLong && !NoticeMode) {
+    AnswerUnreadable("longer than " + std::to_string(kMaxAnswerSize) + " bytes", std::nullopt);
+    return;
+  }
   if (MayHaveBeenCarriedOut(code, httpStatus) && !KvCommands::ChangesNothing(CommandName)) {
     // Sent again, a send would go out and be paid twice; the user learns that the outcome is
     // not known and where to look.

@@ -10,6 +10,7 @@
 // tag).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ private:
   void Send();
   void OnRequestDone(TMemoryStream& body, const std::string& contentType, const std::string& contentEncoding);
   void OnHttpError(int code, int httpStatus, const std::string& reason);
+  // An answer came that cannot be read (said: its "rslt", when that was read).
+  void AnswerUnreadable(const std::string& why, std::optional<int> said);
   void HandleError(int code, int httpStatus, const std::string& reason);
   void AddErrorLine(int code, int httpStatus, const std::string& reason);
   // The request may have been carried out by the server that failed.

@@ -53,7 +53,7 @@ void TComTaskLoadSMSAddressBook::HandleResponse(TCSDataString& answer) {
       if (e.id == std::numeric_limits<int>::max()) throw ECSError(kUnreadable, "address book id without a successor");
       for (const auto& column : kTextColumns) e.text.push_back(table.GetCellByName(column[0]).AsString());
       const TCSParam& birthday = table.GetCellByName("birthday");
-      // The unknown year's leap day is no calendar date; other days read as before.
+      // A day the calendar lacks raises the conversion error before the book is touched.
       TDateTime value;
       if (!birthday.AsString().empty()) e.birthday = BirthdayFromWire(birthday.AsString(), value) ? value : birthday.AsDateTime();
     }

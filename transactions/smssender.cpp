@@ -58,7 +58,11 @@ void Call(const F& service, A&&... args) {
   if (service) service(std::forward<A>(args)...);
 }
 
-void QueueChanged() { Call(DataModuleSMS->OnQueueChanged); }
+// The stored-message count and the organizer's queue folder follow the queue.
+void QueueChanged() {
+  Call(DataModuleSMS->OnQueueChanged);
+  Call(DataModuleSMS->OnRefreshFolder, FolderKindQueue);
+}
 
 // The delivered receiver, typed as a number, becomes a new contact when the user confirms the
 // contact dialog. True when one was added.
@@ -209,6 +213,7 @@ TSMSSender::TOutcome TSMSSender::HandleReceivers(bool showSuccess, int successId
 void TSMSSender::SendQueuedSms() {
   TDataModuleSMS& sms = *DataModuleSMS;
   TClientDataSet& queue = sms.CDSSMSQueue;
+  bool sentAny = false;
   queue.First();
   while (!queue.Eof()) {
     if (!queue.FieldByName("SEND")->AsBoolean()) {
@@ -242,11 +247,13 @@ void TSMSSender::SendQueuedSms() {
       return;
     }
     queue.Delete();
+    sentAny = true;
   }
   sms.SaveSMSData();
   QueueChanged();
   if (AppParam->iConnectType == kConnectDialUp && AppParam->bConnectModemHangUp) CommunicationScreen->HangUp();
-  ShowSuccessMessage(MsgQueueSent);
+  // Marks that named no stored message any more send nothing: there is no success to report.
+  if (sentAny) ShowSuccessMessage(MsgQueueSent);
 }
 
 void TSMSSender::KeepFailedReceivers() {

@@ -8,10 +8,12 @@
 // the no-data timer), the progress window and every question run on the user-interface thread
 // through Synchronize, and the two sides share only atomic flags and counters. A download counts
 // only when it ended with status 200 and every announced byte: a truncated installer is never
-// started. Created with FreeOnTerminate: the object deletes itself on the user-interface thread
+// started, nor is one longer than MaxInstallerSize kept: it is refused as soon as its announced
+// length or its received bytes pass that. Created with FreeOnTerminate: the object deletes itself on the user-interface thread
 // once the body has ended, and the body ends only after the client's request is done, so no
 // event of the client can reach a deleted object.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +35,10 @@ using TUpdateInstructions = std::vector<std::pair<std::string, std::string>>;
 // when the file cannot be read.
 TUpdateInstructions ReadUpdateInstructions(TDataModuleCust& customers);
 
+// The installer is the program's package: a few MB, below 100 MB even with its debugging data. This
+// leaves it room to grow.
+constexpr std::int64_t kMaxInstallerSize = 256LL * 1024 * 1024;
+
 class TUpdate : public TThread {
 public:
   // On the user-interface thread: created suspended, with the progress window open and the customer
@@ -45,6 +51,8 @@ public:
 
   // Milliseconds without data after which a download is given up.
   int IdleTimeout = 10000;
+  // The longest download kept.
+  std::int64_t MaxInstallerSize = kMaxInstallerSize;
 
 protected:
   void Execute() override;
@@ -60,6 +68,8 @@ private:
   // Client events and the timer, on the user-interface thread.
   void RestartIdleTimer();
   void HttpSessionConnected();
+  void HttpHeaderEnd();
+  void RefuseDownload();
   void HttpDocData();
   void HttpRequestDone(int error);
   void IdleTimerTimer();
@@ -71,6 +81,7 @@ private:
   std::atomic<int> Total{0};
   std::atomic<bool> Succeeded{false};
   std::atomic<bool> Finished{false};
+  bool TooLong = false;  // the running download was refused for its length
   TDateTime LastProgress = 0;
   std::string installerPath_;
   std::unique_ptr<TUpdateProgressWindow> window_;

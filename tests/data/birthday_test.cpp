@@ -11,7 +11,8 @@ TEST(BirthdayTest, EveryDayOfAnUnknownYearSurvivesTextAndWire) {
     const char* wire;
   };
   const Case cases[] = {
-      {{29, 2, UnknownBirthYear}, "29.02.", "9999-02-29 00:00:00"},
+      // 9999 has no 29 February: that day travels with the leap year it is kept in.
+      {{29, 2, UnknownBirthYear}, "29.02.", "9996-02-29 00:00:00"},
       {{28, 2, UnknownBirthYear}, "28.02.", "9999-02-28 00:00:00"},
       {{1, 3, UnknownBirthYear}, "01.03.", "9999-03-01 00:00:00"},
       {{31, 12, UnknownBirthYear}, "31.12.", "9999-12-31 00:00:00"},
@@ -43,9 +44,22 @@ TEST(BirthdayTest, DaysTheCalendarLacksAreRefused) {
   TDateTime value = 0;
   EXPECT_FALSE(TryEncodeBirthday({29, 2, 2001}, value));
   EXPECT_FALSE(TryEncodeBirthday({30, 2, UnknownBirthYear}, value));
-  for (const char* wire : {"2001-02-29 00:00:00", "9999-02-30", "", "garbage", "1990-13-01", "19x0-01-01"})
+  const char* refused[] = {
+      "9999-02-29 00:00:00", "9999-02-29", "2023-02-29 00:00:00", "2001-02-29", "1900-02-29",
+      "9999-02-30",          "1990-13-01", "1990-00-10",          "1990-01-00", "1990-04-31",
+      "0000-01-01",          "19x0-01-01", "1990-1a-01",          "1990-01-01 24:00:00",
+      "1990-01-01 12:60:00", "1990-01-01 12:00:60", "1990/01/01",  "1990-01-01T00:00:00",
+      "1990-01-01 00:00",    "",            "garbage",             "-990-01-01",
+  };
+  for (const char* wire : refused) {
+    value = 12345;
     EXPECT_FALSE(BirthdayFromWire(wire, value)) << wire;
-  EXPECT_TRUE(BirthdayFromWire("1990-01-02", value));
+    EXPECT_EQ(value, 12345) << wire;
+  }
+  ASSERT_TRUE(BirthdayFromWire("1990-01-02", value));
+  EXPECT_EQ(value, EncodeDate(1990, 1, 2));
+  ASSERT_TRUE(BirthdayFromWire("1990-01-02 23:59:59", value));
+  EXPECT_EQ(value, EncodeDate(1990, 1, 2)) << "a birthday keeps no time of day";
 }
 
 TEST(BirthdayTest, TheLeapDayFallsOnThe28thInOtherYears) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -164,6 +168,58 @@ TEST_F(HttpComRun, SilenceAfterConnectingOrInTheBodyEndsWithTheIdleTimeout) {
   com.Request(server.Url("/stalls"), noProxy, false, 300, 11000);
   ASSERT_TRUE(WaitReport(3000));
   ExpectError(1002, 404, "Connection aborted on request");
+}
+
+// Writes the header and then up to total body bytes, 1 MB at a time, for as long as the client takes
+// them; gives how many body bytes went out.
+std::int64_t Flood(TPeer& p, const std::string& header, std::int64_t total) {
+  const timeval giveUp{30, 0};  // a client that stops reading without closing ends the flood too
+  setsockopt(p.Fd(), SOL_SOCKET, SO_SNDTIMEO, &giveUp, sizeof giveUp);
+  p.Write(header);
+  const std::string block(1 << 20, 'x');
+  std::int64_t sent = 0;
+  while (sent < total) {
+    const ssize_t n = send(p.Fd(), block.data(), block.size(), MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += n;
+  }
+  return sent;
+}
+
+TEST_F(HttpComRun, AnAnswerPastTheLimitIsRefusedBeforeItIsKept) {
+  const std::int64_t total = 3 * kMaxAnswerSize;
+  const std::pair<const char*, std::string> cases[] = {
+      {"announced", "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(total) + "\r\n\r\n"},
+      {"not announced", "HTTP/1.0 200 OK\r\n\r\n"},
+  };
+  for (const auto& [name, header] : cases) {
+    SCOPED_TRACE(name);
+    report = Report{};
+    TLoopbackServer server("127.0.0.2");
+    std::atomic<std::int64_t> sent{-1};
+    server.Script = [&, header = header](TPeer& p) {
+      p.ReadRequest();
+      sent = Flood(p, header, total);
+    };
+    com.Request(server.Url("/huge"), noProxy, false, 60000, 11000);
+    ASSERT_TRUE(WaitReport(120000));
+    ExpectError(kAnswerTooLong, 404, "Connection aborted on request");
+    ASSERT_TRUE(WaitUntil([&] { return sent >= 0; }, 60000));
+    EXPECT_LT(sent, total) << "the receive stopped";
+  }
+  EXPECT_EQ(2002, kAnswerTooLong) << "the transaction's code for an answer it cannot read";
+  EXPECT_EQ(64 * 1024 * 1024, kMaxAnswerSize);
+
+  // A length of exactly the limit is not refused (this answer then ends short of it).
+  report = Report{};
+  TLoopbackServer server("127.0.0.2");
+  server.Script = [](TPeer& p) {
+    p.ReadRequest();
+    p.Write("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(kMaxAnswerSize) + "\r\n\r\nshort");
+  };
+  com.Request(server.Url("/short"), noProxy, false, 60000, 11000);
+  ASSERT_TRUE(WaitReport());
+  ExpectError(1999, 0, "Connection closed before the end of the document");
 }
 
 TEST_F(HttpComRun, DataArrivingWithinTheIdleTimeKeepsTheRequestAlive) {

@@ -204,12 +204,26 @@ struct FaultCase {
   int error;
   int status;
   const char* reason;
-  const char* body;
+  const char* body;  // nullptr: not checked
   int contentLength;
 };
 
 TEST_F(HttpCliTest, AnswersAndFaultsOfTheServer) {
   const std::string longLine = "X-Long: " + std::string(9000, 'a') + "\r\n";
+  const auto lengthHeader = [](std::string length) {
+    return [length](TPeer& p) {
+      p.ReadRequest();
+      p.Write("HTTP/1.0 200 OK\r\nContent-Length: " + length + "\r\n\r\n0123");
+    };
+  };
+  const auto resetAfter = [](std::string answer) {
+    return [answer](TPeer& p) {
+      p.ReadRequest();
+      p.Write(answer);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      p.Reset();
+    };
+  };
   const FaultCase cases[] = {
       {"404 completes with its status",
        [](TPeer& p) {
@@ -263,12 +277,22 @@ TEST_F(HttpCliTest, AnswersAndFaultsOfTheServer) {
          p.Write("HTTP/1.0 2x0 OK\r\n\r\n");
        },
        httperrBadHeader, 0, "Invalid status line", "", -1},
-      {"content length that is no number",
+      {"content length that is no number", lengthHeader("12a"), httperrBadHeader, 0, "Invalid content length", "", -1},
+      {"content length past what 32 bits hold", lengthHeader("4294967296"), httperrBadHeader, 0,
+       "Invalid content length", "", -1},
+      {"content length of eleven digits", lengthHeader("99999999999"), httperrBadHeader, 0, "Invalid content length",
+       "", -1},
+      {"negative content length", lengthHeader("-5"), httperrBadHeader, 0, "Invalid content length", "", -1},
+      {"header line of 10 MB",
        [](TPeer& p) {
          p.ReadRequest();
-         p.Write("HTTP/1.0 200 OK\r\nContent-Length: 12a\r\n\r\n0123456789ab");
+         p.Write("HTTP/1.0 200 OK\r\nX-Long: " + std::string(10 << 20, 'a') + "\r\n\r\nbody");
        },
-       httperrBadHeader, 0, "Invalid content length", "", -1},
+       httperrLineTooLong, 0, "HTTP line too long", "", -1},
+      {"reset in the middle of an announced body", resetAfter("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nonly part"),
+       httperrBodyTruncated, 0, "Connection closed before the end of the document", nullptr, 100},
+      {"reset in the middle of a body without length", resetAfter("HTTP/1.0 200 OK\r\n\r\nonly part"),
+       httperrBodyTruncated, 0, "Connection closed before the end of the document", nullptr, -1},
       {"header line over 8192 bytes",
        [longLine](TPeer& p) {
          p.ReadRequest();
@@ -302,7 +326,8 @@ TEST_F(HttpCliTest, AnswersAndFaultsOfTheServer) {
     EXPECT_EQ(c.error, outcome.error);
     EXPECT_EQ(c.status, http.StatusCode());
     EXPECT_EQ(c.reason, http.ReasonPhrase());
-    EXPECT_EQ(c.body, Body());
+    // A reset may take with it what the client had not read yet.
+    if (c.body) EXPECT_EQ(c.body, Body());
     EXPECT_EQ(c.contentLength, http.ContentLength());
     EXPECT_EQ(1, server.Connections()) << "never sent again";
   }

@@ -6,15 +6,13 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/application.h"
+#include "tests/support/sourceaudit.h"
 
 namespace {
 
@@ -64,19 +62,11 @@ TEST_F(SafeConnectTest, AnEventHandlersExceptionNeverLeavesTheEventLoop) {
 // global when its object goes away is connected directly (it runs during Qt's own destruction).
 TEST(SafeConnectAudit, NoFormConnectsASignalPastOnSignal) {
   const std::regex direct(R"((^|[^A-Za-z_])(QObject::)?connect\()");
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(QV_SOURCE_DIR "/ui")) {
-    const auto ext = entry.path().extension();
-    if (ext != ".cpp" && ext != ".h") continue;
-    std::ifstream in(entry.path());
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number)
-      if (std::regex_search(line, direct) && line.find("&QObject::destroyed") == std::string::npos)
-        found.push_back(entry.path().string() + ":" + std::to_string(number) + ": " + line);
-  }
-  std::ostringstream list;
-  for (const auto& f : found) list << f << "\n";
-  EXPECT_TRUE(found.empty()) << list.str();
+  const std::string found = AuditSourceLines(QV_SOURCE_DIR "/ui", [&direct](const std::string& line) -> const char* {
+    if (!std::regex_search(line, direct) || line.find("&QObject::destroyed") != std::string::npos) return nullptr;
+    return "a direct connect";
+  });
+  EXPECT_EQ(found, "");
 }
 
 }  // namespace

@@ -211,12 +211,14 @@ TEST_F(ComTaskTest, AServerListWithoutTheEnvelopeIsNotApplied) {
 // acted on it. A reading reports 2002; a change (a confirmation, a send) has its outcome unknown.
 TEST_F(ComTaskTest, AnUndecodableAnswerIsNeverFollowedByTheSameRequest) {
   const std::pair<int, int> commands[] = {{50415, 2002}, {50432, ResultOutcomeUnknown}};
+  // A damaged body under the usual codings, a coding nobody knows, and an answer too long to keep.
+  const std::pair<TPeerFault, const char*> answers[] = {
+      {TPeerFault::Garbage, ""}, {TPeerFault::Garbage, "kv-cs, kv-zip-v9"}, {TPeerFault::Oversized, ""}};
   for (const auto& [statusId, result] : commands) {
-    // A damaged body under the usual codings, and a coding nobody knows.
-    for (const char* coding : {"", "kv-cs, kv-zip-v9"}) {
+    for (const auto& [fault, coding] : answers) {
       peer.ClearRequests();
       AppParam->ServerNames.SetCurrent("127.0.0.1");
-      peer.SetFault("127.0.0.1", TPeerFault::Garbage, coding);
+      peer.SetFault("127.0.0.1", fault, coding);
       EXPECT_EQ(CommunicationScreen->Execute(statusId, false), 1) << statusId << coding;
       EXPECT_EQ(CommunicationScreen->ResultCode, result) << statusId << coding;
       EXPECT_EQ(ServiceRequests().size(), 1u) << statusId << coding;

@@ -1,8 +1,10 @@
 #include "transactions/comtasksavesmsaddressbook.h"
 
 #include <functional>
+#include <map>
 #include <limits>
 
+#include "data/birthday.h"
 #include "protocol/cstable.h"
 #include "tests/transactions/accountfixture.h"
 #include "transactions/comtaskloadsmsaddressbook.h"
@@ -90,6 +92,68 @@ TEST_F(AddressBookBackupTest, SavedBookLoadsBackIdenticalWithDuplicateIdsRenumbe
   EXPECT_EQ(reread.CDSAddressBook.RecordCount(), 3);
 }
 
+TEST_F(AddressBookBackupTest, UnknownYearBirthdaysGoOutAsDatesTheFormatReadsAndComeBackTheSame) {
+  const auto birthday = [](int day, int month, int year) {
+    TDateTime value = 0;
+    EXPECT_TRUE(TryEncodeBirthday({day, month, year}, value));
+    return value;
+  };
+  AddEntry(1, "C", "Anna", birthday(29, 2, UnknownBirthYear));
+  AddEntry(2, "C", "Bernd", birthday(28, 2, UnknownBirthYear));
+  AddEntry(3, "C", "Carla", birthday(31, 12, UnknownBirthYear));
+  AddEntry(4, "C", "Dora", birthday(29, 2, 2000));
+  // The peer reads every birthday as the format's date reader does, so 9999-02-29 would be refused.
+  ASSERT_EQ(Run(50442), 0);
+  TCSParam sentTable("address_book");
+  sentTable.Value = Value(LastParams(), "address_book");
+  TCSTable table = sentTable.AsTable();
+  std::map<std::string, std::string> cells;
+  table.First();
+  for (int r = 0; r < table.RowCount(); ++r, table.Next())
+    cells[table.GetCellByName("name").AsString()] = table.GetCellByName("birthday").AsString();
+  EXPECT_EQ(cells, (std::map<std::string, std::string>{{"Anna", "9996-02-29 00:00:00"},
+                                                       {"Bernd", "9999-02-28 00:00:00"},
+                                                       {"Carla", "9999-12-31 00:00:00"},
+                                                       {"Dora", "2000-02-29 00:00:00"}}));
+  const std::vector<std::string> sent = Book();
+
+  SwitchToFreshDataDirectory("second");
+  AddProfile(4711, "max@example.de", "geheim");
+  cust->SetCurrentCustomer("max@example.de");
+  ASSERT_EQ(Run(50443), 0);
+  EXPECT_EQ(Book(), sent);
+  std::vector<std::string> shown;
+  TClientDataSet& b = addresses->CDSAddressBook;
+  for (b.First(); !b.Eof(); b.Next()) shown.push_back(BirthdayText(b.FieldByName("BIRTHDAY")->AsDateTime()));
+  EXPECT_EQ(shown, (std::vector<std::string>{"29.02.", "28.02.", "31.12.", "29.02.2000"}));
+}
+
+TEST_F(AddressBookBackupTest, ThePeerRefusesABookWithADayTheCalendarLacks) {
+  const std::pair<const char*, int> cases[] = {
+      {"9999-02-29 00:00:00", TPeerStore::ResultFailed}, {"2023-02-29 00:00:00", TPeerStore::ResultFailed},
+      {"1990-13-01 00:00:00", TPeerStore::ResultFailed}, {"1990-01-01 24:00:00", TPeerStore::ResultFailed},
+      {"9996-02-29 00:00:00", TPeerStore::ResultOk},     {"9999-02-28 00:00:00", TPeerStore::ResultOk},
+      {"", TPeerStore::ResultOk},
+  };
+  for (const auto& [cell, expected] : cases) {
+    TCSTable book;
+    book.SetColumnCount(2);
+    book.GetColumnName(0) = "address_book_id";
+    book.GetColumnName(1) = "birthday";
+    book.AddRow();
+    book.GetCell(0).SetInteger(1);
+    book.GetCell(1).SetString(cell);
+    TCSDataString request;
+    request.Name = "SAVE_SMS_ADDRESS_BOOK";
+    request.AddParam(TCSParam("email_address", "max@example.de"));
+    request.AddParam(TCSParam("password", "geheim"));
+    request.AddParam(TCSParam("address_book", book));
+    TCSDataString answer;
+    peer.Store().Handle(request, answer);
+    EXPECT_EQ(answer.GetParam("rslt").AsInteger(), expected) << cell;
+  }
+}
+
 TEST_F(AddressBookBackupTest, LoadSetsTheNextIdAboveTheGreatestAndAnEmptyBookEmptiesTheLocalOne) {
   AddEntry(3, "C", "A");
   AddEntry(17, "C", "B");
@@ -114,10 +178,14 @@ TEST_F(AddressBookBackupTest, AnUnreadableAnswerLeavesTheBookAsItWas) {
   ASSERT_EQ(Run(50442), 0);
   const std::vector<std::string> before = Book();
   const TPeerStore::THandler plain = peer.Store().Handler("LOAD_SMS_ADDRESS_BOOK");
-  // The second row's birthday is no date: nothing may be replaced.
-  EditBookTable([](TCSTable& table) { table.GetCellAt(1, 7).SetString("2001-02-30 00:00:00"); });
-  EXPECT_EQ(Run(50443), 2002);
-  EXPECT_EQ(Book(), before);
+  // The second row's birthday is a day the calendar lacks: nothing may be replaced.
+  for (const char* day : {"2001-02-30 00:00:00", "9999-02-29 00:00:00", "2023-02-29 00:00:00", "1990-13-01 00:00:00",
+                          "1990-01-01 24:00:00"}) {
+    peer.Store().SetHandler("LOAD_SMS_ADDRESS_BOOK", plain);
+    EditBookTable([day](TCSTable& table) { table.GetCellAt(1, 7).SetString(day); });
+    EXPECT_EQ(Run(50443), 2002) << day;
+    EXPECT_EQ(Book(), before) << day;
+  }
   // A missing table too.
   EditAnswers("LOAD_SMS_ADDRESS_BOOK", [](int result, TCSDataString& answer) {
     DropParam(answer, "address_book");

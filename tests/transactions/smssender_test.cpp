@@ -289,17 +289,27 @@ TEST_F(SMSSenderTest, QueueRunSendsTheMarkedMessagesAndRemovesThem) {
   EXPECT_GE(queueDisplays, 1);
 }
 
-TEST_F(SMSSenderTest, QueueRunWithoutMarkedMessagesSendsNothingAndMayHangUp) {
+TEST_F(SMSSenderTest, QueueRunWithoutMarkedMessagesSendsNothingReportsNothingAndMayHangUp) {
   Store("Anna", "eins", false);
   AppParam->iConnectType = 2;
   AppParam->bConnectModemHangUp = true;
   DataCollection->Online = true;
   sender->SendQueuedSms();
   EXPECT_EQ(SendRequests(), 0);
-  EXPECT_EQ(successTexts, std::vector<std::string>{LoadStr(30404)});
+  EXPECT_TRUE(successTexts.empty()) << "nothing was sent";
   EXPECT_FALSE(DataCollection->Online) << "the dial-up line was hung up";
-  SetConfirmation(false);
+
+  // A message sent: the success text, unless the customer has turned it off.
+  AppParam->iConnectType = 1;
+  AddContact("Anna", "+491712222222");
+  sms->MarkQueueForSending("all");
   sender->SendQueuedSms();
+  EXPECT_EQ(SendRequests(), 1);
+  EXPECT_EQ(successTexts, std::vector<std::string>{LoadStr(30404)});
+  SetConfirmation(false);
+  Store("Anna", "zwei", true);
+  sender->SendQueuedSms();
+  EXPECT_EQ(SendRequests(), 2);
   EXPECT_EQ(successTexts.size(), 1u);
 }
 

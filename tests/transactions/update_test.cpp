@@ -19,6 +19,7 @@
 #include "platform/messageboxbackend.h"
 #include "platform/registry.h"
 #include "platform/startutil.h"
+#include "tests/net/loopbackserver.h"
 #include "tests/support/testdialogs.h"
 #include "tools/servicepeer.h"
 
@@ -100,11 +101,13 @@ protected:
   fs::path Saved() const { return dir_ / "temp" / "update_installer.exe"; }
 
   // Runs the update with the instructions until it has deleted itself.
-  void Run(const std::vector<std::pair<std::string, std::string>>& instructions, int idleTimeoutMs = 10000) {
+  void Run(const std::vector<std::pair<std::string, std::string>>& instructions, int idleTimeoutMs = 10000,
+           std::int64_t maxInstallerSize = kMaxInstallerSize) {
     window_.closed = false;
     auto* update = new TUpdate;
     EXPECT_TRUE(DataModuleCust->UpdateRunning);
     update->IdleTimeout = idleTimeoutMs;
+    update->MaxInstallerSize = maxInstallerSize;
     for (const auto& [command, param] : instructions) update->AddInstruction(command, param);
     update->Resume();
     for (int i = 0; i < 3000 && DataModuleCust->UpdateRunning; ++i) {
@@ -187,6 +190,40 @@ TEST_F(UpdateTest, CancelAbortsTheDownloadWithoutAQuestion) {
   EXPECT_EQ(window_.statuses, std::vector<std::string>{"Lade Update..."});
   EXPECT_FALSE(fs::exists(Saved()));
   EXPECT_EQ(peer_.Requests().size(), 1u);
+}
+
+TEST_F(UpdateTest, AnInstallerPastItsLimitIsRefusedWhileItComes) {
+  std::vector<std::string> started;
+  SetProgramStarter([&](const std::string& path) {
+    started.push_back(path);
+    return true;
+  });
+  // An announced length past the limit: the connection is closed at the header, before the idle
+  // time (a minute here) could end it.
+  TLoopbackServer server("127.0.0.2");
+  std::atomic<bool> closedByClient{false};
+  server.Script = [&](TPeer& p) {
+    p.ReadRequest();
+    p.Write("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(kMaxInstallerSize + 1) + "\r\n\r\n#!/bin/sh\n");
+    closedByClient = p.WaitForClose(60000);
+  };
+  TestDialogs().Expect(IDNO, "konnte nicht geladen werden");
+  Run({{"LOAD_INSTALLER", server.Url("/setup")}}, 60000);
+  ASSERT_TRUE(WaitUntil([&] { return closedByClient.load(); }, 10000));
+
+  // No length: the bytes received count. A whole answer that stays under the limit is taken.
+  const std::string installer = "#!/bin/sh\n#" + std::string(5000, 'x') + "\n";
+  server.Script = [&](TPeer& p) {
+    p.ReadRequest();
+    p.Write("HTTP/1.0 200 OK\r\n\r\n" + installer);
+  };
+  TestDialogs().Expect(IDNO, "konnte nicht geladen werden");
+  Run({{"LOAD_INSTALLER", server.Url("/setup")}}, 10000, 4000);
+  EXPECT_FALSE(fs::exists(Saved()));
+  EXPECT_TRUE(started.empty());
+  Run({{"LOAD_INSTALLER", server.Url("/setup")}}, 10000, static_cast<std::int64_t>(installer.size()));
+  EXPECT_EQ(ReadFile(Saved()), installer);
+  EXPECT_EQ(started.size(), 1u);
 }
 
 TEST_F(UpdateTest, AnInstallerThatCannotBeStartedIsAskedAbout) {

@@ -13,6 +13,7 @@
 #include "data/datamodulecust.h"
 #include "foundation/datacollectionreseller.h"
 #include "platform/application.h"
+#include "platform/label.h"
 #include "platform/numberformat.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
@@ -60,7 +61,7 @@ private:
 QPushButton* NewButton(QWidget* parent, const char* caption) { return new QPushButton(ToQString(caption), parent); }
 
 QLabel* NewBoldLabel(QWidget* parent, const char* caption) {
-  auto* label = new QLabel(ToQString(caption), parent);
+  auto* label = new TLabel(ToQString(caption), parent);
   QFont bold = label->font();
   bold.setBold(true);
   label->setFont(bold);
@@ -68,9 +69,8 @@ QLabel* NewBoldLabel(QWidget* parent, const char* caption) {
 }
 
 QLabel* NewTextLabel(QWidget* parent, const char* text) {
-  auto* label = new QLabel(ToQString(text), parent);
+  auto* label = new TLabel(ToQString(text), parent);
   label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
   return label;
 }
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
@@ -38,7 +39,7 @@ TFormAddMember::TFormAddMember(QWidget* owner) : TForm("TFormAddMember", owner) 
   setWindowTitle(ToQString("Mitglieder hinzuf\xFCgen"));
   resize(360, 380);
   auto* layout = new QVBoxLayout(this);
-  auto* text = new QLabel(ToQString("W\xE4hlen Sie die Mitglieder aus, die Sie zu der Liste hinzuf\xFCgen m\xF6" "chten "
+  auto* text = new TLabel(ToQString("W\xE4hlen Sie die Mitglieder aus, die Sie zu der Liste hinzuf\xFCgen m\xF6" "chten "
                                     "und dr\xFC" "cken Sie 'OK'."),
                           this);
   text->setWordWrap(true);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
@@ -13,7 +14,7 @@ TFormAskForAddrBookSaving::TFormAskForAddrBookSaving(QWidget* owner) : TForm("TF
   setWindowTitle(ToQString("Adressbuch sichern?"));
   resize(380, 150);
   auto* layout = new QVBoxLayout(this);
-  LText = new QLabel(this);
+  LText = new TLabel(this);
   LText->setWordWrap(true);
   layout->addWidget(LText);
   CBRemind = new QCheckBox(ToQString("Nicht mehr erinnern"), this);

@@ -13,6 +13,7 @@
 #include "net/httpcom.h"
 #include "platform/desktopproxy.h"
 #include "platform/firefoxprofile.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "platform/systemproxysource.h"
@@ -80,7 +81,7 @@ TFormAutoDetectInternetConnection::TFormAutoDetectInternetConnection(QWidget* ow
   MemoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MemoLog->setStyleSheet("QPlainTextEdit { background: #FFFBE6; }");
   layout->addWidget(MemoLog, 1);
-  LResult = new QLabel(this);
+  LResult = new TLabel(this);
   LResult->setWordWrap(true);
   layout->addWidget(LResult);
   BtnRepeat = NewButton(this, "Wiederholen");

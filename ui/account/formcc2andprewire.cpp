@@ -16,6 +16,7 @@
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "foundation/stringutil.h"
+#include "platform/label.h"
 #include "platform/numberformat.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
@@ -46,7 +47,7 @@ constexpr int YearLength = 4;
 constexpr std::uint32_t ErrorRed = 0x0000FF;
 
 QLabel* Panel(QWidget* parent) {
-  auto* panel = new QLabel(parent);
+  auto* panel = new TLabel(parent);
   panel->setFrameShape(QFrame::Panel);
   panel->setFrameShadow(QFrame::Sunken);
   panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -184,8 +185,8 @@ QWidget* TFormCC2AndPreWire::BuildCardStep() {
   page->setObjectName("CC2");
   auto* p = new QVBoxLayout(page);
   auto* sum = new QFormLayout;
-  LCC2Amount = new QLabel(page);
-  LCC2Credits = new QLabel(page);
+  LCC2Amount = new TLabel(page);
+  LCC2Credits = new TLabel(page);
   SetFontBold(LCC2Credits, true);
   sum->addRow(ToQString("Betrag:"), LCC2Amount);
   sum->addRow(ToQString("Credits:"), LCC2Credits);
@@ -204,7 +205,7 @@ QWidget* TFormCC2AndPreWire::BuildCardStep() {
   ECCExpYear->setFixedWidth(52);
   auto* expiry = new QHBoxLayout;
   expiry->addWidget(ECCExpMonth);
-  expiry->addWidget(new QLabel(QStringLiteral("/"), page));
+  expiry->addWidget(new TLabel(QStringLiteral("/"), page));
   expiry->addWidget(ECCExpYear);
   expiry->addStretch();
   form->addRow(ToQString("Kartentyp:"), CBCCType);

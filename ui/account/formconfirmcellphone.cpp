@@ -9,6 +9,7 @@
 
 #include "data/datamodulecust.h"
 #include "foundation/msgbox.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
@@ -43,8 +44,7 @@ TFormConfirmCellPhone::TFormConfirmCellPhone(QWidget* owner) : TForm("TFormConfi
   page1->setObjectName("page1");
   auto* p1 = new QVBoxLayout(page1);
   p1->addWidget(NewTextLabel(page1, "Ihre Handynummer:"));
-  LCellPhone = new QLabel(page1);
-  LCellPhone->setTextFormat(Qt::PlainText);
+  LCellPhone = new TLabel(page1);
   p1->addWidget(LCellPhone);
   p1->addWidget(NewTextLabel(page1,
                      "Wir schicken Ihnen einen Best\xE4tigungscode per SMS an diese Nummer.  F\xFCr den Versand "

@@ -10,6 +10,7 @@
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "foundation/stringutil.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
@@ -46,10 +47,10 @@ TFormConfirmRegistration::TFormConfirmRegistration(QWidget* owner) : TForm("TFor
   // "Klicken Sie " "hier" " und wir mailen ihn Ihnen zu!" on one line, "hier" as the link.
   auto* link = new QHBoxLayout;
   link->setSpacing(0);
-  link->addWidget(new QLabel(ToQString("Klicken Sie "), this));
-  LClick2 = new QLabel(QStringLiteral("<a href=\"#\">hier</a>"), this);
+  link->addWidget(new TLabel(ToQString("Klicken Sie "), this));
+  LClick2 = NewLinkLabel(QStringLiteral("hier"), this);
   link->addWidget(LClick2);
-  link->addWidget(new QLabel(ToQString(" und wir mailen ihn Ihnen zu!"), this));
+  link->addWidget(new TLabel(ToQString(" und wir mailen ihn Ihnen zu!"), this));
   link->addStretch();
   layout->addLayout(link);
   BtnOk = NewButton(this, "OK");

@@ -14,6 +14,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/phonenumber.h"
 #include "platform/fieldvalue.h"
+#include "platform/label.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
@@ -78,9 +79,9 @@ TFormContactProperties::TFormContactProperties(QWidget* owner) : TForm("TFormCon
   EYear = Edit(this, 4);
   CBYearUnknown = new QCheckBox(ToQString("Jahr unbekannt"), this);
   date->addWidget(EDay);
-  date->addWidget(new QLabel(QStringLiteral("."), this));
+  date->addWidget(new TLabel(QStringLiteral("."), this));
   date->addWidget(EMonth);
-  date->addWidget(new QLabel(QStringLiteral("."), this));
+  date->addWidget(new TLabel(QStringLiteral("."), this));
   date->addWidget(EYear);
   date->addWidget(CBYearUnknown);
   form->addRow(ToQString("Geburtsdatum:"), date);

@@ -16,6 +16,7 @@
 #include "platform/application.h"
 #include "platform/atomicfile.h"
 #include "platform/dateformat.h"
+#include "platform/label.h"
 #include "platform/printer.h"
 #include "platform/qtext.h"
 #include "platform/filedialog.h"
@@ -56,7 +57,7 @@ TFormCreditChanges::TFormCreditChanges(QWidget* owner) : TForm("TFormCreditChang
   days->addSpacing(16);
   days->addWidget(RBSome);
   days->addWidget(CBFrom);
-  days->addWidget(new QLabel(ToQString("bis"), this));
+  days->addWidget(new TLabel(ToQString("bis"), this));
   days->addWidget(CBTo);
   days->addStretch();
   layout->addLayout(days);

@@ -8,6 +8,7 @@
 
 #include "data/datamodulesms.h"
 #include "foundation/msgbox.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "transactions/comtask.h"
 #include "ui/account/accountformutil.h"
@@ -28,19 +29,18 @@ constexpr int EmailLength = 100;
 TFormEarnSMS::TFormEarnSMS(QWidget* owner) : TForm("TFormEarnSMS", owner) {
   setWindowTitle(ToQString("Empfehlen Sie den Quorvel weiter"));
   auto* layout = new QVBoxLayout(this);
-  auto* intro = new QLabel(ToQString("Empfehlen Sie den Quorvel Ihren Freunden!  Wir schicken jedem eine E-Mail mit "
+  auto* intro = new TLabel(ToQString("Empfehlen Sie den Quorvel Ihren Freunden!  Wir schicken jedem eine E-Mail mit "
                                      "Ihrer Empfehlung.  Sobald sich einer von ihnen anmeldet und Credits kauft, "
                                      "schreiben wir Ihnen Credits gut."),
                            this);
   intro->setWordWrap(true);
-  intro->setTextFormat(Qt::PlainText);
   layout->addWidget(intro);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(ToQString("Name"), this), 0, 1);
-  grid->addWidget(new QLabel(ToQString("E-Mail-Adresse"), this), 0, 2);
+  grid->addWidget(new TLabel(ToQString("Name"), this), 0, 1);
+  grid->addWidget(new TLabel(ToQString("E-Mail-Adresse"), this), 0, 2);
   for (int i = 0; i < 5; ++i) {
-    grid->addWidget(new QLabel(QString::number(i + 1) + ".", this), i + 1, 0);
+    grid->addWidget(new TLabel(QString::number(i + 1) + ".", this), i + 1, 0);
     EName[i] = new QLineEdit(this);
     EName[i]->setObjectName(QString("EName%1").arg(i));
     EName[i]->setMaxLength(NameLength);

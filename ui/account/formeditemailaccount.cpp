@@ -20,6 +20,7 @@
 #include "net/pop3failure.h"
 #include "net/pop3prot.h"
 #include "net/pop3server.h"
+#include "platform/label.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
@@ -74,7 +75,7 @@ TFormEditEMailAccount::TFormEditEMailAccount(QWidget* owner)
 
   int row = 0;
   const auto addRow = [&](const char* caption, QWidget* field) {
-    grid->addWidget(new QLabel(ToQString(caption), this), row, 0);
+    grid->addWidget(new TLabel(ToQString(caption), this), row, 0);
     grid->addWidget(field, row++, 1);
   };
   addRow("Kurzbezeichnung:", ENickName);
@@ -85,7 +86,7 @@ TFormEditEMailAccount::TFormEditEMailAccount(QWidget* owner)
   server->addWidget(EPop3, 1);
   server->addWidget(BtnProposeServers);
   server->addWidget(LInfoPOP3);
-  grid->addWidget(new QLabel(ToQString("POP3-Server:"), this), row, 0);
+  grid->addWidget(new TLabel(ToQString("POP3-Server:"), this), row, 0);
   grid->addLayout(server, row++, 1);
   grid->addWidget(CBActive, row++, 1);
   auto* test = new QHBoxLayout;
@@ -94,7 +95,7 @@ TFormEditEMailAccount::TFormEditEMailAccount(QWidget* owner)
   PAnimation->setObjectName("PAnimation");
   auto* animation = new QVBoxLayout(PAnimation);
   animation->setContentsMargins(0, 0, 0, 0);
-  animation->addWidget(new QLabel(ToQString("Verbindung wird getestet..."), PAnimation));
+  animation->addWidget(new TLabel(ToQString("Verbindung wird getestet..."), PAnimation));
   IAnimation = CreateImage(PAnimation, 0, 0, AnimationWidth, AnimationHeight);
   IAnimation->setFixedSize(AnimationWidth, AnimationHeight);
   animation->addWidget(IAnimation);

@@ -10,6 +10,7 @@
 #include "data/datamoduleaddresses.h"
 #include "foundation/msgbox.h"
 #include "platform/fieldvalue.h"
+#include "platform/label.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
@@ -35,7 +36,7 @@ TFormEditGroup::TFormEditGroup(int listId, QWidget* owner) : TForm("TFormEditGro
   EName->setMaxLength(100);
   form->addRow(ToQString("Verteilername:"), EName);
   layout->addLayout(form);
-  layout->addWidget(new QLabel(ToQString("Mitglieder ausw\xE4hlen:"), this));
+  layout->addWidget(new TLabel(ToQString("Mitglieder ausw\xE4hlen:"), this));
   auto* members = new QHBoxLayout;
   LVMember = new TSortedListView(this);
   LVMember->setObjectName("LVMember");

@@ -20,6 +20,7 @@
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "platform/application.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "transactions/emailchecker.h"
@@ -86,7 +87,7 @@ QLabel* MakeRowLabel(QLabel* label, const QFont& font, std::uint32_t color, cons
   label->setFont(font);
   SetFontColor(label, color);
   label->setText(ToQString(text));
-  label->setToolTip(ToQString(hint));
+  label->setToolTip(PlainToolTip(ToQString(hint)));
   label->adjustSize();
   label->show();
   return label;
@@ -319,7 +320,7 @@ void TFormEMailInfoWindow::Rebuild() {
   const QFont rowFont = MakeFont(font, false);
   const QFont linkFont = MakeFont(font, true);
   {
-    QLabel sample;
+    TLabel sample;
     sample.setFont(linkFont);
     sample.setText(QString::fromLatin1(kRowSample));
     rowHeight_ = sample.sizeHint().height() + 2;
@@ -335,14 +336,14 @@ void TFormEMailInfoWindow::Rebuild() {
       const int unread = accounts.FieldByName("NEW_EMAILS")->AsInteger();
       const int all = unread + accounts.FieldByName("READ_EMAILS")->AsInteger();
       TRow row;
-      row.Account = MakeRowLabel(new QLabel(PMails), rowFont, font.Color,
+      row.Account = MakeRowLabel(new TLabel(PMails), rowFont, font.Color,
                                  accounts.FieldByName("NICK_NAME")->AsString() + ": " +
                                      accounts.FieldByName("LAST_POP3_MSG")->AsString() + " ",
                                  email);
       row.Account->installEventFilter(this);
       row.NewCount = static_cast<TClickLabel*>(MakeRowLabel(new TClickLabel(QString(), PMails), linkFont, font.Color,
                                                             std::to_string(unread), LoadStr(MsgNewMailsOn) + " '" + email + "'"));
-      row.Separator = MakeRowLabel(new QLabel(PMails), rowFont, font.Color, " / ", "");
+      row.Separator = MakeRowLabel(new TLabel(PMails), rowFont, font.Color, " / ", "");
       row.TotalCount = static_cast<TClickLabel*>(MakeRowLabel(new TClickLabel(QString(), PMails), linkFont, font.Color,
                                                               std::to_string(all), LoadStr(MsgAllMailsOn) + " '" + email + "'"));
       row.NewCount->Tag = row.TotalCount->Tag = accounts.RecNo();

@@ -14,6 +14,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/phonenumber.h"
 #include "foundation/stringutil.h"
+#include "platform/label.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "transactions/comtask.h"
@@ -76,8 +77,7 @@ TFormGetWelcomeCredits::TFormGetWelcomeCredits(QWidget* owner) : TForm("TFormGet
   p2->addWidget(NewTextLabel(page2, "Schritt 1: Geben Sie Ihre Handynummer ein.  An diese Nummer schicken wir Ihnen den "
                             "Credit-Code per SMS."));
   auto* number = new QHBoxLayout;
-  LCountryCode = new QLabel(page2);
-  LCountryCode->setTextFormat(Qt::PlainText);
+  LCountryCode = new TLabel(page2);
   EPhoneNumber = new QLineEdit(page2);
   EPhoneNumber->setMaxLength(PhoneNumberLength);
   LHelp = new TClickLabel(ToQString("Hilfe"), page2);

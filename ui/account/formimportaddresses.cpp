@@ -15,6 +15,7 @@
 #include "foundation/msgbox.h"
 #include "platform/atomicfile.h"
 #include "platform/cp1252.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
@@ -53,7 +54,7 @@ TFormImportAddresses::TFormImportAddresses(QWidget* owner) : TForm("TFormImportA
   layout->addWidget(NewBoldLabel(this, "Schritt 1:  Datei ausw\xE4hlen"));
   auto* load = new QHBoxLayout;
   BtnLoad = NewButton(this, "Datei ausw\xE4hlen");
-  LFileName = new QLabel(ToQString("Keine Datei ausgew\xE4hlt"), this);
+  LFileName = new TLabel(ToQString("Keine Datei ausgew\xE4hlt"), this);
   load->addWidget(BtnLoad);
   load->addWidget(LFileName, 1);
   layout->addLayout(load);
@@ -87,7 +88,7 @@ TFormImportAddresses::TFormImportAddresses(QWidget* owner) : TForm("TFormImportA
   delimiters->addStretch();
   layout->addWidget(PanelFrom);
   auto* qualifier = new QHBoxLayout;
-  qualifier->addWidget(new QLabel(ToQString("Textbegrenzungszeichen:"), this));
+  qualifier->addWidget(new TLabel(ToQString("Textbegrenzungszeichen:"), this));
   CBTBZ = new QComboBox(this);
   CBTBZ->addItems({ToQString("keine"), "\"", "'"});
   qualifier->addWidget(CBTBZ);
@@ -114,7 +115,7 @@ TFormImportAddresses::TFormImportAddresses(QWidget* owner) : TForm("TFormImportA
     *lists[i] = new QComboBox(this);
     (*lists[i])->setMaxVisibleItems(10);
     (*lists[i])->setMinimumWidth(120);
-    columns->addWidget(new QLabel(ToQString(captions[i]), this), i % 4, (i / 4) * 2);
+    columns->addWidget(new TLabel(ToQString(captions[i]), this), i % 4, (i / 4) * 2);
     columns->addWidget(*lists[i], i % 4, (i / 4) * 2 + 1);
     OnSignal(*lists[i], &QComboBox::currentIndexChanged, this, [this, list = *lists[i]] { CheckColumn(list); });
   }

@@ -12,6 +12,7 @@
 #include "foundation/savefailure.h"
 #include "foundation/util.h"
 #include "platform/fieldvalue.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
@@ -27,16 +28,16 @@ TFormInvalidLogin::TFormInvalidLogin(QWidget* owner) : TForm("TFormInvalidLogin"
                            "Dies passiert, wenn Sie Ihre E-Mail-Adresse oder Ihr Passwort auf einer anderen "
                            "Installation des Quorvels ge\xE4ndert haben.",
                            "Bitte geben Sie nun Ihre korrekten Anmeldedaten ein:"}) {
-    auto* label = new QLabel(ToQString(text), this);
+    auto* label = new TLabel(ToQString(text), this);
     label->setWordWrap(true);
     layout->addWidget(label);
   }
   EEmailAddress = new QLineEdit(this);
   EPassword = new QLineEdit(this);
   EPassword->setEchoMode(QLineEdit::Password);
-  layout->addWidget(new QLabel(ToQString("E-Mail-Adresse:"), this));
+  layout->addWidget(new TLabel(ToQString("E-Mail-Adresse:"), this));
   layout->addWidget(EEmailAddress);
-  layout->addWidget(new QLabel(ToQString("Passwort:"), this));
+  layout->addWidget(new TLabel(ToQString("Passwort:"), this));
   layout->addWidget(EPassword);
   BtnOK = NewButton(this, "OK");
   BtnCancel = NewButton(this, "Abbrechen");

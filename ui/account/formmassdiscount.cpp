@@ -12,6 +12,7 @@
 #include "foundation/appparam.h"
 #include "foundation/messagetable.h"
 #include "foundation/stringutil.h"
+#include "platform/label.h"
 #include "platform/numberformat.h"
 #include "platform/qtext.h"
 #include "ui/account/accountformutil.h"
@@ -33,7 +34,7 @@ TFormMassDiscount::TFormMassDiscount(QWidget* owner) : TForm("TFormMassDiscount"
   setWindowTitle(ToQString("Mengenrabatt"));
   setMinimumWidth(460);
   auto* layout = new QVBoxLayout(this);
-  auto* intro = new QLabel(ToQString("Je mehr Credits Sie auf einmal kaufen, desto mehr Credits schenken wir Ihnen "
+  auto* intro = new TLabel(ToQString("Je mehr Credits Sie auf einmal kaufen, desto mehr Credits schenken wir Ihnen "
                                      "dazu (beim Kauf per Kreditkarte, \xDC" "berweisung oder paybox):"),
                            this);
   intro->setWordWrap(true);

@@ -26,6 +26,7 @@
 #include "foundation/util.h"
 #include "platform/datetime.h"
 #include "platform/fieldvalue.h"
+#include "platform/label.h"
 #include "platform/messageboxbackend.h"
 #include "platform/numberformat.h"
 #include "platform/qtext.h"
@@ -123,7 +124,7 @@ QLineEdit* Edit(QWidget* parent, int maxLength = 0, bool password = false) {
 }
 
 QLabel* Label(QWidget* parent, const char* cp1252, bool wrap = false) {
-  auto* label = new QLabel(ToQString(cp1252), parent);
+  auto* label = new TLabel(ToQString(cp1252), parent);
   label->setWordWrap(wrap);
   return label;
 }
@@ -176,7 +177,7 @@ TFormNewUserOrMember::TFormNewUserOrMember(QWidget* owner) : TForm("TFormNewUser
   auto* linkRow = new QHBoxLayout;
   linkRow->setSpacing(0);
   LClick1 = Label(page10, "Klicken Sie ");
-  LClick2 = new QLabel(QStringLiteral("<a href=\"#\"><u>hier</u></a>"), page10);
+  LClick2 = NewLinkLabel(QStringLiteral("hier"), page10);
   LClick2->setCursor(Qt::PointingHandCursor);
   LClick3 = Label(page10, " und wir mailen es Ihnen zu!");
   linkRow->addWidget(LClick1);

@@ -17,6 +17,7 @@
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "foundation/trace.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "platform/startutil.h"
@@ -93,17 +94,17 @@ TFormNewVersion::TFormNewVersion(QWidget* owner) : TForm("TFormNewVersion", owne
   setFixedSize(340, 196);
   setFont(QFont("Verdana", 8));
 
-  auto* intro = new QLabel(ToQString("Es ist eine neue Version verf\xFCgbar. Jetzt aktualisieren?"), this);
+  auto* intro = new TLabel(ToQString("Es ist eine neue Version verf\xFCgbar. Jetzt aktualisieren?"), this);
   intro->setGeometry(12, 12, 316, 16);
-  auto* thisCaption = new QLabel(ToQString("Ihre Version:"), this);
+  auto* thisCaption = new TLabel(ToQString("Ihre Version:"), this);
   thisCaption->setGeometry(12, 40, 120, 16);
-  LThisVersion = new QLabel(this);
+  LThisVersion = new TLabel(this);
   LThisVersion->setGeometry(140, 40, 188, 16);
-  auto* newCaption = new QLabel(ToQString("Neue Version:"), this);
+  auto* newCaption = new TLabel(ToQString("Neue Version:"), this);
   newCaption->setGeometry(12, 60, 120, 16);
-  LNewVersion = new QLabel(this);
+  LNewVersion = new TLabel(this);
   LNewVersion->setGeometry(140, 60, 188, 16);
-  Label8 = new QLabel(ToQString("Eine \xDC" "bersicht \xFC" "ber die neuen Features finden Sie hier"), this);
+  Label8 = new TLabel(ToQString("Eine \xDC" "bersicht \xFC" "ber die neuen Features finden Sie hier"), this);
   Label8->setGeometry(12, 88, 316, 16);
   Label8->setCursor(Qt::PointingHandCursor);
   QFont linkFont = Label8->font();

@@ -13,6 +13,7 @@
 #include "foundation/appparam.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formoutlookprogress.h"
@@ -53,7 +54,7 @@ TFormOutlookImportSelector::TFormOutlookImportSelector(QWidget* owner, bool cale
   LSourceCaption = NewBoldLabel(this, calendar ? "Kalenderdateien" : "Kontaktdateien");
   layout->addWidget(LSourceCaption);
   auto* source = new QHBoxLayout;
-  LSource = new QLabel(this);
+  LSource = new TLabel(this);
   LSource->setTextInteractionFlags(Qt::TextSelectableByMouse);
   BtnSource = NewButton(this, "Ausw\xE4hlen...");
   // Enter is OK, wherever the focus stands.
@@ -118,7 +119,7 @@ void TFormOutlookImportSelector::ShowSource() {
   const QString text = ToQString(Source.empty() ? std::string("Keine Quelle ausgew\xE4hlt") : Source);
   // A long path keeps its start and its name; the whole one is the tip.
   LSource->setText(LSource->fontMetrics().elidedText(text, Qt::ElideMiddle, 340));
-  LSource->setToolTip(text);
+  LSource->setToolTip(PlainToolTip(text));
 }
 
 void TFormOutlookImportSelector::BtnSourceClick() {

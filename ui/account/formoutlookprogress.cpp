@@ -13,6 +13,7 @@
 #include "foundation/trace.h"
 #include "platform/application.h"
 #include "platform/fieldvalue.h"
+#include "platform/label.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/textlines.h"
@@ -78,14 +79,14 @@ TFormOutlookProgress::TFormOutlookProgress(QWidget* owner, bool calendar, bool a
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setMinimumWidth(420);
   auto* layout = new QVBoxLayout(this);
-  Label1 = new QLabel(this);
+  Label1 = new TLabel(this);
   layout->addWidget(Label1);
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setTextVisible(false);
   layout->addWidget(ProgressBar1);
   auto* counter = new QHBoxLayout;
-  Label2 = new QLabel(ToQString("Gelesen:"), this);
-  LProgress = new QLabel(ToQString("0 von 0"), this);
+  Label2 = new TLabel(ToQString("Gelesen:"), this);
+  LProgress = new TLabel(ToQString("0 von 0"), this);
   counter->addWidget(Label2);
   counter->addWidget(LProgress, 1);
   layout->addLayout(counter);

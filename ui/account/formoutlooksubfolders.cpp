@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "ui/account/accountformutil.h"
 
@@ -12,10 +13,10 @@ TFormOutlookSubFolders::TFormOutlookSubFolders(QWidget* owner) : TForm("TFormOut
   setWindowTitle(ToQString("Unterordner importieren?"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   auto* layout = new QVBoxLayout(this);
-  Label1 = new QLabel(ToQString("Soll der folgende Unterordner importiert werden?"), this);
+  Label1 = new TLabel(ToQString("Soll der folgende Unterordner importiert werden?"), this);
   layout->addWidget(Label1);
   auto* name = new QHBoxLayout;
-  Label2 = new QLabel(ToQString("Ordnername:"), this);
+  Label2 = new TLabel(ToQString("Ordnername:"), this);
   LFolderName = NewBoldLabel(this, "");
   name->addWidget(Label2);
   name->addWidget(LFolderName, 1);

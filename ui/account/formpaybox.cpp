@@ -15,6 +15,7 @@
 #include "foundation/datacollectionreseller.h"
 #include "foundation/msgbox.h"
 #include "foundation/phonenumber.h"
+#include "platform/label.h"
 #include "platform/numberformat.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
@@ -78,8 +79,7 @@ TFormPaybox::TFormPaybox(QWidget* owner) : TForm("TFormPaybox", owner) {
   EOtherAmount->setMaxLength(AmountLength);
   EOtherAmount->setFixedWidth(60);
   LOtherAmount = NewTextLabel(this, "Euro");
-  LOtherAmountCredits = new QLabel(this);
-  LOtherAmountCredits->setTextFormat(Qt::PlainText);
+  LOtherAmountCredits = new TLabel(this);
   LOtherAmountCredits->setMinimumWidth(150);
   auto* other = new QHBoxLayout;
   other->addWidget(EOtherAmount);

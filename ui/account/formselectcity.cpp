@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "data/datamodulecust.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
@@ -15,7 +16,7 @@
 TFormSelectCity::TFormSelectCity(QWidget* owner) : TForm("TFormSelectCity", owner) {
   setWindowTitle(ToQString("Stadtauswahl"));
   auto* layout = new QVBoxLayout(this);
-  auto* text = new QLabel(ToQString("Die eingegebene Postleitzahl-Stadt-Kombination existiert nicht.  Bitte w\xE4hlen "
+  auto* text = new TLabel(ToQString("Die eingegebene Postleitzahl-Stadt-Kombination existiert nicht.  Bitte w\xE4hlen "
                                     "Sie aus der Liste die korrekte Stadt aus."),
                           this);
   text->setWordWrap(true);

@@ -13,6 +13,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/progresswindow.h"
 #include "platform/dateformat.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "ui/account/accountformutil.h"
 #include "ui/account/formwhatdowithcontact.h"
@@ -43,7 +44,7 @@ TFormSelectContacts::TFormSelectContacts(QWidget* owner)
       LAddrBookCopyContacts(RightCount) {
   BtnSelectCellPhones = NewButton(this, "Alle mit Handy >");
   SideButtons->insertWidget(3, BtnSelectCellPhones);
-  Label1 = new QLabel(ToQString("Darstellung der Namen:"), this);
+  Label1 = new TLabel(ToQString("Darstellung der Namen:"), this);
   RBLastNameFirstName = new QRadioButton(ToQString("Nachname, Vorname"), this);
   RBFirstNameLastName = new QRadioButton(ToQString("Vorname Nachname"), this);
   RBLastNameFirstName->setChecked(true);
@@ -140,6 +141,8 @@ void TFormSelectContacts::BtnAddClick() {
       continue;
     }
     if (addresses.LocateByName(name)) {
+      // The dialog's rename looks names up in the same table: the entry replaced is found again by its own id.
+      const Variant conflictId(book.FieldByName("ADDRESS_BOOK_ID")->AsInteger());
       if (!forAll) {
         TFormWhatDoWithContact conflict(this);
         conflict.LContactName->setText(ToQString(name));
@@ -150,7 +153,7 @@ void TFormSelectContacts::BtnAddClick() {
         }
         name = FromQString(conflict.LContactName->text());
       }
-      if (result == mrReplaceEntry) {
+      if (result == mrReplaceEntry && book.Locate("ADDRESS_BOOK_ID", conflictId)) {
         book.Edit();
         // A list replaced by a contact must not keep its members.
         if (book.FieldByName("TYPE")->AsString() == "L") {

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/formsmsaddressbook.h"
@@ -21,12 +22,12 @@ TFormSelectReceiver::TFormSelectReceiver(QWidget* owner) : TForm("TFormSelectRec
   resize(340, 300);
 
   auto* layout = new QVBoxLayout(this);
-  LReceiver = new QLabel(this);
+  LReceiver = new TLabel(this);
   QFont bold = LReceiver->font();
   bold.setBold(true);
   LReceiver->setFont(bold);
   layout->addWidget(LReceiver);
-  auto* explanation = new QLabel(ToQString("Der eingegebene Name ist nicht eindeutig. W\xE4hlen Sie bitte f\xFCr "
+  auto* explanation = new TLabel(ToQString("Der eingegebene Name ist nicht eindeutig. W\xE4hlen Sie bitte f\xFCr "
                                            "diesen Eintrag den genauen Namen:"),
                                  this);
   explanation->setWordWrap(true);

@@ -26,6 +26,7 @@
 #include "foundation/stringutil.h"
 #include "platform/fieldvalue.h"
 #include "platform/inifile.h"
+#include "platform/label.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
@@ -52,7 +53,7 @@ constexpr int MsgConnectionConfigured = 30101;
 constexpr int KeyInsert = Qt::Key_Insert;
 constexpr int KeyDelete = Qt::Key_Delete;
 
-QLabel* NewLabel(QWidget* parent, const char* cp1252) { return new QLabel(ToQString(cp1252), parent); }
+QLabel* NewLabel(QWidget* parent, const char* cp1252) { return new TLabel(ToQString(cp1252), parent); }
 QRadioButton* NewRadio(QWidget* parent, const char* cp1252) { return new QRadioButton(ToQString(cp1252), parent); }
 QCheckBox* NewCheck(QWidget* parent, const char* cp1252) { return new QCheckBox(ToQString(cp1252), parent); }
 

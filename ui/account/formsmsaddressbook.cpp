@@ -9,6 +9,7 @@
 
 #include "data/datamoduleaddresses.h"
 #include "platform/fieldvalue.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/receiverlistview.h"
@@ -17,7 +18,7 @@
 namespace {
 
 QLabel* CentredText(const std::string& text, QWidget* parent) {
-  auto* label = new QLabel(ToQString(text), parent);
+  auto* label = new TLabel(ToQString(text), parent);
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);
   return label;
@@ -35,7 +36,7 @@ TFormSMSAddressBook::TFormSMSAddressBook(QWidget* owner) : TForm("TFormSMSAddres
 
   PageDefault = new QWidget(Notebook1);
   auto* page = new QVBoxLayout(PageDefault);
-  page->addWidget(new QLabel(ToQString("Namen eingeben oder aus Liste ausw\xE4hlen:"), PageDefault));
+  page->addWidget(new TLabel(ToQString("Namen eingeben oder aus Liste ausw\xE4hlen:"), PageDefault));
   ENameSearch = new QLineEdit(PageDefault);
   ENameSearch->setMaxLength(100);
   page->addWidget(ENameSearch);

@@ -8,6 +8,7 @@
 
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
@@ -42,12 +43,12 @@ TFormTakeOver::TFormTakeOver(const std::string& className, const char* caption, 
   resize(900, 460);
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
-  Label3 = new QLabel(ToQString(leftLabel), this);
-  Label4 = new QLabel(ToQString(rightLabel), this);
+  Label3 = new TLabel(ToQString(leftLabel), this);
+  Label4 = new TLabel(ToQString(rightLabel), this);
   LeftList = NewList(this, columns);
   RightList = NewList(this, columns);
-  LeftCount = new QLabel(this);
-  RightCount = new QLabel(this);
+  LeftCount = new TLabel(this);
+  RightCount = new TLabel(this);
   SideButtons = new QVBoxLayout;
   BtnSelect = NewButton(this, "Ausw\xE4hlen >");
   BtnSelectAll = NewButton(this, "Alle ausw\xE4hlen >>");

@@ -11,6 +11,7 @@
 
 #include "foundation/messagetable.h"
 #include "foundation/updateprogresswindow.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 
@@ -76,21 +77,21 @@ TFormUpdateProgress::TFormUpdateProgress(QWidget* owner) : TForm("TFormUpdatePro
   setFixedSize(396, 150);
   setFont(QFont("Verdana", 8));
 
-  LUpdateAction = new QLabel(this);
+  LUpdateAction = new TLabel(this);
   LUpdateAction->setGeometry(8, 8, 380, 16);
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setGeometry(8, 30, 380, 18);
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setRange(0, 100);
-  LProgress = new QLabel(this);
+  LProgress = new TLabel(this);
   LProgress->setGeometry(8, 54, 380, 16);
-  auto* timeLeftCaption = new QLabel(ToQString("Verbleibende Zeit:"), this);
+  auto* timeLeftCaption = new TLabel(ToQString("Verbleibende Zeit:"), this);
   timeLeftCaption->setGeometry(8, 74, 140, 16);
-  LEstimatedTimeLeft = new QLabel(this);
+  LEstimatedTimeLeft = new TLabel(this);
   LEstimatedTimeLeft->setGeometry(150, 74, 238, 16);
-  auto* rateCaption = new QLabel(ToQString("\xDC" "bertragungsrate:"), this);
+  auto* rateCaption = new TLabel(ToQString("\xDC" "bertragungsrate:"), this);
   rateCaption->setGeometry(8, 92, 140, 16);
-  LTransferRate = new QLabel(this);
+  LTransferRate = new TLabel(this);
   LTransferRate->setGeometry(150, 92, 238, 16);
   BtnCancel = new QPushButton(ToQString("Abbrechen"), this);
   BtnCancel->setGeometry(300, 118, 88, 24);

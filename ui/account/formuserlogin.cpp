@@ -9,6 +9,7 @@
 #include "data/datamodulecust.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
@@ -24,7 +25,7 @@ constexpr int MsgRememberUnlockCode = 52462;
 constexpr int StatusSendPassword = 50431;
 
 QLabel* PlacedLabel(QWidget* parent, const char* cp1252, int left, int top) {
-  auto* label = new QLabel(ToQString(cp1252), parent);
+  auto* label = new TLabel(ToQString(cp1252), parent);
   label->adjustSize();
   label->move(left, top);
   return label;
@@ -44,7 +45,6 @@ TFormUserLogin::TFormUserLogin(QWidget* owner) : TForm("TFormUserLogin", owner) 
   PlacedLabel(this, "Benutzer:", 16, 16);
   LabelEmailAddress = PlacedLabel(this, "", 100, 16);
   LabelEmailAddress->setFixedWidth(220);
-  LabelEmailAddress->setTextFormat(Qt::PlainText);
   PlacedLabel(this, "Passwort:", 16, 46);
   EditPassword = new QLineEdit(this);
   EditPassword->setEchoMode(QLineEdit::Password);
@@ -53,9 +53,9 @@ TFormUserLogin::TFormUserLogin(QWidget* owner) : TForm("TFormUserLogin", owner) 
   CheckBoxRemember->setGeometry(100, 72, 210, 22);
   LLClick = PlacedLabel(this, "Passwort vergessen?", 16, 104);
   LabelClick1 = PlacedLabel(this, "Klicken Sie ", 16, 124);
-  LForgotEmailLink = new QLabel(QStringLiteral("<a href=\"#\">hier</a>"), this);
+  LForgotEmailLink = NewLinkLabel(QStringLiteral("hier"), this);
   LForgotEmailLink->setCursor(Qt::PointingHandCursor);
-  LabelClick3 = new QLabel(ToQString(", wir mailen es Ihnen zu!"), this);
+  LabelClick3 = new TLabel(ToQString(", wir mailen es Ihnen zu!"), this);
   // The sentence reads on in one line whatever the font makes of its first part.
   PlaceAfter(LForgotEmailLink, LabelClick1);
   PlaceAfter(LabelClick3, LForgotEmailLink);

@@ -9,6 +9,7 @@
 
 #include "data/datamodulecust.h"
 #include "foundation/msgbox.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
@@ -20,7 +21,7 @@ constexpr int MsgChooseUser = 10401;
 TFormUserSelection::TFormUserSelection(QWidget* owner) : TForm("TFormUserSelection", owner) {
   setWindowTitle(ToQString("Benutzerauswahl"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(ToQString("Bitte w\xE4hlen Sie Ihren Benutzer aus:"), this));
+  layout->addWidget(new TLabel(ToQString("Bitte w\xE4hlen Sie Ihren Benutzer aus:"), this));
   ListBoxUsers = new QListWidget(this);
   layout->addWidget(ListBoxUsers);
   BtnOK = NewButton(this, "OK");

@@ -7,6 +7,7 @@
 
 #include "data/datamoduleaddresses.h"
 #include "foundation/msgbox.h"
+#include "platform/label.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
@@ -23,15 +24,15 @@ constexpr int MsgRenamePrompt = 60001;
 TFormWhatDoWithContact::TFormWhatDoWithContact(QWidget* owner) : TForm("TFormWhatDoWithContact", owner) {
   setWindowTitle(ToQString("Kontakt/Gruppe hinzuf\xFCgen"));
   auto* layout = new QVBoxLayout(this);
-  LDescription = new QLabel(ToQString("Folgender Eintrage ist bereits in Ihrem Adressbuch enthalten:"), this);
+  LDescription = new TLabel(ToQString("Folgender Eintrage ist bereits in Ihrem Adressbuch enthalten:"), this);
   layout->addWidget(LDescription);
-  LContactName = new QLabel(this);
+  LContactName = new TLabel(this);
   LContactName->setAlignment(Qt::AlignCenter);
   QFont bold = LContactName->font();
   bold.setBold(true);
   LContactName->setFont(bold);
   layout->addWidget(LContactName);
-  layout->addWidget(new QLabel(ToQString("Was wollen Sie tun?"), this));
+  layout->addWidget(new TLabel(ToQString("Was wollen Sie tun?"), this));
 
   auto* grid = new QGridLayout;
   BtnRename = NewButton(this, "Eintrag umbenennen");

@@ -16,6 +16,7 @@
 #include "foundation/phonenumber.h"
 #include "foundation/savefailure.h"
 #include "platform/datetime.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "platform/tablefilewrite.h"
@@ -86,9 +87,9 @@ TFormYAChangeName::TFormYAChangeName(QWidget* owner) : TForm("TFormYAChangeName"
   EBirthdayYear->setFixedWidth(EBirthdayYear->fontMetrics().horizontalAdvance("000000") + 8);
   auto* birthday = new QHBoxLayout;
   birthday->addWidget(EBirthdayDay);
-  birthday->addWidget(new QLabel(".", this));
+  birthday->addWidget(new TLabel(".", this));
   birthday->addWidget(EBirthdayMonth);
-  birthday->addWidget(new QLabel(".", this));
+  birthday->addWidget(new TLabel(".", this));
   birthday->addWidget(EBirthdayYear);
   birthday->addStretch();
   form->addRow(ToQString("Geburtstag:"), birthday);

@@ -19,6 +19,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/stringutil.h"
 #include "foundation/util.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
@@ -116,7 +117,7 @@ TFormYAPaymentInfo::TFormYAPaymentInfo(QWidget* owner) : TForm("TFormYAPaymentIn
   ECCExpYear->setFixedWidth(ECCExpYear->fontMetrics().horizontalAdvance("000000") + 8);
   auto* expiry = new QHBoxLayout;
   expiry->addWidget(ECCExpMonth);
-  expiry->addWidget(new QLabel("/", cc));
+  expiry->addWidget(new TLabel("/", cc));
   expiry->addWidget(ECCExpYear);
   expiry->addStretch();
   ccForm->addRow(ToQString("Kartentyp:"), CBCCCardType);

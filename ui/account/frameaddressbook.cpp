@@ -23,6 +23,7 @@
 #include "platform/application.h"
 #include "platform/dateformat.h"
 #include "platform/fieldvalue.h"
+#include "platform/label.h"
 #include "platform/messageboxbackend.h"
 #include "platform/printer.h"
 #include "platform/qtext.h"
@@ -104,8 +105,8 @@ TFrameAddressBook::TFrameAddressBook(QWidget* parent) : QWidget(parent) {
   ShapeBackLayer2 = new TShape(this);
   ShapeLeftBox1 = new TShape(this);
   ShapeLeftBox2 = new TShape(this);
-  LLeftBox1 = new QLabel(ToQString("Suchen nach:"), ShapeLeftBox1);
-  LLeftBox2 = new QLabel(ToQString("Ihre Adressen:"), ShapeLeftBox2);
+  LLeftBox1 = new TLabel(ToQString("Suchen nach:"), ShapeLeftBox1);
+  LLeftBox2 = new TLabel(ToQString("Ihre Adressen:"), ShapeLeftBox2);
   for (QLabel* label : {LLeftBox1, LLeftBox2}) label->move(8, 6);
 
   ENameSearch = new QLineEdit(this);
@@ -135,7 +136,7 @@ TFrameAddressBook::TFrameAddressBook(QWidget* parent) : QWidget(parent) {
     marked.setColor(QPalette::Inactive, role, marked.color(QPalette::Active, role));
   LVAddressBook->setPalette(marked);
 
-  LContactCount = new QLabel(this);
+  LContactCount = new TLabel(this);
   LContactCount->setObjectName("LContactCount");
   LContactCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 

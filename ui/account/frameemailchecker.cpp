@@ -12,6 +12,7 @@
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "platform/application.h"
+#include "platform/label.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
@@ -64,14 +65,14 @@ TFrameEMailChecker::TFrameEMailChecker(QWidget* parent) : QWidget(parent) {
   ShapeLeftBox2 = new TShape(this);
   ShapeLeftBox3 = new TShape(this);
   ShapeLeftBox4 = new TShape(this);
-  LLeftBox1 = new QLabel(ToQString("E-Mail-Checker:"), ShapeLeftBox1);
-  LLeftBox2 = new QLabel(ToQString("Optionen:"), ShapeLeftBox2);
-  LLeftBox3 = new QLabel(ToQString("E-Mail-Konten:"), ShapeLeftBox3);
-  LLeftBox4 = new QLabel(ToQString("Intervall:"), ShapeLeftBox4);
+  LLeftBox1 = new TLabel(ToQString("E-Mail-Checker:"), ShapeLeftBox1);
+  LLeftBox2 = new TLabel(ToQString("Optionen:"), ShapeLeftBox2);
+  LLeftBox3 = new TLabel(ToQString("E-Mail-Konten:"), ShapeLeftBox3);
+  LLeftBox4 = new TLabel(ToQString("Intervall:"), ShapeLeftBox4);
   for (QLabel* label : {LLeftBox1, LLeftBox2, LLeftBox3, LLeftBox4}) label->move(8, 6);
 
   CBEmailCheckerEnabled = MakeCheckBox(this, "CBEmailCheckerEnabled", "E-Mail Checker aktiv");
-  LInfo1 = new QLabel(ToQString("Der <PN> pr\xFC" "ft Ihre Postf\xE4" "cher regelm\xE4\xDFig und meldet neue E-Mails im "
+  LInfo1 = new TLabel(ToQString("Der <PN> pr\xFC" "ft Ihre Postf\xE4" "cher regelm\xE4\xDFig und meldet neue E-Mails im "
                                 "E-Mail-Info-Fenster."),
                       this);
   LInfo1->setObjectName("LInfo1");

@@ -14,6 +14,7 @@
 #include "platform/application.h"
 #include "platform/datetime.h"
 #include "platform/form.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/startutil.h"
 #include "transactions/comtask.h"
@@ -88,14 +89,12 @@ void UpdateCreditsDisplay() {
 }
 
 QLabel* Label(QWidget* parent, const char* cp1252) {
-  auto* label = new QLabel(ToQString(cp1252), parent);
-  label->setTextFormat(Qt::PlainText);
+  auto* label = new TLabel(ToQString(cp1252), parent);
   return label;
 }
 
 TClickLabel* Link(QWidget* parent, const char* cp1252, std::function<void()> click) {
   auto* link = new TClickLabel(ToQString(cp1252), parent);
-  link->setTextFormat(Qt::PlainText);
   link->OnClick = [click = std::move(click)](TClickLabel*) { click(); };
   return link;
 }

@@ -8,6 +8,7 @@
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "foundation/savefailure.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "platform/tablefilewrite.h"
@@ -66,7 +67,7 @@ void UpdateSenderPanel() {
 }
 
 QLabel* Text(QWidget* parent, const char* cp1252, int left, int top, int width, int height) {
-  auto* label = new QLabel(ToQString(cp1252), parent);
+  auto* label = new TLabel(ToQString(cp1252), parent);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setGeometry(left, top, width, height);
@@ -128,7 +129,6 @@ TFrameMyAccount::TFrameMyAccount(QWidget* parent) : QWidget(parent) {
   LRefreshAccountInfo = Text(this, RefreshAccountText, ContentLeft, 236, TextWidth, 32);
   BtnLoadAccountData =
       button("Kontodaten aktualisieren", ContentLeft, 270, &TFrameMyAccount::BtnLoadAccountDataClick);
-  for (QLabel* label : {Label1, Label3, Label6, LChangeEmailText, LRefreshAccountInfo}) label->setTextFormat(Qt::PlainText);
   // The normal edition's texts and places until the branding is applied.
   TResellerCI defaults;
   UpdateCaptions(defaults);

@@ -2,6 +2,7 @@
 
 #include "foundation/messagetable.h"
 #include "platform/application.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 
 #include <QFont>
@@ -50,14 +51,14 @@ TFormProgress::TFormProgress(QWidget* owner) : TForm("TFormProgress", owner) {
   setFixedSize(396, 98);
   setFont(QFont("Verdana", 8));
 
-  LAction = new QLabel(this);
+  LAction = new TLabel(this);
   LAction->setGeometry(8, 8, 380, 16);
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setGeometry(8, 32, 380, 18);
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
-  LProgress = new QLabel(this);
+  LProgress = new TLabel(this);
   LProgress->setGeometry(8, 58, 380, 16);
   LProgress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 

@@ -56,7 +56,6 @@
 #include "ui/main/glimtrayicon.h"
 #include "ui/main/logocursors.h"
 #include "ui/main/mainwindowskin.h"
-#include "ui/main/pagenotice.h"
 #include "ui/main/resellerci.h"
 #include "ui/main/skinbrowsers.h"
 #include "ui/main/skinwidgets.h"
@@ -339,18 +338,6 @@ void TFormQuorvel::CreateFrames() {
       if (QWidget* frame = StartupDialogs().CreatePage(page, this)) Skin->RegisterPage(page, frame);
     }
   }
-  // A page not built in this version says so where it would stand (the home panel beside the
-  // start page has no area of its own to fill).
-  for (int page = PageSendSMS; page <= PageMyAccount; ++page) {
-    if (Skin->Page(page) || (page == PageEMailChecker && !DataCollectionReseller->EMailFeatures)) continue;
-    QWidget* notice = CreatePageNotice(this, MissingPageNotice);
-    notice->setObjectName(QString("PageNotice%1").arg(page));
-    Skin->RegisterPage(page, notice);
-    pageNotices_.push_back(notice);
-  }
-  WindowNotice = CreatePageNotice(this, MissingWindowNotice);
-  WindowNotice->setObjectName("WindowNotice");
-  WindowNotice->hide();
   HelpBrowser = CreateWebBrowserView(this);
   HelpBrowser->Widget()->setObjectName("HelpBrowser");
   Skin->RegisterPage(PageHelp, HelpBrowser->Widget());
@@ -359,8 +346,7 @@ void TFormQuorvel::CreateFrames() {
 
   Skin->OnOpenSettings = [this] { MenuItemSettingsClick(); };
   Skin->OnClose = [this] { CloseRequest(); };
-  Skin->OnLeavePage = [this](int page) {
-    WindowNotice->hide();
+  Skin->OnLeavePage = [](int page) {
     if (StartupDialogs().LeavePage) StartupDialogs().LeavePage(page);
   };
   Skin->OnShowPage = [this](int page) {
@@ -381,14 +367,6 @@ void TFormQuorvel::CreateFrames() {
 
 void TFormQuorvel::ApplySkin() {
   Skin->ApplySkin();
-  // Without a browser engine the notice stands where the page would be, in the pages' colours.
-  for (TWebBrowserView* browser : {StartBrowser.get(), HelpBrowser.get()}) {
-    if (browser->HasEngine()) continue;
-    SetPanelColor(browser->Widget(), ResellerCI->BG_COLOR_MAIN);
-    SetFontColor(browser->Widget(), ResellerCI->CL_MAIN_TEXT);
-  }
-  for (QWidget* notice : pageNotices_) ApplyPageNoticeColors(notice, ResellerCI->BG_COLOR_MAIN, ResellerCI->CL_MAIN_TEXT);
-  ApplyPageNoticeColors(WindowNotice, ResellerCI->BG_COLOR_MAIN, ResellerCI->CL_MAIN_TEXT);
   TrayIconImageList.clear();
   const QIcon normal = MaskedIcon(ResellerCI->TRAY_ICON, ResellerCI->CL_TRAY_ICON_MASK);
   const QIcon newMail = MaskedIcon(ResellerCI->TRAY_ICON_NEW_MAIL, ResellerCI->CL_TRAY_ICON_NEW_MAIL_MASK);
@@ -402,20 +380,7 @@ void TFormQuorvel::ApplySkin() {
   FormImages2->ApplySkin(*ResellerCI);
   if (StartupDialogs().SkinPage)
     for (int page = PageHome; page <= PageMyAccount; ++page)
-      if (QWidget* frame = Skin->Page(page); frame && !IsPageNotice(frame)) StartupDialogs().SkinPage(page, frame, *ResellerCI);
-}
-
-bool TFormQuorvel::IsPageNotice(const QWidget* page) const {
-  return std::find(pageNotices_.begin(), pageNotices_.end(), page) != pageNotices_.end();
-}
-
-void TFormQuorvel::ShowWindowNotice() {
-  MenuItemQuorvelClick();
-  if (!Skin) return;
-  // Over the page area of the page shown, until the next page is chosen.
-  if (QWidget* page = Skin->Page(CurrentPage)) WindowNotice->setGeometry(page->geometry());
-  WindowNotice->raise();
-  WindowNotice->show();
+      if (QWidget* frame = Skin->Page(page)) StartupDialogs().SkinPage(page, frame, *ResellerCI);
 }
 
 // ---- Start-up -----------------------------------------------------------------------------------

@@ -183,9 +183,6 @@ public:
   // navigation and status bar, and the browsers' fall-back and news-ticker logic.
   std::unique_ptr<TResellerCI> ResellerCI;
   TMainWindowSkin* Skin = nullptr;
-  // Stands over the page area while a window of a tray item or navigation tab that this version
-  // does not have yet is asked for.
-  QWidget* WindowNotice = nullptr;
   std::unique_ptr<TSkinBrowsers> Browsers;
 
   // ---- Start-up and profiles ----
@@ -260,11 +257,8 @@ private:
   // Logs the profile on: the customer module and its listeners, the SMS page's options, the
   // balance and the profile's tray items.
   void ActivateProfile(const std::string& email);
-  bool IsPageNotice(const QWidget* page) const;
   // The mail notifier places itself (beside this window, or at its corner when this one hides).
   void PlaceMailNotifier();
-  // Opens the window with the notice that the asked-for window is not in this version.
-  void ShowWindowNotice();
   bool WelcomeCreditsRedeemed() const;
 
   TApplicationComponents& components_;
@@ -273,7 +267,6 @@ private:
   std::unique_ptr<TDialogReceiverPickers> pickers_;
   std::function<void(std::exception_ptr)> previousHook_;
   bool settingsOpen_ = false;
-  std::vector<QWidget*> pageNotices_;
   std::function<void(const std::string&)> previousUrlNotOpened_;
   bool urlHandlerSet_ = false;
   bool closed_ = false;

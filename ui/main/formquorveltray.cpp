@@ -135,7 +135,7 @@ void TFormQuorvel::MenuItemInfoClick() {
 void TFormQuorvel::MenuItemAutomaticUpdateClick() { TFormNewVersion::ShowNewVersionDialog(0); }
 
 void TFormQuorvel::MenuItemRecommendQuorvelClick() {
-  if (!StartupDialogs().EarnSms) return ShowWindowNotice();
+  if (!StartupDialogs().EarnSms) return;
   StartupDialogs().EarnSms();
   TFormNewVersion::ShowNewVersionDialog(1);
 }
@@ -147,7 +147,7 @@ void TFormQuorvel::MenuItemYourAccountClick() {
 
 void TFormQuorvel::MenuItemSettingsClick() {
   if (settingsOpen_) return;
-  if (!StartupDialogs().Settings) return ShowWindowNotice();
+  if (!StartupDialogs().Settings) return;
   EnableUserMenuItems(false);
   settingsOpen_ = true;
   int result = mrCancel;
@@ -190,7 +190,7 @@ void TFormQuorvel::MenuItemEmailInfoWindowClick() {
 }
 
 void TFormQuorvel::MenuItemGetWelcomeCreditsClick() {
-  if (!StartupDialogs().GetWelcomeCredits) return ShowWindowNotice();
+  if (!StartupDialogs().GetWelcomeCredits) return;
   OfferWelcomeCredits();
   UpdateCreditsDisplay();
   MenuItemGetWelcomeCredits->setVisible(!DataCollectionReseller->PartnerEdition && !WelcomeCreditsRedeemed());

@@ -9,6 +9,7 @@
 #include "foundation/appparam.h"
 #include "foundation/datacollectionreseller.h"
 #include "foundation/messagetable.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "ui/main/formimages2.h"
 #include "ui/main/glimbutton2.h"
@@ -130,7 +131,7 @@ void FitRow(const Labels& labels, int pixelSize) {
 }
 
 QLabel* Tab(QWidget* parent, const char* caption, int x, int w, int y = 20) {
-  auto* label = new QLabel(QString::fromLatin1(caption), parent);
+  auto* label = new TLabel(QString::fromLatin1(caption), parent);
   label->setGeometry(x, y, w, 16);
   label->setAlignment(Qt::AlignCenter);
   label->setAutoFillBackground(true);
@@ -207,7 +208,7 @@ TFormWelcome::TFormWelcome(QWidget* parent) : TForm("TFormWelcome", parent) {
                {&LConfiguration, "   Konfiguration", 32008},
                {&LExit, "   Beenden", 32012}};
   for (int i = 0; i < 5; ++i) {
-    QLabel* label = new QLabel(ToQString(lefts[i].caption), PButtons);
+    QLabel* label = new TLabel(ToQString(lefts[i].caption), PButtons);
     label->setGeometry(0, 14 + i * 26, 120, 22);
     label->setAutoFillBackground(true);
     label->setCursor(Qt::PointingHandCursor);
@@ -216,13 +217,13 @@ TFormWelcome::TFormWelcome(QWidget* parent) : TForm("TFormWelcome", parent) {
     *lefts[i].label = label;
   }
 
-  LHeadline = new QLabel(this);
+  LHeadline = new TLabel(this);
   LHeadline->setGeometry(134, 60, 330, 20);
   QFont bold = verdana;
   bold.setBold(true);
   bold.setPixelSize(13);
   LHeadline->setFont(bold);
-  LText = new QLabel(this);
+  LText = new TLabel(this);
   LText->setGeometry(134, 84, 330, 64);
   LText->setWordWrap(true);
   LText->setAlignment(Qt::AlignLeft | Qt::AlignTop);

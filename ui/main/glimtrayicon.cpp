@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "platform/application.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 
@@ -49,7 +50,7 @@ public:
 private:
   void Apply(const TNotifyIconData& data) {
     if (data.Flags & NIF_ICON) tray_.setIcon(data.Icon);
-    tray_.setToolTip(data.Flags & NIF_TIP ? ToQString(data.Tip) : QString());
+    tray_.setToolTip(data.Flags & NIF_TIP ? PlainToolTip(ToQString(data.Tip)) : QString());
   }
   QSystemTrayIcon tray_;
 };

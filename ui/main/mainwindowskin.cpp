@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -10,6 +11,7 @@
 #include "foundation/stringutil.h"
 #include "platform/application.h"
 #include "platform/atomicfile.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "ui/main/skinwidgets.h"
 
@@ -25,11 +27,10 @@ const char* const kCategoryCaptions[CategoryCount] = {"Startseite", "Kommunikati
 const int kCategoryPages[CategoryCount] = {PageStart, PageSendSMS, PageOrganizer, PageSettings, PageHelp};
 
 QLabel* NavPanel(QWidget* parent, const std::string& caption, int pixelSize, bool bold) {
-  auto* label = new QLabel(ToQString(caption), parent);
+  auto* label = new TLabel(ToQString(caption), parent);
   label->setAlignment(Qt::AlignCenter);
   label->setAutoFillBackground(true);
   label->setCursor(Qt::PointingHandCursor);
-  label->setTextFormat(Qt::PlainText);
   QFont f("Verdana");
   f.setPixelSize(pixelSize);
   f.setBold(bold);
@@ -82,7 +83,7 @@ TMainWindowSkin::TMainWindowSkin(QWidget* window, const TResellerCI& ci, bool em
   captionFont.setBold(true);
   const QPoint captionOffsets[4] = {{9, 4}, {8, 5}, {9, 5}, {8, 4}};
   for (int i = 0; i < 4; ++i) {
-    TitleCaptions[i] = new QLabel(window);
+    TitleCaptions[i] = new TLabel(window);
     TitleCaptions[i]->setFont(captionFont);
     TitleCaptions[i]->move(captionOffsets[i]);
     SetFontColor(TitleCaptions[i], i < 3 ? 0x000000 : 0xFFFFFF);
@@ -128,7 +129,7 @@ TMainWindowSkin::TMainWindowSkin(QWidget* window, const TResellerCI& ci, bool em
   QFont statusFont("Verdana");
   statusFont.setPixelSize(10);
   auto label = [&](const char* text, int x, bool bold) {
-    auto* l = new QLabel(QString::fromLatin1(text), PStatusBar);
+    auto* l = new TLabel(QString::fromLatin1(text), PStatusBar);
     QFont f = statusFont;
     f.setBold(bold);
     l->setFont(f);
@@ -335,6 +336,12 @@ void TMainWindowSkin::ShowNewsTicker(const std::string& tempDir, bool offline) {
   NormalHeight += TickerHeight;
   window_->resize(window_->width(), window_->height() + TickerHeight);
   window_->setMinimumHeight(NormalHeight);
+  // A window at the bottom of the screen grows upwards: its status bar stays on the screen.
+  if (QScreen* screen = window_->isVisible() ? window_->screen() : nullptr) {
+    const QRect area = screen->availableGeometry();
+    const int overflow = window_->frameGeometry().bottom() - area.bottom();
+    if (overflow > 0) window_->move(window_->x(), std::max(area.top(), window_->y() - overflow));
+  }
   std::string path = tempDir + "/newsticker.html";
   // Without the file the strip stays visible but empty.
   if (WriteFileAtomically(path, NewsTickerHtml(ci_.CL_NEWSTICKER_BACKGROUND, ci_.NEWSTICKER_URL), 0600)) {

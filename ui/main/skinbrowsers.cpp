@@ -6,15 +6,13 @@
 #include "ui/main/mainwindowskin.h"
 #include "ui/main/resellerci.h"
 
-namespace {
-// The browser control's own error pages come from this library.
-bool IsErrorPageStatus(const std::string& text) { return text.find("shdoclc.dll") != std::string::npos; }
-}  // namespace
-
 TSkinBrowsers::TSkinBrowsers(TMainWindowSkin& skin, const TResellerCI& ci) : skin_(skin), ci_(ci) {
   HelpUrlToShow = ci.MINI_BROWSER_URL_HELP;
   ticker_ = CreateWebBrowserView(skin.PNavigation->window());
+  ticker_->Widget()->setObjectName("NewsTicker");
   ticker_->Widget()->setGeometry(0, 0, 0, 0);
+  // The ticker's local page loads the provider's script, and nothing else from the network.
+  ticker_->SetLocalPageRemoteSource(ci.NEWSTICKER_URL);
   ticker_->SetVisible(false);
   TWebBrowserView* t = ticker_.get();
   skin.Ticker.Widget = t->Widget();
@@ -35,22 +33,18 @@ void TSkinBrowsers::AttachBrowsers(TWebBrowserView* start, TWebBrowserView* help
   start_ = start;
   help_ = help;
   if (start) {
-    start->OnStatusTextChange = [this](const std::string& text) { StartBrowserStatusTextChange(text); };
+    start->OnNavigateError = [this](const std::string&) { StartBrowserNavigateError(); };
     start->OnDocumentComplete = [this](const std::string&) { StartBrowserDocumentComplete(); };
   }
   if (help) {
-    help->OnStatusTextChange = [this](const std::string& text) { HelpBrowserStatusTextChange(text); };
+    help->OnNavigateError = [this](const std::string&) { HelpBrowserNavigateError(); };
     help->OnDocumentComplete = [this](const std::string&) { HelpBrowserDocumentComplete(); };
   }
 }
 
-void TSkinBrowsers::StartBrowserStatusTextChange(const std::string& text) {
-  if (IsErrorPageStatus(text)) startError_ = true;
-}
+void TSkinBrowsers::StartBrowserNavigateError() { startError_ = true; }
 
-void TSkinBrowsers::HelpBrowserStatusTextChange(const std::string& text) {
-  if (IsErrorPageStatus(text)) helpError_ = true;
-}
+void TSkinBrowsers::HelpBrowserNavigateError() { helpError_ = true; }
 
 void TSkinBrowsers::StartBrowserDocumentComplete() {
   if (!start_) return;

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's three browsers as the skin needs them: the news-ticker strip, and the start
-// and help pages with their fall-back to the cached copy. A page that fails to load (its error
-// page's status text) is loaded again offline; the first completed start page brings the news
+// and help pages with their fall-back to the cached copy. A page that fails to load is loaded
+// again offline (the last good copy); the first completed start page brings the news
 // ticker when the branding and the settings want it; the help page loads its address once and
 // is refreshed when shown again.
 #include <functional>
@@ -20,9 +20,10 @@ public:
 
   // The start and help page browsers (also registered with the skin as pages 0 and 14).
   void AttachBrowsers(TWebBrowserView* start, TWebBrowserView* help);
-  void StartBrowserStatusTextChange(const std::string& text);
+  // A failed navigation of the browser sets its error flag.
+  void StartBrowserNavigateError();
   void StartBrowserDocumentComplete();
-  void HelpBrowserStatusTextChange(const std::string& text);
+  void HelpBrowserNavigateError();
   void HelpBrowserDocumentComplete();
   void ShowHook(int page);
 

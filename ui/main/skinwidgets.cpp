@@ -87,7 +87,7 @@ void SetFontBold(QWidget* control, bool bold) {
   control->setFont(f);
 }
 
-TClickLabel::TClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+TClickLabel::TClickLabel(const QString& text, QWidget* parent) : TLabel(text, parent) {
   setCursor(Qt::PointingHandCursor);
 }
 

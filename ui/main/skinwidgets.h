@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/label.h"
+
 class TImage : public QWidget {
 public:
   explicit TImage(QWidget* parent = nullptr) : QWidget(parent) {}
@@ -36,7 +38,7 @@ protected:
 
 // A link label or a help image: a label that reports a left click. Help images and help links
 // carry in Tag the message id their click shows.
-class TClickLabel : public QLabel {
+class TClickLabel : public TLabel {
 public:
   explicit TClickLabel(const QString& text, QWidget* parent = nullptr);
   int Tag = 0;

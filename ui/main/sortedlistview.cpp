@@ -9,6 +9,7 @@
 
 #include "platform/dateformat.h"
 #include "platform/datetime.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 
@@ -223,7 +224,7 @@ bool TSortedListView::viewportEvent(QEvent* event) {
     } else {
       QString text = ToQString(tip);
       text.replace("\r\n", "\n");
-      QToolTip::showText(help->globalPos(), text, viewport());
+      QToolTip::showText(help->globalPos(), PlainToolTip(text), viewport());
     }
     return true;
   }

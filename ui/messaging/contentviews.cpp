@@ -16,6 +16,7 @@
 #include "platform/atomicfile.h"
 #include "platform/clientdataset.h"
 #include "platform/flashcontrol.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/stream.h"
 #include "ui/main/picturereader.h"
@@ -29,9 +30,9 @@ constexpr int PictureLeft = 8, PictureTop = 6;
 constexpr int RowGap = 30;
 
 // A label that runs an action when clicked (pictures and names of the gallery).
-class TClickLabel : public QLabel {
+class TClickLabel : public TLabel {
 public:
-  using QLabel::QLabel;
+  using TLabel::TLabel;
   std::function<void()> OnClick;
 
 protected:

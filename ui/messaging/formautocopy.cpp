@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
@@ -13,7 +14,7 @@
 namespace {
 
 QLabel* MakeText(QWidget* parent, const char* text) {
-  auto* label = new QLabel(ToQString(text), parent);
+  auto* label = new TLabel(ToQString(text), parent);
   label->setWordWrap(true);
   return label;
 }

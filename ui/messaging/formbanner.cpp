@@ -9,6 +9,7 @@
 #include "data/datamodulesms.h"
 #include "foundation/datacollection.h"
 #include "platform/atomicfile.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "platform/startutil.h"
@@ -24,10 +25,10 @@ TFormBanner::TFormBanner(QWidget* owner) : TForm("TFormBanner", owner) {
   setWindowTitle(ToQString("SMS-Sponsor"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  LSponsor = new QLabel(ToQString("Diese SMS wurde gesponsort von:"), this);
+  LSponsor = new TLabel(ToQString("Diese SMS wurde gesponsort von:"), this);
   LSponsor->move(12, 8);
   LSponsor->adjustSize();
-  IBanner = new QLabel(this);
+  IBanner = new TLabel(this);
   IBanner->move(12, 32);
   IBanner->setCursor(Qt::PointingHandCursor);
   IBanner->installEventFilter(this);
@@ -70,7 +71,7 @@ void TFormBanner::FormShow() {
   Link = banners.FieldByName("LINK")->AsString();
   if (!Link.empty()) {
     setCursor(Qt::PointingHandCursor);
-    setToolTip(ToQString(Link));
+    setToolTip(PlainToolTip(ToQString(Link)));
   } else {
     unsetCursor();
     setToolTip(QString());

@@ -9,6 +9,7 @@
 #include "data/datamodulecontent.h"
 #include "foundation/messagetable.h"
 #include "platform/application.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/main/skinwidgets.h"
@@ -42,10 +43,10 @@ std::string TopListHeadline(const std::string& type, TDateTime date) {
 TFormContentCategory::TFormContentCategory(const std::string& className, QWidget* owner, QWidget* page, int width,
                                            int buttonTop)
     : TForm(className, owner) {
-  LTop5 = new QLabel(ToQString("Top 5"), page);
+  LTop5 = new TLabel(ToQString("Top 5"), page);
   LTop5->setGeometry(10, 8, 45, 18);
   SetFontBold(LTop5, true);
-  LHeadline = new QLabel(page);
+  LHeadline = new TLabel(page);
   LHeadline->setGeometry(55, 8, 390, 18);
   LRefreshTop5 = new TClickLabel(ToQString("aktualisieren"), page);
   LRefreshTop5->setGeometry(460, 8, 90, 18);
@@ -66,9 +67,9 @@ TFormContentCategory::TFormContentCategory(const std::string& className, QWidget
     OnSignal(list, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { SafeDispatch([this, item] { LVCategoryClick(item); }); });
 
-  LNote1 = new QLabel(page);
-  LNote2 = new QLabel(page);
-  LNote3 = new QLabel(page);
+  LNote1 = new TLabel(page);
+  LNote2 = new TLabel(page);
+  LNote3 = new TLabel(page);
   for (QLabel* note : {LNote1, LNote2, LNote3}) SetNoteFont(note);
   BtnRefresh = new QPushButton(ToQString("Aktualisieren"), this);
   BtnRefresh->setGeometry(10, buttonTop, 120, 25);
@@ -103,7 +104,7 @@ void TFormContentCategory::LVCategoryClick(QTreeWidgetItem* item) {
 }
 
 void TFormContentCategory::BtnRefreshClick() {
-  DataModuleContent->LoadCategories();
+  if (DataModuleContent->LoadCategories()) FetchTopListFiles();
   FillCategories();
   ShowTopList();
 }

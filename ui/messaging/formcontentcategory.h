@@ -48,6 +48,8 @@ protected:
   // buttonTop on the dialog.
   TFormContentCategory(const std::string& className, QWidget* owner, QWidget* page, int width, int buttonTop);
   void FillCategories();
+  // The categories' download brings a new top list: its files, where the dialog shows them.
+  virtual void FetchTopListFiles() {}
   // The category's items in the dialog's item form: true when one was chosen (id and name).
   virtual bool ChooseInCategory(int& id, std::string& name) = 0;
 };

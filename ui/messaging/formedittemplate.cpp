@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/messaging/smscounter.h"
@@ -15,7 +16,7 @@
 TFormEditTemplate::TFormEditTemplate(QWidget* owner) : TForm("TFormEditTemplate", owner) {
   setWindowTitle(ToQString("Text bearbeiten"));
   auto* layout = new QVBoxLayout(this);
-  LInfo = new QLabel(ToQString("Geben Sie bitte hier den Text ein und klicken Sie auf 'OK'."), this);
+  LInfo = new TLabel(ToQString("Geben Sie bitte hier den Text ein und klicken Sie auf 'OK'."), this);
   layout->addWidget(LInfo);
   MTemp = new QPlainTextEdit(this);
   layout->addWidget(MTemp);

@@ -18,6 +18,7 @@
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "foundation/phonenumber.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/account/accountformutil.h"
@@ -62,12 +63,12 @@ TFormEnterSMSManually::TFormEnterSMSManually(QWidget* owner) : TForm("TFormEnter
   layout->addLayout(kind);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(ToQString("Datum, Zeit:"), this), 0, 0);
+  grid->addWidget(new TLabel(ToQString("Datum, Zeit:"), this), 0, 0);
   grid->addLayout(MakeDateTimePickers(this, DtpDate, DtpTime), 0, 1);
   // The label and the button of a field share their place: the button picks from the address
   // book for the partner's field, the label stands before the own number.
   const auto partyRow = [&](int row, QLabel*& label, QLineEdit*& edit, QPushButton*& button, int tag) {
-    label = new QLabel(ToQString(tag == 0 ? "Von:" : "An:"), this);
+    label = new TLabel(ToQString(tag == 0 ? "Von:" : "An:"), this);
     button = new QPushButton(ToQString(tag == 0 ? "Von:" : "An:"), this);
     edit = new QLineEdit(this);
     edit->setMinimumWidth(260);
@@ -82,7 +83,7 @@ TFormEnterSMSManually::TFormEnterSMSManually(QWidget* owner) : TForm("TFormEnter
   partyRow(1, LFrom, EFrom, BtnFrom, 0);
   partyRow(2, LTo, ETo, BtnTo, 1);
   layout->addLayout(grid);
-  layout->addWidget(new QLabel(ToQString("Nachricht:"), this));
+  layout->addWidget(new TLabel(ToQString("Nachricht:"), this));
   MMessage = new QPlainTextEdit(this);
   MMessage->setTabChangesFocus(true);
   MMessage->setMinimumSize(340, 90);

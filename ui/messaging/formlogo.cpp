@@ -8,6 +8,7 @@
 #include "foundation/msgbox.h"
 #include "platform/application.h"
 #include "platform/datetime.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/messaging/frsendpage.h"
@@ -24,9 +25,9 @@ constexpr int kColumns = 4;
 TFormLogo::TFormLogo(QWidget* owner) : TForm("TFormLogo", owner) {
   setWindowTitle(ToQString("Logos"));
   setFixedSize(560, 550);
-  auto* caption = new QLabel(ToQString("Kategorie:"), this);
+  auto* caption = new TLabel(ToQString("Kategorie:"), this);
   caption->setGeometry(10, 8, 70, 18);
-  LCategory = new QLabel(this);
+  LCategory = new TLabel(this);
   LCategory->setGeometry(82, 8, 460, 18);
   QFont bold = LCategory->font();
   bold.setBold(true);
@@ -40,9 +41,9 @@ TFormLogo::TFormLogo(QWidget* owner) : TForm("TFormLogo", owner) {
   POnScrollBox->resize(520, 400);
   SBLogo->setWidget(POnScrollBox);
 
-  LNote1 = new QLabel(this);
-  LNote2 = new QLabel(this);
-  LNote3 = new QLabel(this);
+  LNote1 = new TLabel(this);
+  LNote2 = new TLabel(this);
+  LNote3 = new TLabel(this);
   for (QLabel* note : {LNote1, LNote2, LNote3}) SetNoteFont(note);
   BtnRefresh = new QPushButton(ToQString("Aktualisieren"), this);
   BtnRefresh->setGeometry(10, 515, 120, 25);

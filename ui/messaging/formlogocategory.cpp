@@ -11,6 +11,7 @@
 #include "foundation/messagetable.h"
 #include "platform/application.h"
 #include "platform/datetime.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "transactions/comtaskloadcontent.h"
 #include "ui/main/skinwidgets.h"
@@ -31,7 +32,7 @@ TFormLogoCategory::TFormLogoCategory(QWidget* owner)
   setFixedSize(kWidth + 20, 550);
   PTop10 = new QWidget(this);
   PTop10->setGeometry(10, 28, kWidth, 122);
-  LCategories = new QLabel(ToQString("Kategorien"), this);
+  LCategories = new TLabel(ToQString("Kategorien"), this);
   SetFontBold(LCategories, true);
   OnShow = [this] { FormShow(); };
 }
@@ -61,11 +62,15 @@ void TFormLogoCategory::FormShow() {
   TDataModuleContent& content = *DataModuleContent;
   content.CategoriesAreCurrent();
   content.TopListIsCurrent();
-  // The categories' download brings the top list but not its pictures; only the missing files
-  // are asked for, so a complete cache sends nothing.
-  content.LoadContentData(false, true, false);
+  FetchTopListFiles();
   FillCategories();
   ShowTopList();
+}
+
+void TFormLogoCategory::FetchTopListFiles() {
+  // The categories' download brings the top list but not its pictures; only the missing files
+  // are asked for, so a complete cache sends nothing.
+  DataModuleContent->LoadContentData(false, true, false);
 }
 
 void TFormLogoCategory::ShowTopList() {

@@ -28,6 +28,7 @@ public:
 
 protected:
   bool ChooseInCategory(int& id, std::string& name) override;
+  void FetchTopListFiles() override;
 
 private:
   void FormShow();

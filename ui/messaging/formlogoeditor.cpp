@@ -22,6 +22,7 @@
 #include "platform/application.h"
 #include "platform/exception.h"
 #include "platform/filedialog.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "platform/screencursors.h"
@@ -58,7 +59,7 @@ std::string LowerExtension(const std::string& path) {
 QToolButton* ToolButton(QWidget* parent, const QString& glyph, const std::string& hint) {
   auto* button = new QToolButton(parent);
   button->setText(glyph);
-  button->setToolTip(ToQString(hint));
+  button->setToolTip(PlainToolTip(ToQString(hint)));
   button->setFixedSize(28, 26);
   button->setAutoRaise(true);
   return button;
@@ -164,7 +165,7 @@ TFormLogoEditor::TFormLogoEditor(QWidget* owner) : TForm("TFormLogoEditor", owne
   ILogo->setMouseTracking(true);
   ILogo->installEventFilter(this);
   ILogoSmall = new TImage(IPhone);
-  LPosition = new QLabel(ToQString("X: 0    |    Y: 0"), Client);
+  LPosition = new TLabel(ToQString("X: 0    |    Y: 0"), Client);
   BtnOK = new QPushButton(ToQString("\xDC" "bernehmen"), Client);
   BtnCancel = new QPushButton(ToQString("Abbrechen"), Client);
   for (QPushButton* b : {BtnOK, BtnCancel}) b->resize(120, 25);

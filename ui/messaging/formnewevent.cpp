@@ -15,6 +15,7 @@
 
 #include "data/datamodulereminder.h"
 #include "foundation/msgbox.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/messaging/frsendpage.h"
@@ -35,12 +36,12 @@ TFormNewEvent::TFormNewEvent(QWidget* owner) : TForm("TFormNewEvent", owner), Ev
   setWindowTitle(ToQString("Neues Event anlegen"));
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(ToQString("Wann:"), this), 0, 0);
+  grid->addWidget(new TLabel(ToQString("Wann:"), this), 0, 0);
   grid->addLayout(MakeDateTimePickers(this, DEventDate, TEventTime), 0, 1);
   MWhat = new QPlainTextEdit(this);
   MWhat->setTabChangesFocus(true);
   MWhat->setMinimumSize(320, 72);
-  grid->addWidget(new QLabel(ToQString("Erinnern an:"), this), 1, 0, Qt::AlignTop);
+  grid->addWidget(new TLabel(ToQString("Erinnern an:"), this), 1, 0, Qt::AlignTop);
   grid->addWidget(MWhat, 1, 1);
   CBRemindWhen = new QComboBox(this);
   CBRemindWhen->setEditable(true);
@@ -49,9 +50,9 @@ TFormNewEvent::TFormNewEvent(QWidget* owner) : TForm("TFormNewEvent", owner), Ev
     CBRemindWhen->addItem(ToQString(TDataModuleReminder::FormatRemindWhen(minutes / 1440.0)));
   auto* before = new QHBoxLayout;
   before->addWidget(CBRemindWhen);
-  before->addWidget(new QLabel(ToQString("vorher"), this));
+  before->addWidget(new TLabel(ToQString("vorher"), this));
   before->addStretch();
-  grid->addWidget(new QLabel(ToQString("Wann erinnern?"), this), 2, 0);
+  grid->addWidget(new TLabel(ToQString("Wann erinnern?"), this), 2, 0);
   grid->addLayout(before, 2, 1);
   layout->addLayout(grid);
 

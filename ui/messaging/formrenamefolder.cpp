@@ -8,13 +8,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 
 TFormRenameFolder::TFormRenameFolder(QWidget* owner) : TForm("TFormRenameFolder", owner) {
   setWindowTitle(ToQString("Umbenennen"));
   auto* layout = new QVBoxLayout(this);
-  LInfo = new QLabel(ToQString("Geben Sie bitte einen neuen Namen ein:"), this);
+  LInfo = new TLabel(ToQString("Geben Sie bitte einen neuen Namen ein:"), this);
   layout->addWidget(LInfo);
   EName = new QLineEdit(this);
   EName->setMinimumWidth(260);

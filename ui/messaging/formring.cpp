@@ -12,6 +12,7 @@
 #include "foundation/msgbox.h"
 #include "platform/application.h"
 #include "platform/datetime.h"
+#include "platform/label.h"
 #include "platform/mediaplayer.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
@@ -59,14 +60,14 @@ bool RingtoneListClick(QTreeWidgetItem& item, int column, TMediaPlayer& player, 
 TFormRing::TFormRing(QWidget* owner) : TForm("TFormRing", owner), MPlayer(CreateMediaPlayer()) {
   setWindowTitle(ToQString("Klingelt\xF6ne"));
   setFixedSize(560, 505);
-  auto* caption = new QLabel(ToQString("Kategorie:"), this);
+  auto* caption = new TLabel(ToQString("Kategorie:"), this);
   caption->setGeometry(10, 8, 70, 20);
-  LCategory = new QLabel(this);
+  LCategory = new TLabel(this);
   LCategory->setGeometry(82, 8, 165, 20);
   QFont bold = LCategory->font();
   bold.setBold(true);
   LCategory->setFont(bold);
-  LSort = new QLabel(ToQString("Sortieren nach:"), this);
+  LSort = new TLabel(ToQString("Sortieren nach:"), this);
   RBTop100 = new QRadioButton(ToQString("Top 100"), this);
   RBOrderByTitle = new QRadioButton(ToQString("Titel"), this);
   RBOrderByAuthor = new QRadioButton(ToQString("Interpret"), this);
@@ -87,9 +88,9 @@ TFormRing::TFormRing(QWidget* owner) : TForm("TFormRing", owner), MPlayer(Create
     SafeDispatch([this, item, column] { LVRingClick(item, column); });
   });
 
-  LNote1 = new QLabel(this);
-  LNote2 = new QLabel(this);
-  LNote3 = new QLabel(this);
+  LNote1 = new TLabel(this);
+  LNote2 = new TLabel(this);
+  LNote3 = new TLabel(this);
   int top = 420;
   for (QLabel* note : {LNote1, LNote2, LNote3}) {
     SetNoteFont(note);

@@ -14,6 +14,7 @@
 #include "foundation/stringutil.h"
 #include "platform/application.h"
 #include "platform/datetime.h"
+#include "platform/label.h"
 #include "platform/mediaplayer.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
@@ -45,12 +46,12 @@ TFormRingToneCategory::TFormRingToneCategory(QWidget* owner)
   LVRing = new QTreeWidget(PageDefault);
   PrepareRingtoneList(*LVRing);
   LVRing->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  for (int i = 0; i < kTopCount; ++i) LPos[i] = new QLabel(QString::number(i + 1) + ".", PageDefault);
+  for (int i = 0; i < kTopCount; ++i) LPos[i] = new TLabel(QString::number(i + 1) + ".", PageDefault);
   OnSignal(LVRing, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
     SafeDispatch([this, item, column] { LVRingClick(item, column); });
   });
 
-  auto* categories = new QLabel(ToQString("Kategorien"), PageDefault);
+  auto* categories = new TLabel(ToQString("Kategorien"), PageDefault);
   categories->setGeometry(10, 160, 200, 20);
   SetFontBold(categories, true);
   SBCategories->setGeometry(10, 184, kWidth, 260);
@@ -60,7 +61,7 @@ TFormRingToneCategory::TFormRingToneCategory(QWidget* owner)
     top += 15;
   }
 
-  LMessageHeadline = new QLabel(PageNA);
+  LMessageHeadline = new TLabel(PageNA);
   LMessageHeadline->setGeometry(10, 8, kWidth, 20);
   SetFontBold(LMessageHeadline, true);
   MMessage = new QPlainTextEdit(PageNA);

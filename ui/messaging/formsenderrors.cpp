@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/main/sortedlistview.h"
@@ -14,7 +15,7 @@
 TFormSendErrors::TFormSendErrors(QWidget* owner) : TForm("TFormSendErrors", owner) {
   setWindowTitle(ToQString("Sendefehler"));
   auto* layout = new QVBoxLayout(this);
-  LInfo = new QLabel(ToQString("Folgende SMS wurden nicht gesendet.  Um den Grund anzusehen, klicken Sie bitte auf "
+  LInfo = new TLabel(ToQString("Folgende SMS wurden nicht gesendet.  Um den Grund anzusehen, klicken Sie bitte auf "
                                "den jeweiligen Eintrag."),
                      this);
   LInfo->setWordWrap(true);
@@ -26,7 +27,7 @@ TFormSendErrors::TFormSendErrors(QWidget* owner) : TForm("TFormSendErrors", owne
   LVError->setColumnHidden(1, true);
   layout->addWidget(LVError);
 
-  LReason = new QLabel(ToQString("Fehlerbeschreibung:"), this);
+  LReason = new TLabel(ToQString("Fehlerbeschreibung:"), this);
   layout->addWidget(LReason);
   MReason = new QPlainTextEdit(this);
   MReason->setReadOnly(true);

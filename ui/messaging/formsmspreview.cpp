@@ -11,6 +11,7 @@
 
 #include "data/datamoduleaddresses.h"
 #include "platform/dateformat.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/messaging/smscounter.h"
@@ -64,13 +65,13 @@ TFormSMSPreview::TFormSMSPreview(QWidget* owner) : TForm("TFormSMSPreview", owne
   layout->addLayout(top);
 
   auto* count = new QHBoxLayout;
-  count->addWidget(new QLabel(ToQString("SMS gesamt:"), this));
-  LCount = new QLabel(this);
+  count->addWidget(new TLabel(ToQString("SMS gesamt:"), this));
+  LCount = new TLabel(this);
   count->addWidget(LCount);
   count->addStretch();
   layout->addLayout(count);
-  layout->addWidget(new QLabel(ToQString("Achtung:"), this));
-  LNotice = new QLabel(ToQString("Die Vorschau liefert nur Informationen \xFC" "ber die Anzahl und den Text der SMS und "
+  layout->addWidget(new TLabel(ToQString("Achtung:"), this));
+  LNotice = new TLabel(ToQString("Die Vorschau liefert nur Informationen \xFC" "ber die Anzahl und den Text der SMS und "
                                  "nicht \xFC" "ber die Darstellung und das Format der SMS.  Die Darstellung der SMS "
                                  "ist von dem jeweiligen Ger\xE4t des Empf\xE4ngers abh\xE4ngig."),
                        this);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "data/datamodulecust.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 
@@ -16,16 +17,16 @@ TFormSuccessMessage::TFormSuccessMessage(QWidget* owner) : TForm("TFormSuccessMe
   setWindowTitle(ToQString("Versand erfolgreich"));
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  IPicture = new QLabel(this);
+  IPicture = new TLabel(this);
   IPicture->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
   top->addWidget(IPicture);
-  LSuccessMessage = new QLabel(this);
+  LSuccessMessage = new TLabel(this);
   LSuccessMessage->setWordWrap(true);
   top->addWidget(LSuccessMessage, 1);
   layout->addLayout(top);
   CBDontShowAgain = new QCheckBox(ToQString("Diese Meldung nicht mehr anzeigen"), this);
   layout->addWidget(CBDontShowAgain);
-  LSettingsHint = new QLabel(ToQString("(Kann unter Einstellungen/Sonstiges wieder ge\xE4ndert werden)"), this);
+  LSettingsHint = new TLabel(ToQString("(Kann unter Einstellungen/Sonstiges wieder ge\xE4ndert werden)"), this);
   layout->addWidget(LSettingsHint);
   auto* buttons = new QHBoxLayout;
   BtnOK = new QPushButton(ToQString("OK"), this);

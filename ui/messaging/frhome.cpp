@@ -7,6 +7,7 @@
 #include "foundation/messagetable.h"
 #include "platform/application.h"
 #include "platform/datetime.h"
+#include "platform/label.h"
 #include "platform/mediaplayer.h"
 #include "platform/qtext.h"
 #include "platform/stream.h"
@@ -39,7 +40,7 @@ bool ItemOfTheDay(TClientDataSet& top, const std::string& type) {
 }
 
 QLabel* Caption(const char* text, QWidget* parent, int top) {
-  auto* label = new QLabel(ToQString(text), parent);
+  auto* label = new TLabel(ToQString(text), parent);
   label->setAlignment(Qt::AlignCenter);
   label->setGeometry(4, top, kWidth - 8, 16);
   return label;
@@ -55,7 +56,7 @@ TFrameHome::TFrameHome(QWidget* parent) : QWidget(parent), MPlayerHome(CreateMed
   SetFontBold(LLeftBox1, true);
   Shape1 = new TShape(this);
   Shape1->setGeometry(12, 40, kWidth - 24, 40);
-  ImageLogoOnCellPhone = new QLabel(this);
+  ImageLogoOnCellPhone = new TLabel(this);
   LLogoNotLoaded = Caption("noch nicht geladen", this, 44);
   LLogoNotLoaded->setWordWrap(true);
   LLogoNotLoaded->resize(kWidth - 8, 34);
@@ -68,7 +69,7 @@ TFrameHome::TFrameHome(QWidget* parent) : QWidget(parent), MPlayerHome(CreateMed
   LLeftBox3b = Caption("des Tages", this, 151);
   SetFontBold(LLeftBox3, true);
   SetFontBold(LLeftBox3b, true);
-  LSelectedRingTone = new QLabel(ToQString(LoadStr(kNotLoaded)), this);
+  LSelectedRingTone = new TLabel(ToQString(LoadStr(kNotLoaded)), this);
   LSelectedRingTone->setAlignment(Qt::AlignCenter);
   LSelectedRingTone->setWordWrap(true);
   LSelectedRingTone->setGeometry(4, 176, kWidth - 8, 34);

@@ -24,6 +24,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/stringutil.h"
 #include "platform/fieldvalue.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/main/formimages2.h"
@@ -204,7 +205,7 @@ TFrameOrganizer::TFrameOrganizer(QWidget* parent) : QWidget(parent), Captions(Lo
   auto* left = new QVBoxLayout(PanelLeft);
   left->setContentsMargins(0, 0, 0, 0);
   left->setSpacing(2);
-  LFolders = new QLabel(ToQString(" Ordner"), PanelLeft);
+  LFolders = new TLabel(ToQString(" Ordner"), PanelLeft);
   left->addWidget(LFolders);
   TVFolders = new TFolderTree(this, PanelLeft);
   TVFolders->setIconSize(QSize(16, 16));
@@ -246,7 +247,7 @@ TFrameOrganizer::TFrameOrganizer(QWidget* parent) : QWidget(parent), Captions(Lo
   LVList->setContextMenuPolicy(Qt::CustomContextMenu);
   LVList->setIconSize(QSize(16, 16));
   listLayout->addWidget(LVList, 1);
-  PanelListStatusBar = new QLabel(listBox);
+  PanelListStatusBar = new TLabel(listBox);
   PanelListStatusBar->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   listLayout->addWidget(PanelListStatusBar);
   MMessage = new QPlainTextEdit(Splitter2);

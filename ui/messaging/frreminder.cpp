@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "foundation/msgbox.h"
 #include "platform/application.h"
 #include "platform/dateformat.h"
+#include "platform/label.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
@@ -85,7 +85,7 @@ int ButtonWidth(const TGlimButton2* button) {
 }
 
 QLabel* WrappedLabel(const char* text, QWidget* parent) {
-  auto* label = new QLabel(ToQString(text), parent);
+  auto* label = new TLabel(ToQString(text), parent);
   label->setWordWrap(true);
   return label;
 }
@@ -168,8 +168,8 @@ TFrameReminder::TFrameReminder(QWidget* parent) : QWidget(parent) {
   // Offered once the calendar import is there.
   BtnReadOutlookCalendar->setEnabled(false);
 
-  Notes[0] = new QLabel(ToQString("* Pro versendeter SMS wird Ihnen eine SMS berechnet."), this);
-  Notes[1] = new QLabel(
+  Notes[0] = new TLabel(ToQString("* Pro versendeter SMS wird Ihnen eine SMS berechnet."), this);
+  Notes[1] = new TLabel(
       ToQString("Sie m\xFCssen auf \"Events speichern\" klicken, bevor der Reminder starten kann."), this);
   LWhy = new TClickLabel(ToQString("Warum?"), this);
   LWhy->Tag = MsgWhy;
@@ -182,8 +182,7 @@ TFrameReminder::TFrameReminder(QWidget* parent) : QWidget(parent) {
 
   ShowNewVersionDialog = &TFormNewVersion::ShowNewVersionDialog;
 
-  // Only a click of the user runs the option handlers; the page sets the boxes itself where a
-  // click's effect is wanted (SetOptionBox).
+  // Only a click of the user runs the option handlers.
   for (QCheckBox* box : {CBEventSMS, CBEventEMail})
     OnSignal(box, &QCheckBox::clicked, this, [this] { CBEventClick(); });
   for (QCheckBox* box : {CBBirthdaySMS, CBBirthdayEMail})
@@ -273,13 +272,18 @@ void TFrameReminder::RefreshAll() {
 }
 
 void TFrameReminder::RefreshSmsOptions() {
+  // Setting a box fires no click handler: showing a customer's options never writes them.
   const TClientDataSet* c = Customer();
   if (!c) return;
+  CBEventSMS->setChecked(c->FieldByName("REMIND_WITH_SMS")->AsBoolean());
+  CBBirthdaySMS->setChecked(c->FieldByName("REMIND_BIRTHDAY_WITH_SMS")->AsBoolean());
+  CBEventEMail->setChecked(c->FieldByName("REMIND_WITH_EMAIL")->AsBoolean());
+  CBBirthdayEMail->setChecked(c->FieldByName("REMIND_BIRTHDAY_WITH_EMAIL")->AsBoolean());
+  // Without a mobile number there are no SMS reminders to offer.
   const bool noCell = c->FieldByName("CELL_PHONE")->AsString().empty();
   if (noCell) {
-    // As a click would: an SMS reminder the customer cannot get leaves the customer record too.
-    SetOptionBox(CBEventSMS, false);
-    SetOptionBox(CBBirthdaySMS, false);
+    CBEventSMS->setChecked(false);
+    CBBirthdaySMS->setChecked(false);
   }
   CBEventSMS->setEnabled(!noCell);
   CBBirthdaySMS->setEnabled(!noCell);
@@ -306,14 +310,7 @@ void TFrameReminder::FillBirthdays() {
 }
 
 void TFrameReminder::RefreshEventList() {
-  if (const TClientDataSet* c = Customer()) {
-    const QSignalBlocker blockEventSms(CBEventSMS), blockEventEMail(CBEventEMail);
-    const QSignalBlocker blockBirthdaySms(CBBirthdaySMS), blockBirthdayEMail(CBBirthdayEMail);
-    CBEventSMS->setChecked(c->FieldByName("REMIND_WITH_SMS")->AsBoolean());
-    CBBirthdaySMS->setChecked(c->FieldByName("REMIND_BIRTHDAY_WITH_SMS")->AsBoolean());
-    CBEventEMail->setChecked(c->FieldByName("REMIND_WITH_EMAIL")->AsBoolean());
-    CBBirthdayEMail->setChecked(c->FieldByName("REMIND_BIRTHDAY_WITH_EMAIL")->AsBoolean());
-  }
+  RefreshSmsOptions();
   LVRemindList->clear();
   TClientDataSet* table = Reminders();
   if (!table) return;
@@ -407,13 +404,6 @@ void TFrameReminder::CBEventClick() {
 void TFrameReminder::CBBirthdayClick() {
   WriteOptions();
   if (!CBBirthdaySMS->isChecked() && !CBBirthdayEMail->isChecked()) MsgBox->Info(MsgNoBirthdayReminders);
-}
-
-void TFrameReminder::SetOptionBox(QCheckBox* box, bool checked) {
-  if (box->isChecked() == checked) return;
-  box->setChecked(checked);
-  if (box == CBEventSMS || box == CBEventEMail) CBEventClick();
-  else CBBirthdayClick();
 }
 
 void TFrameReminder::FallBackToEMail() {

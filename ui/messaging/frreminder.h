@@ -51,6 +51,8 @@ public:
 
   // ---- Operations ----
   void RefreshAll();
+  // The four boxes from the customer record (nothing written), the SMS boxes off and disabled
+  // without a mobile number.
   void RefreshSmsOptions();
   void FillBirthdays();
   void RefreshEventList();
@@ -79,8 +81,6 @@ protected:
 
 private:
   void WriteOptions();
-  // Sets a box the way a click would: its pair's handler runs when the state changes.
-  void SetOptionBox(QCheckBox* box, bool checked);
   // The e-mail boxes on, the SMS boxes off, written into the customer record.
   void FallBackToEMail();
 

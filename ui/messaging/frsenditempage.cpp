@@ -11,15 +11,16 @@
 
 #include "data/datamodulesms.h"
 #include "foundation/msgbox.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/resellerci.h"
 #include "ui/main/skinwidgets.h"
 
 TFrameSendItemPage::TFrameSendItemPage(QWidget* parent, int queueHelp, int sendLaterHelp) : TFrameSendPage(parent) {
-  LNote1 = new QLabel(this);
-  LNote2 = new QLabel(this);
-  LNote3 = new QLabel(this);
+  LNote1 = new TLabel(this);
+  LNote2 = new TLabel(this);
+  LNote3 = new TLabel(this);
   for (QLabel* note : {LNote1, LNote2, LNote3}) SetNoteFont(note);
   IQueueInfo = MakeHelpImage(this, queueHelp);
   ISendLater = MakeHelpImage(this, sendLaterHelp);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/messagetable.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/skinwidgets.h"
@@ -37,7 +38,7 @@ TFrameSendLogo::TFrameSendLogo(QWidget* parent)
   CBPublicLogo = CBPublic;
   ImageLogoOnCellPhone = ImageOnCellPhone;
 
-  LSendAs = new QLabel(ToQString("Logo versenden als:"), this);
+  LSendAs = new TLabel(ToQString("Logo versenden als:"), this);
   CBOperatorLogo = new QRadioButton(ToQString("Betreiberlogo"), this);
   CBGroupGraphic = new QRadioButton(ToQString("Gruppengrafik"), this);
   auto* kinds = new QButtonGroup(this);

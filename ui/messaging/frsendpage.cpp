@@ -15,6 +15,7 @@
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulesms.h"
 #include "platform/application.h"
+#include "platform/label.h"
 #include "transactions/smssender.h"
 #include "foundation/msgbox.h"
 #include "foundation/util.h"
@@ -37,7 +38,7 @@ TGlimButton2* MakePageButton(QWidget* parent, const std::string& caption, std::f
 
 TShape* MakeLeftBox(QWidget* parent, const std::string& caption, QLabel*& label) {
   auto* box = new TShape(parent);
-  label = new QLabel(ToQString(caption), box);
+  label = new TLabel(ToQString(caption), box);
   auto* inner = new QHBoxLayout(box);
   // Slim margins: the box keeps its designed width and "wann senden:" still fits whole.
   const QMargins margins = inner->contentsMargins();

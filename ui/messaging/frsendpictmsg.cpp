@@ -9,6 +9,7 @@
 
 #include "foundation/messagetable.h"
 #include "platform/application.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "ui/main/glimbutton2.h"
@@ -42,7 +43,7 @@ TFrameSendPictMsg::TFrameSendPictMsg(QWidget* parent)
   MMessage->setFixedHeight(57);  // three lines: 120 characters
   MMessage->installEventFilter(this);
   OnSignal(MMessage, &QPlainTextEdit::textChanged, this, [this] { LimitText(); });
-  LMaxChars = new QLabel(ToQString("(max. 120 Zeichen)"), this);
+  LMaxChars = new TLabel(ToQString("(max. 120 Zeichen)"), this);
   auto* messageRow = new QHBoxLayout;
   messageRow->addWidget(MMessage, 1);
 

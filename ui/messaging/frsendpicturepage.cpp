@@ -12,6 +12,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/datacollectionreseller.h"
 #include "platform/application.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "ui/main/glimbutton2.h"
 #include "ui/main/kvnokialogo.h"
@@ -44,7 +45,7 @@ TFrameSendPicturePage::TFrameSendPicturePage(QWidget* parent, const std::string&
   CBPublic->setChecked(true);
   IPublicHelp = MakeHelpImage(this, 30942);
   ICellPhone = new TImage(this);
-  ImageOnCellPhone = new QLabel(ICellPhone->parentWidget());
+  ImageOnCellPhone = new TLabel(ICellPhone->parentWidget());
   ImageOnCellPhone->setAttribute(Qt::WA_TranslucentBackground);
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "platform/application.h"
+#include "platform/label.h"
 #include "platform/mediaplayer.h"
 #include "platform/qtext.h"
 #include "transactions/smssender.h"
@@ -47,7 +48,7 @@ TFrameSendRingtone::TFrameSendRingtone(QWidget* parent)
 
   // The ring tone.
   BtnSelectRingtone = MakePageButton(this, "Klingelton ausw\xE4hlen", [this] { BtnSelectRingtoneClick(); });
-  LSelectedRingTone = new QLabel(ToQString(LoadStr(kNone)), this);
+  LSelectedRingTone = new TLabel(ToQString(LoadStr(kNone)), this);
   SetFontBold(LSelectedRingTone, true);
   IListenToSelectedRingTone = new TClickLabel(QString(QChar(0x25B6)), this);
   LListenToSelectedRingTone = new TClickLabel(ToQString("anh\xF6ren"), this);
@@ -61,7 +62,7 @@ TFrameSendRingtone::TFrameSendRingtone(QWidget* parent)
   LeftBoxes[0] = static_cast<TShape*>(ringtoneRow->itemAt(0)->widget());
   ringtoneRow->addWidget(BtnSelectRingtone);
   ringtoneRow->addSpacing(8);
-  ringtoneRow->addWidget(new QLabel(ToQString("Ausgew\xE4hlter Klingelton:"), this));
+  ringtoneRow->addWidget(new TLabel(ToQString("Ausgew\xE4hlter Klingelton:"), this));
   // A long name wraps instead of pushing the row past the page.
   LSelectedRingTone->setWordWrap(true);
   LSelectedRingTone->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

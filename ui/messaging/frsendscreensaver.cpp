@@ -16,6 +16,7 @@
 #include "foundation/messagetable.h"
 #include "platform/application.h"
 #include "platform/flashcontrol.h"
+#include "platform/label.h"
 #include "platform/qtext.h"
 #include "transactions/smssender.h"
 #include "ui/main/glimbutton2.h"
@@ -51,7 +52,7 @@ TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
 
   BtnSelect = MakePageButton(this, "Bildschirmschoner ausw\xE4hlen", [this] { SafeDispatch([this] { BtnSelectLogoClick(); }); });
   BtnSelect->setMinimumWidth(190);
-  LSelectedScreenSaver = new QLabel(ToQString(LoadStr(kNone)), this);
+  LSelectedScreenSaver = new TLabel(ToQString(LoadStr(kNone)), this);
   SetFontBold(LSelectedScreenSaver, true);
   auto* chooseRow = new QHBoxLayout;
   LeftBoxes[0] = MakeLeftBox(this, "Bildschirmschoner\nausw\xE4hlen:", LeftLabels[0]);
@@ -84,7 +85,7 @@ TFrameSendScreenSaver::TFrameSendScreenSaver(QWidget* parent)
   top->addSpacing(kPhoneRoom);
 
   ICellPhone = new TImage(this);
-  LFlashMissing = new QLabel(ToQString("       Flash fehlt!       Bitte installieren!"), this);
+  LFlashMissing = new TLabel(ToQString("       Flash fehlt!       Bitte installieren!"), this);
   LFlashMissing->setWordWrap(true);
   LFlashMissing->setAlignment(Qt::AlignCenter);
   // White on black, where the preview would play.

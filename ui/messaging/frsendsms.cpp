@@ -30,6 +30,7 @@
 #include "foundation/util.h"
 #include "platform/datetime.h"
 #include "platform/application.h"
+#include "platform/label.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
@@ -169,8 +170,8 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   MMessage->setTabChangesFocus(true);
   BtnNameTag = MakePageButton(this, "Platzhalter", [this] { BtnNameTagClick(); });
   BtnTextElements = MakePageButton(this, "Vorgaben", [this] { BtnTextElementsClick(); });
-  LSMSCount = new QLabel(ToQString("0"), this);
-  LLeft = new QLabel(QString::number(kSMSPartLength), this);
+  LSMSCount = new TLabel(ToQString("0"), this);
+  LLeft = new TLabel(QString::number(kSMSPartLength), this);
   // Room for four digits: the status box keeps its width while the numbers change.
   for (QLabel* number : {LSMSCount, LLeft}) number->setMinimumWidth(number->fontMetrics().horizontalAdvance("0000"));
 
@@ -180,7 +181,7 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   CBFree = new QCheckBox(ToQString(LoadStr(kFreeCaption)), this);
   CBFlash = new QCheckBox(ToQString("Flash-SMS"), this);
   CBQueue->setChecked(false);
-  LCBSize = new QLabel(this);
+  LCBSize = new TLabel(this);
   LCBSize->hide();
 
   const auto info = [this](int tag) {
@@ -210,9 +211,9 @@ TFrameSendSMS::TFrameSendSMS(QWidget* parent) : TFrameSendPage(parent) {
   status->addWidget(INameTagInfo, 0, 1);
   status->addWidget(BtnTextElements, 1, 0);
   status->addWidget(ITextElementsInfo, 1, 1);
-  status->addWidget(new QLabel(ToQString("Anzahl SMS:"), this), 2, 0);
+  status->addWidget(new TLabel(ToQString("Anzahl SMS:"), this), 2, 0);
   status->addWidget(LSMSCount, 2, 1);
-  status->addWidget(new QLabel(ToQString("Noch \xFC" "brig:"), this), 3, 0);
+  status->addWidget(new TLabel(ToQString("Noch \xFC" "brig:"), this), 3, 0);
   status->addWidget(LLeft, 3, 1);
   int row = 4;
   for (auto [box, image] : {std::pair<QCheckBox*, TClickLabel*>{CBFormatSMS, IFormatSMSInfo}, {CBFree, IFreeInfo},

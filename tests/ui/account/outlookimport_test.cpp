@@ -335,6 +335,33 @@ TEST_F(OutlookImportTest, TakeOverOntoTheAddressBookPage) {
   EXPECT_EQ(Book(), std::vector<std::string>{"C|Berger, Bernd|0160 1||"});
 }
 
+// A rename the user takes back at the "already exists" question leaves the table's cursor on the
+// other entry; "Eintrag ersetzen" still replaces the conflicting one.
+TEST_F(OutlookImportTest, ReplaceAfterARefusedRenameReplacesTheConflictingEntry) {
+  AddEntry("C", "Albers, Anna", "0151 1");
+  AddEntry("C", "Berger, Bernd", "0151 2");
+  ExpectOptions(Files("Kontakte"), Folders::All, 1);
+  ExpectContacts([](TFormSelectContacts& d) {
+    d.BtnSelectCellPhones->click();
+    d.BtnAdd->click();
+  });
+  TModalHooks::Expect("TFormWhatDoWithContact", [](TForm& f) {
+    auto& d = static_cast<TFormWhatDoWithContact&>(f);
+    TestDialogs().ExpectInput(true, "Berger, Bernd");
+    TestDialogs().Expect(IDNO, "existiert bereits");
+    d.BtnRename->click();
+    d.BtnReplace->click();
+    return mrNone;
+  });
+  RunOutlookImport(false);
+  EXPECT_EQ(Book(), (std::vector<std::string>{
+                        "C|Albers, Anna|+49 171 1111111|1.3.1980|",
+                        "C|Berger, Bernd|0151 2||",
+                        "C|Conrad, Carla|+49 172 2222222|24.12.1990|",
+                        "C|Dorn, Dora|+49 173 3333333||",
+                    }));
+}
+
 TEST_F(OutlookImportTest, CalendarGivesRemindersOnceAndNoneThatIsPast) {
   // An existing reminder of this profile: new ids go on above it.
   TClientDataSet& r = reminder->CDSReminder;

@@ -15,10 +15,12 @@
 #include "tests/support/unwritablefiles.h"
 #include "tests/ui/main/mainwindowfixture.h"
 #include "tools/peercreditcommands.h"
+#include "tools/peerledger.h"
 #include "ui/account/accountpages.h"
 #include "ui/account/formconfirmregistration.h"
 #include "ui/account/formgetwelcomecredits.h"
 #include "ui/account/formsettings.h"
+#include "ui/main/mainwindowskin.h"
 
 namespace {
 
@@ -37,19 +39,28 @@ protected:
   }
 
   std::string CurrentRecord() const { return DataModuleCust->CDSCustomer.FieldByName("EMAIL_ADDRESS")->AsString(); }
-};
 
-TEST_F(SettingsWindowTest, ANewProfileSignsUpAndIsOfferedTheWelcomeCredits) {
-  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
-  TFormQuorvel& form = Start();
-  ASSERT_EQ("max@example.de", DataModuleCust->CurrentEmail);
-  // The welcome-credits wizard comes for the new profile, whose record is current then. Its
-  // account is not confirmed yet: the code mailed to its address confirms that account, not the
-  // logged-on one, and the code request goes out.
-  std::vector<std::string> offeredTo;
-  TModalHooks::Expect("TFormGetWelcomeCredits", [&](TForm& f) {
-    auto& w = static_cast<TFormGetWelcomeCredits&>(f);
-    offeredTo.push_back(CurrentRecord());
+  // The sign-up dialog answered with the new account neu@example.de.
+  static void ExpectSignUp() {
+    TestDialogs().Expect(IDOK, "Sie sind nun als User bei uns registriert.");
+    TModalHooks::Expect("TFormNewUserOrMember", [](TForm& f) {
+      auto& d = static_cast<TFormNewUserOrMember&>(f);
+      d.EEmailAddress->setText("neu@example.de");
+      d.EPassword->setText("abcd");
+      d.EPasswordConfirmation->setText("abcd");
+      d.EFirstName->setText("Nina");
+      d.ELastName->setText("Neu");
+      d.BtnOK->click();
+      d.CBHomePhoneCode->setCurrentIndex(d.CBHomePhoneCode->findText("+49 ", Qt::MatchStartsWith));
+      d.BtnOK->click();
+      d.BtnOK->click();
+      return mrNone;
+    });
+  }
+
+  // The welcome-credits wizard, for the new account, up to the code's page: its address is
+  // confirmed with the code mailed to it, then the code goes to +49 1711234567.
+  void RequestWelcomeCode(TFormGetWelcomeCredits& w) {
     std::string code;
     peer.Store().WithLock([&](TPeerStore& s) { code = s.FindByEmail("neu@example.de")->confCode; });
     TModalHooks::Expect("TFormConfirmRegistration", [code](TForm& c) {
@@ -63,23 +74,25 @@ TEST_F(SettingsWindowTest, ANewProfileSignsUpAndIsOfferedTheWelcomeCredits) {
     w.EPhoneNumber->setText("1711234567");
     w.BtnNext->click();
     EXPECT_EQ("page3", w.ActivePage());
+  }
+};
+
+TEST_F(SettingsWindowTest, ANewProfileSignsUpAndIsOfferedTheWelcomeCredits) {
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
+  TFormQuorvel& form = Start();
+  ASSERT_EQ("max@example.de", DataModuleCust->CurrentEmail);
+  // The welcome-credits wizard comes for the new profile, whose record is current then. Its
+  // account is not confirmed yet: the code mailed to its address confirms that account, not the
+  // logged-on one, and the code request goes out.
+  std::vector<std::string> offeredTo;
+  TModalHooks::Expect("TFormGetWelcomeCredits", [&](TForm& f) {
+    auto& w = static_cast<TFormGetWelcomeCredits&>(f);
+    offeredTo.push_back(CurrentRecord());
+    RequestWelcomeCode(w);
     return mrCancel;
   });
 
-  TestDialogs().Expect(IDOK, "Sie sind nun als User bei uns registriert.");
-  TModalHooks::Expect("TFormNewUserOrMember", [](TForm& f) {
-    auto& d = static_cast<TFormNewUserOrMember&>(f);
-    d.EEmailAddress->setText("neu@example.de");
-    d.EPassword->setText("abcd");
-    d.EPasswordConfirmation->setText("abcd");
-    d.EFirstName->setText("Nina");
-    d.ELastName->setText("Neu");
-    d.BtnOK->click();
-    d.CBHomePhoneCode->setCurrentIndex(d.CBHomePhoneCode->findText("+49 ", Qt::MatchStartsWith));
-    d.BtnOK->click();
-    d.BtnOK->click();
-    return mrNone;
-  });
+  ExpectSignUp();
   Answer([&](TFormSettings& d) {
     d.RadioButtonDefault->click();
     d.BtnNewUser->click();
@@ -100,6 +113,33 @@ TEST_F(SettingsWindowTest, ANewProfileSignsUpAndIsOfferedTheWelcomeCredits) {
     EXPECT_TRUE(s.FindByEmail("neu@example.de")->confirmed);
     EXPECT_EQ(1u, PeerCreditService(s).welcomeSent.count(s.FindByEmail("neu@example.de")->customerId));
   });
+}
+
+// A new account has no credits until its welcome credits, as at the service: the profile added
+// from the tray redeems them, and the status bar shows what the service credited.
+TEST_F(SettingsWindowTest, ANewAccountRedeemsItsWelcomeCredits) {
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
+  TFormQuorvel& form = Start();
+  ASSERT_EQ("max@example.de", DataModuleCust->CurrentEmail);
+  ExpectSignUp();
+  TModalHooks::Expect("TFormGetWelcomeCredits", [&](TForm& f) {
+    auto& w = static_cast<TFormGetWelcomeCredits&>(f);
+    peer.Store().WithLock([](TPeerStore& s) { EXPECT_EQ(0, PeerBalance(s, s.FindByEmail("neu@example.de")->customerId)); });
+    RequestWelcomeCode(w);
+    std::string welcomeCode;
+    peer.Store().WithLock([&](TPeerStore& s) {
+      welcomeCode = PeerCreditService(s).welcomeSent[s.FindByEmail("neu@example.de")->customerId].second;
+    });
+    TestDialogs().Expect(IDOK, "Die Welcome-Credits wurden Ihnen gutgeschrieben.");
+    w.ECode->setText(ToQString(welcomeCode));
+    w.BtnNext->click();
+    return mrNone;
+  });
+  form.MenuItemAddNewAccount->trigger();
+  EXPECT_EQ("neu@example.de", DataModuleCust->CurrentEmail);
+  const int welcome = TPeerCreditService{}.welcomeCredits;
+  peer.Store().WithLock([&](TPeerStore& s) { EXPECT_EQ(welcome, PeerBalance(s, DataModuleCust->CurrentCustomerId)); });
+  EXPECT_EQ(TMainWindowSkin::CreditsText(welcome), form.Skin->StatusBar.CreditsValue->text().toStdString());
 }
 
 TEST_F(SettingsWindowTest, RemovingTheLoggedOnProfileClosesWithThreeAndLogsOff) {

@@ -60,7 +60,6 @@
 #include "ui/main/formwelcome.h"
 #include "ui/main/glimtrayicon.h"
 #include "ui/main/mainwindowskin.h"
-#include "ui/main/pagenotice.h"
 #include "ui/main/resellerci.h"
 #include "ui/main/skinwidgets.h"
 #include "tests/ui/main/mainwindowfixture.h"
@@ -310,7 +309,6 @@ TEST_F(MainWindowTest, ManualConnectionAsksAndNoStartsOffline) {
   TFormQuorvel& form = Start();
   EXPECT_FALSE(DataCollection->Online);
   EXPECT_TRUE(form.StartBrowser->Offline());
-  EXPECT_FALSE(form.StartBrowser->HasEngine());
 }
 
 TEST_F(MainWindowTest, DialUpIsOnlineOnlyWithAnActiveConnection) {
@@ -868,32 +866,10 @@ TEST_F(MainWindowTest, SkinnedWindowSwitchesPagesWithTheirHooksAndShowsTheBalanc
   EXPECT_FALSE(form.Closed());
 }
 
-// What this version does not have says so in the page area, and a web page the desktop cannot
-// open is named in a box.
-TEST_F(MainWindowTest, MissingPagesAndWindowsSayTheyAreNotThereYet) {
+// A web page the desktop cannot open is named in a box.
+TEST_F(MainWindowTest, AWebPageTheDesktopCannotOpenIsNamed) {
   WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
-  StartupDialogs().CreatePage = [](int page, QWidget* window) -> QWidget* {
-    return page == PageSendSMS ? new QWidget(window) : nullptr;
-  };
   TFormQuorvel& form = Start();
-  form.ShowPage(PageSendLogo);
-  ASSERT_NE(form.Skin->Page(PageSendLogo), nullptr);
-  EXPECT_EQ(PageNoticeText(form.Skin->Page(PageSendLogo)), MissingPageNotice);
-  EXPECT_TRUE(form.Skin->Page(PageSendLogo)->isVisibleTo(&form));
-  EXPECT_EQ(PageNoticeText(form.Skin->Page(PageSendSMS)), "");
-
-  for (QAction* item : {form.MenuItemSettings, form.MenuItemRecommendQuorvel, form.MenuItemGetWelcomeCredits}) {
-    SCOPED_TRACE(item->objectName().toStdString());
-    form.hide();
-    item->trigger();
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(form.WindowNotice->isVisible());
-    EXPECT_EQ(PageNoticeText(form.WindowNotice), MissingWindowNotice);
-    form.ShowPage(PageSendSMS);  // the next page takes the area again
-    EXPECT_FALSE(form.WindowNotice->isVisible());
-  }
-  EXPECT_TRUE(form.MenuItemSettings->isEnabled());
-
   SetUrlOpener([](const std::string&) { return false; });
   TestDialogs().Expect(IDOK, form.UrlHome);
   form.MenuItemKvWebsite->trigger();

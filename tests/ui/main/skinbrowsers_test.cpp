@@ -25,6 +25,8 @@ public:
   bool Visible() const override { return visible; }
   void SetVisible(bool value) override { visible = value; }
   std::string LocationUrl() const override { return {}; }
+  void SetLocalPageRemoteSource(const std::string& url) override { remoteSource = url; }
+  std::string remoteSource;
 };
 
 TEST(SkinBrowsers, FallBackToTheCacheAndHelpLoadsOnce) {
@@ -40,7 +42,7 @@ TEST(SkinBrowsers, FallBackToTheCacheAndHelpLoadsOnce) {
   browsers.TempDir = dir.Path();
   browsers.IsOnline = [] { return true; };
   browsers.AttachBrowsers(&start, &help);
-  start.OnStatusTextChange("res://shdoclc.dll/navcancl.htm");
+  start.OnNavigateError(ci.MINI_BROWSER_URL_HOME);
   start.OnDocumentComplete("");
   EXPECT_TRUE(start.offline);
   EXPECT_EQ(start.calls.back(), "navigate " + ci.MINI_BROWSER_URL_HOME);
@@ -54,7 +56,7 @@ TEST(SkinBrowsers, FallBackToTheCacheAndHelpLoadsOnce) {
   skin->ShowPage(PageSendSMS);
   skin->ShowPage(PageHelp);
   EXPECT_EQ(help.calls, (std::vector<std::string>{"navigate " + ci.MINI_BROWSER_URL_HELP, "refresh 0"}));
-  help.OnStatusTextChange("res://shdoclc.dll/dnserror.htm");
+  help.OnNavigateError(ci.MINI_BROWSER_URL_HELP);
   help.OnDocumentComplete("");
   EXPECT_TRUE(help.offline);
   EXPECT_EQ(help.calls.back(), "navigate " + ci.MINI_BROWSER_URL_HELP);

@@ -67,6 +67,22 @@ TEST_F(LogoCatalogueTest, FirstOpenDownloadsOnceAndATopEntryIsChosen) {
   EXPECT_EQ(ServiceRequests().size(), 2u);
 }
 
+// "Aktualisieren" brings a new top list with the categories; its new entries get their pictures
+// as at the opening.
+TEST_F(LogoCatalogueTest, RefreshFetchesThePicturesOfNewTopEntries) {
+  Open([&](TFormLogoCategory& form) {
+    WithCatalogue([](TPeerContentService& s) {
+      s.topList.push_back({20, "LOGO", "Golf", "", 3, "2024-05-03 08:00:00"});
+    });
+    form.BtnRefreshClick();
+    EXPECT_EQ(Names(form.TopItems), (std::vector<std::string>{"Katze", "Hund", "Golf"}));
+    for (const auto& entry : form.TopItems)
+      if (!entry->Name->isHidden()) EXPECT_FALSE(entry->Picture->pixmap().isNull()) << FromQString(entry->Name->text());
+    return mrCancel;
+  });
+  EXPECT_TRUE(std::filesystem::exists(content->GetContentFileName(20, "LOGO")));
+}
+
 TEST_F(LogoCatalogueTest, ACategoryListIsDownloadedAgainAfterThreeDays) {
   const auto chooseFirst = [](TFormLogo& items) {
     EXPECT_EQ(FromQString(items.LCategory->text()), "Tiere");

@@ -171,6 +171,24 @@ TEST_F(OrganizerSyncTest, SendingSelectedStoredSmsSendsThoseOnly) {
   EXPECT_EQ(QueueTexts(), std::vector<std::string>{"Liegt noch"});
 }
 
+// A row whose message has left the queue meanwhile (this list is not told here): "&Senden" sends
+// nothing and reports no success.
+TEST_F(OrganizerSyncTest, SendingARowNoLongerQueuedReportsNoSuccess) {
+  AddQueued(1, "Erste");
+  Show("Gelagerte SMS;");
+  ASSERT_EQ(Rows(), 1);
+  sms->MarkQueueForSending("all");
+  SMSSender->SendQueuedSms();
+  ASSERT_TRUE(sms->CDSSMSQueue.IsEmpty());
+  ASSERT_EQ(successTexts.size(), 1u);
+  ASSERT_EQ(Rows(), 1);
+  SelectRows({0});
+  Page().MenuItemSendFromQueueClick();
+  EXPECT_EQ(Requests("SEND_SMS"), 1);
+  EXPECT_EQ(successTexts.size(), 1u);
+  EXPECT_EQ(Rows(), 0);
+}
+
 TEST_F(OrganizerSyncTest, AutoSendTimerFollowsTheSettings) {
   AppParam->bAutoSend = true;
   AppParam->iAutoSendMinutes = 15;

@@ -355,8 +355,8 @@ TEST_F(ReminderPageTest, OptionBoxesWriteAllFourAndWarnWhenAPairIsOff) {
   EXPECT_FALSE(reread.CDSCustomer.FieldByName("REMIND_BIRTHDAY_WITH_EMAIL")->AsBoolean());
 }
 
-// Without a mobile number the SMS boxes are off and cannot be ticked; an SMS option the record
-// still held goes as a click would take it.
+// Without a mobile number the SMS boxes are off and cannot be ticked; the record keeps its SMS
+// options (only a click writes them) and shows them again once there is a number.
 TEST_F(ReminderPageTest, WithoutAMobileNumberTheSmsBoxesAreOffAndDisabled) {
   page->CBBirthdaySMS->click();
   TClientDataSet& c = DataModuleCust->CDSCustomer;
@@ -367,13 +367,39 @@ TEST_F(ReminderPageTest, WithoutAMobileNumberTheSmsBoxesAreOffAndDisabled) {
   EXPECT_FALSE(page->CBEventSMS->isEnabled());
   EXPECT_FALSE(page->CBBirthdaySMS->isEnabled());
   EXPECT_EQ(Boxes(), (std::vector<bool>{false, true, false, true}));
-  EXPECT_FALSE(CustomerBool("REMIND_BIRTHDAY_WITH_SMS"));
+  EXPECT_TRUE(CustomerBool("REMIND_BIRTHDAY_WITH_SMS"));
 
   c.Edit();
   c.FieldByName("CELL_PHONE")->SetAsString("+491711111111");
   c.Post();
   page->RefreshSmsOptions();
   EXPECT_TRUE(page->CBEventSMS->isEnabled());
+  EXPECT_EQ(Boxes(), (std::vector<bool>{false, true, true, true}));
+}
+
+// A change of profile: the boxes still show the previous customer's options when the page is
+// refreshed for the next one, whose record is shown as it stands, unwritten and without notices.
+TEST_F(ReminderPageTest, ANewCustomersOptionsAreShownNotOverwritten) {
+  for (QCheckBox* box : {page->CBEventSMS, page->CBEventEMail, page->CBBirthdaySMS, page->CBBirthdayEMail})
+    box->click();
+  ASSERT_EQ(Boxes(), (std::vector<bool>{true, false, true, false}));  // SMS reminders only
+
+  // The next customer: no mobile number, reminders by e-mail.
+  TClientDataSet& c = DataModuleCust->CDSCustomer;
+  c.Edit();
+  c.FieldByName("CELL_PHONE")->SetAsString("");
+  c.FieldByName("REMIND_WITH_SMS")->SetAsBoolean(false);
+  c.FieldByName("REMIND_WITH_EMAIL")->SetAsBoolean(true);
+  c.FieldByName("REMIND_BIRTHDAY_WITH_SMS")->SetAsBoolean(false);
+  c.FieldByName("REMIND_BIRTHDAY_WITH_EMAIL")->SetAsBoolean(true);
+  c.Post();
+  const size_t boxesShown = TestDialogs().History().size();
+  page->RefreshAll();
+  EXPECT_EQ(TestDialogs().History().size(), boxesShown);
+  EXPECT_EQ(CustomerOptions(), (std::vector<bool>{false, true, false, true}));
+  EXPECT_EQ(Boxes(), (std::vector<bool>{false, true, false, true}));
+  EXPECT_FALSE(page->CBEventSMS->isEnabled());
+  EXPECT_TRUE(page->CBEventEMail->isEnabled());
 }
 
 TEST_F(ReminderPageTest, BirthdaysStartWithTodaysAndEndWithYesterdays) {

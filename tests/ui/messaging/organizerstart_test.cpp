@@ -1,11 +1,14 @@
 // The organizer in the real main window against the local service peer: a member logging on
 // from a fresh installation finds the service's history in its folders, and the folder selected
 // when the page was left is selected again after a new start.
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "data/datamodulesms.h"
 #include "platform/form.h"
 #include "platform/qtext.h"
 #include "tests/support/testdialogs.h"
@@ -15,6 +18,7 @@
 #include "ui/main/navigation.h"
 #include "ui/main/sortedlistview.h"
 #include "ui/messaging/frorganizer.h"
+#include "ui/messaging/frsendsms.h"
 #include "ui/messaging/messagingpages.h"
 #include "ui/messaging/organizerrows.h"
 
@@ -74,6 +78,34 @@ TEST_F(OrganizerStartTest, MemberFindsTheServiceHistoryAndTheFolderLeftLastTime)
   ASSERT_NE(FrameOrganizer, nullptr);
   EXPECT_EQ(FrameOrganizer->CurrentPath, "Gesendete SMS;Freunde;Familie;");
   EXPECT_EQ(FrameOrganizer->LVList->topLevelItemCount(), 1);
+}
+
+// The queue folder shows what the queue holds, whichever page sent it.
+TEST_F(OrganizerStartTest, TheQueueFolderFollowsASendFromTheSmsPage) {
+  peer.Store().WithLock([](TPeerStore& s) { s.FindById(4711)->confirmed = true; });
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
+  TFormQuorvel& form = Start({"popup"});
+  ASSERT_FALSE(form.Terminating);
+  TFrameSendSMS& sms = *FrameSendSMS;
+  for (const char* text : {"Erste", "Zweite"}) {
+    sms.ESMSReceiver->setText("+491712222222");
+    sms.MMessage->setPlainText(text);
+    if (!sms.CBQueue->isChecked()) sms.CBQueue->click();
+    TestDialogs().Expect(IDOK, "gelagert");
+    sms.BtnSendSMSClick();
+  }
+  form.ShowPage(PageOrganizer);
+  ASSERT_TRUE(FrameOrganizer->SelectFolderByPath("Gelagerte SMS;"));
+  FrameOrganizer->TVFoldersClick();
+  ASSERT_EQ(FrameOrganizer->LVList->topLevelItemCount(), 2);
+
+  form.ShowPage(PageSendSMS);
+  for (int i = 0; i < 2; ++i) TModalHooks::Expect("TFormContactProperties", [](TForm&) { return mrCancel; });
+  TModalHooks::Expect("TFormSuccessMessage", [](TForm&) { return mrOk; });
+  sms.BtnSendQueueClick();
+  EXPECT_EQ(DataModuleSMS->CDSSMSQueue.RecordCount(), 0);
+  EXPECT_EQ(FrameOrganizer->LVList->topLevelItemCount(), 0);
+  EXPECT_EQ(FromQString(FrameOrganizer->PanelListStatusBar->text()), "0 gelagerte SMS ");
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// The browser control over Qt WebEngine. Each view makes its engine on the message loop's turn
+// after its first navigation, so that building the windows and showing the tray icon never wait
+// for the engine. The engine's profile, cache and storage live in a folder of the program's data
+// folder, never in a shared default profile.
+//
+// What the control's users rely on:
+// - A failed navigation (no connection, refused, an error answer of the server) raises the
+//   navigate-error event and then document complete; the engine's own error page is never shown.
+// - Every page that loaded well is kept as this view's last good copy (by the view's object
+//   name, in the storage folder). Offline nothing is fetched: a navigation or refresh shows that
+//   copy, else a local page as it is, else a short German page saying that the page needs a
+//   connection.
+// - A link that leaves the host of the view's address opens in the user's own browser
+//   (OpenUrl); links within the host stay in the view.
+// - A page from a local file loads nothing from the network but the one address the view allows
+//   (SetLocalPageRemoteSource).
+#include <functional>
+#include <string>
+
+struct TWebEngineOptions {
+  // The engine's folder; asked when the first view makes its engine (by then the program knows
+  // its data folder).
+  std::function<std::string()> StorageDir;
+};
+
+// Before the application object is created. The engine's sandbox cannot run as root (the user
+// namespaces it needs are not given to root's processes): only then is it switched off.
+void PrepareWebEngine();
+
+// Installs the factory of engine views (SetWebBrowserFactory).
+void InstallWebEngineBrowser(TWebEngineOptions options);
+
+// The text of the page shown offline where no copy was kept yet (1252 bytes).
+extern const char* const NeedsConnectionText;
