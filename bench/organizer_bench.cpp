@@ -1,12 +1,16 @@
 // The organizer with a history of 100,000 rows, 10,000 contacts and 300 user folders.
 // Opening the largest folder (listed with address-book names and sorted by date), beside a plain
 // QTreeWidget filled with the same texts and sorted by Qt (goal: at most 2x); switching to a small
-// folder, beside a SQLite query of its rows from an indexed table; building the tree.
+// folder, beside a SQLite query of its rows from an indexed table, and (paired runs) beside the
+// same query filled into a plain QTreeWidget (goal: at most 2x); building the tree.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <QTreeWidget>
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -171,7 +175,8 @@ void BM_SwitchSmallOurs(benchmark::State& state) {
   state.counters["rows"] = rows;
 }
 
-void BM_SwitchSmallSqlite(benchmark::State& state) {
+// The history in SQLite, indexed by the lower-cased folder path.
+sqlite3* HistoryDatabase() {
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
   sqlite3_exec(db, "CREATE TABLE history(sender TEXT, receiver TEXT, text TEXT, sent REAL, tree_low TEXT); BEGIN;",
@@ -190,6 +195,11 @@ void BM_SwitchSmallSqlite(benchmark::State& state) {
   }
   sqlite3_finalize(insert);
   sqlite3_exec(db, "COMMIT; CREATE INDEX history_tree ON history(tree_low);", nullptr, nullptr, nullptr);
+  return db;
+}
+
+void BM_SwitchSmallSqlite(benchmark::State& state) {
+  sqlite3* db = HistoryDatabase();
   sqlite3_stmt* query = nullptr;
   sqlite3_prepare_v2(db, "SELECT sender, receiver, text, sent FROM history WHERE tree_low = ? ORDER BY sent DESC", -1,
                      &query, nullptr);
@@ -211,6 +221,75 @@ void BM_SwitchSmallSqlite(benchmark::State& state) {
 
 void BM_BuildTreeOurs(benchmark::State& state) {
   for (auto _ : state) Organizer().page->BuildTree();
+}
+
+// Opening the small folder, ours, beside the same rows taken from SQLite through an index on the
+// folder and filled into a plain QTreeWidget sorted by Qt: one ratio per pair of runs side by side.
+struct TSmallFolderReference {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* query = nullptr;
+  QTreeWidget list;
+  TSmallFolderReference() {
+    db = HistoryDatabase();
+    sqlite3_prepare_v2(db, "SELECT sender, receiver, sent, text FROM history WHERE tree_low = ?", -1, &query, nullptr);
+    list.setColumnCount(3);
+  }
+  ~TSmallFolderReference() {
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+  }
+  int Open(const char* path) {
+    list.clear();
+    const std::string folder = LowerCase1252(path);
+    sqlite3_bind_text(query, 1, folder.c_str(), -1, SQLITE_TRANSIENT);
+    QList<QTreeWidgetItem*> items;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+      auto* item = new QTreeWidgetItem(QStringList{
+          QString::fromLatin1(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))),
+          QString::fromLatin1(reinterpret_cast<const char*>(sqlite3_column_text(query, 1))),
+          QString::fromLatin1(DateTimeToStr(sqlite3_column_double(query, 2)).c_str())});
+      item->setData(0, Qt::UserRole, QString::fromLatin1(reinterpret_cast<const char*>(sqlite3_column_text(query, 3))));
+      items.append(item);
+    }
+    sqlite3_reset(query);
+    list.addTopLevelItems(items);
+    list.sortItems(2, Qt::DescendingOrder);
+    return list.topLevelItemCount();
+  }
+};
+
+struct TPairedFigure {
+  double ratio = -1, ours = 0, reference = 0;
+  int rows = 0, referenceRows = 0;
+};
+
+TPairedFigure PairedSmallFolder(int pairs) {
+  TOrganizerFixture& ours = Organizer();
+  TSmallFolderReference reference;
+  ours.Open(SmallFolder);
+  reference.Open(SmallFolder);
+  std::vector<double> ratios, oursMs, referenceMs;
+  TPairedFigure figure;
+  for (int i = 0; i < pairs; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    figure.rows = ours.Open(SmallFolder);
+    auto t1 = std::chrono::steady_clock::now();
+    figure.referenceRows = reference.Open(SmallFolder);
+    auto t2 = std::chrono::steady_clock::now();
+    const double a = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    const double b = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    oursMs.push_back(a);
+    referenceMs.push_back(b);
+    ratios.push_back(a / b);
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
+  figure.ratio = median(ratios);
+  figure.ours = median(oursMs);
+  figure.reference = median(referenceMs);
+  return figure;
 }
 
 BENCHMARK(BM_OpenLargestOurs)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -240,6 +319,10 @@ int main(int argc, char** argv) {
               ratio("BM_OpenLargestOurs", "BM_OpenLargestQt"));
   std::printf("  switch to a small folder, ours:SQLite          %8.2f\n",
               ratio("BM_SwitchSmallOurs", "BM_SwitchSmallSqlite"));
+  const TPairedFigure small = PairedSmallFolder(41);
+  std::printf("  open a folder of %d rows, ours:SQLite indexed query into a Qt tree widget %8.2f (goal: at most 2), "
+              "medians %.3f : %.3f ms, %d : %d rows, 41 paired runs\n",
+              small.rows, small.ratio, small.ours, small.reference, small.rows, small.referenceRows);
   const auto tree = reporter.Times.find("BM_BuildTreeOurs");
   if (tree != reporter.Times.end()) std::printf("  build the tree                                 %8.2f ms\n", tree->second);
   organizer.reset();

@@ -5,6 +5,7 @@
 // program with "--bare-window". Each run is a fresh process; the time ends at the line the process
 // writes when it is ready. The peak memory of each process is taken at that line (VmHWM), and the
 // memory a loaded history row takes is measured in this process against its bytes in the file.
+// The pairs of profiles run twice: on the machine as it is, and with busy loops on half the cores.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -250,6 +251,54 @@ void BM_Startup_pairs_large_vs_empty(benchmark::State& state) {
   }
 }
 
+// Processes that keep a core each busy until they are ended.
+class TBusyLoops {
+public:
+  explicit TBusyLoops(int count) {
+    for (int i = 0; i < count; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+  }
+  ~TBusyLoops() {
+    for (pid_t pid : pids_) kill(pid, SIGKILL);
+    for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+  }
+  TBusyLoops(const TBusyLoops&) = delete;
+  TBusyLoops& operator=(const TBusyLoops&) = delete;
+
+private:
+  std::vector<pid_t> pids_;
+};
+
+int BusyLoopCount() { return std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)) / 2); }
+
+// The same pairs with as many busy loops running beside them as half the cores: a log-in, when
+// the program starts beside everything else.
+void BM_Startup_pairs_loaded(benchmark::State& state) {
+  static const std::string empty = MakeProgramDir("empty", 0, 0);
+  static const std::string large = MakeProgramDir("large", ContactCount, HistoryRows);
+  const std::string runtime = (fs::temp_directory_path() / ("quorvel_startup_run_" + std::to_string(::getpid()))).string();
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  TBusyLoops busy(BusyLoopCount());
+  TimeToReady(empty, {}, runtime);
+  TimeToReady(large, {}, runtime);
+  for (auto _ : state) {
+    const double a = TimeToReady(empty, {}, runtime), b = TimeToReady(large, {}, runtime);
+    if (a < 0 || b < 0) {
+      state.SkipWithError("the program did not get ready");
+      break;
+    }
+    state.SetIterationTime(a + b);
+    gRuns["loaded_pair_ratio"].push_back(b / a);
+  }
+}
+
 void BM_Startup_ref_bare_window(benchmark::State& state) { Run(state, "ref", gSelf, {"--bare-window"}); }
 
 // The heap a loaded history takes per row, against the row's bytes in the file: the large
@@ -295,6 +344,7 @@ BENCHMARK(BM_Startup_ref_bare_window)->UseManualTime()->Iterations(10)->Unit(ben
 BENCHMARK(BM_Startup_ours_empty)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_ours_10k_contacts_100k_history)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_pairs_large_vs_empty)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_pairs_loaded)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_pairs_engine_vs_without)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // The reference program: one empty window, ready once the loop has shown it.
@@ -336,8 +386,11 @@ int main(int argc, char** argv) {
                     Median(gRuns[key]) * 1000, ref * 1000, Median(gRuns[key]) / ref);
   }
   if (!gRuns["pair_ratio"].empty())
-    std::printf("start-up 10,000 contacts + 100,000 history rows : empty profile   %.2f (median of %zu pairs; goal at most 1.30)\n",
+    std::printf("start-up 10,000 contacts + 100,000 history rows : empty profile, idle   %.2f (median of %zu pairs; goal at most 1.20)\n",
                 Median(gRuns["pair_ratio"]), gRuns["pair_ratio"].size());
+  if (!gRuns["loaded_pair_ratio"].empty())
+    std::printf("start-up 10,000 contacts + 100,000 history rows : empty profile, %d busy loops beside   %.2f (median of %zu pairs; goal at most 1.30)\n",
+                BusyLoopCount(), Median(gRuns["loaded_pair_ratio"]), gRuns["loaded_pair_ratio"].size());
   if (!gRuns["engine_ratio"].empty())
     std::printf("time to tray with the browser engine : without   %.2f (median of %zu pairs; goal at most 1.20)\n",
                 Median(gRuns["engine_ratio"]), gRuns["engine_ratio"].size());

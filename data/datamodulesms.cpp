@@ -80,6 +80,9 @@ void TDataModuleSMS::DefineTables() {
   q.Add("TREE", ftMemo);
   q.Add("OWN_LOGO", ftBoolean);
   q.Add("OWN_LOGO_DATA", ftBlob);
+  // Set while the outcome of the record's send is not known (written before the request leaves):
+  // such a record is never sent again without asking the user.
+  AddRequired(q, "MAY_HAVE_GONE_OUT", ftBoolean, false);
 
   TFieldDefs& t = CDSTree.FieldDefs();
   t.Add("CUSTOMER_ID", ftInteger);
@@ -327,21 +330,44 @@ void TDataModuleSMS::MarkQueueForSending(const std::string& ids) {
   }
 }
 
-void TDataModuleSMS::HoldFromAutoSend() {
-  if (!CDSSMSQueue.IsEmpty()) heldFromAutoSend_.push_back(CDSSMSQueue.GetBookmark());
+void TDataModuleSMS::MarkMayHaveGoneOut() {
+  TClientDataSet& q = CDSSMSQueue;
+  TField* mark = q.FieldByName("MAY_HAVE_GONE_OUT");
+  if (mark->AsBoolean()) return;
+  q.Edit();
+  mark->SetAsBoolean(true);
+  q.Post();
+  try {
+    SaveTableFile(q, QueuePath);
+  } catch (...) {
+    // The file does not hold the mark: the send does not start, and memory says what the file
+    // says.
+    q.Edit();
+    mark->SetAsBoolean(false);
+    q.Post();
+    throw;
+  }
+}
+
+void TDataModuleSMS::ClearMayHaveGoneOut() {
+  TClientDataSet& q = CDSSMSQueue;
+  TField* mark = q.FieldByName("MAY_HAVE_GONE_OUT");
+  if (!mark->AsBoolean()) return;
+  q.Edit();
+  mark->SetAsBoolean(false);
+  q.Post();
+}
+
+bool TDataModuleSMS::MayHaveGoneOut() {
+  return !CDSSMSQueue.IsEmpty() && CDSSMSQueue.FieldByName("MAY_HAVE_GONE_OUT")->AsBoolean();
 }
 
 std::string TDataModuleSMS::AutoSendQueueIds() {
-  // A bookmark names one record for good (a later record never takes it over, as a QUEUE_ID
-  // may once the last record is gone), whatever profile it belongs to.
   std::string ids;
   TClientDataSet& q = CDSSMSQueue;
-  for (q.First(); !q.Eof(); q.Next()) {
-    const std::uint64_t serial = q.GetBookmark().Serial;
-    const bool held = std::any_of(heldFromAutoSend_.begin(), heldFromAutoSend_.end(),
-                                  [&](const TBookmark& b) { return b.Serial == serial; });
-    if (!held) ids += std::to_string(q.FieldByName("QUEUE_ID")->AsInteger()) + ",";
-  }
+  TField* mark = q.FieldByName("MAY_HAVE_GONE_OUT");
+  for (q.First(); !q.Eof(); q.Next())
+    if (!mark->AsBoolean()) ids += std::to_string(q.FieldByName("QUEUE_ID")->AsInteger()) + ",";
   return ids;
 }
 

@@ -126,10 +126,16 @@ public:
   void MarkQueueForSending(const std::string& ids);
   // Copies the current queue record into the buffers.
   void LoadQueuedMessage();
-  // The current queue record was sent, and whether the service carried the send out is not
-  // known: the auto-send leaves it to the user, who was told. Held for the program's run.
-  void HoldFromAutoSend();
-  // The QUEUE_IDs of the visible queue records that are not held, each followed by ",".
+  // The current queue record's send may go out, or may have gone out, without its outcome being
+  // known here yet: marked (MAY_HAVE_GONE_OUT) and written to the queue file before the request
+  // leaves. A save that fails takes the mark back and raises: the message must not go then.
+  void MarkMayHaveGoneOut();
+  // The outcome of the current queue record's send is known: the mark goes (not saved; it
+  // reaches the file with the history rows the send produced).
+  void ClearMayHaveGoneOut();
+  // True when the current queue record is marked: it may have gone out already.
+  bool MayHaveGoneOut();
+  // The QUEUE_IDs of the visible queue records that are not marked, each followed by ",".
   std::string AutoSendQueueIds();
   // Enables the pickers exactly when "later" is chosen; then a picked time before now becomes now.
   void UpdateSendTimeControls(TDateTimePickerControl& datePicker, TDateTimePickerControl& timePicker, bool later);
@@ -143,9 +149,6 @@ private:
   void DefineTables();
   void CustomerSelected(int customerId);
   void CustomerRemoved(int customerId);
-
-  // Bookmarks of the queue records held from the auto-send.
-  std::vector<TBookmark> heldFromAutoSend_;
 };
 
 extern TDataModuleSMS* DataModuleSMS;

@@ -3,6 +3,7 @@
 #include "foundation/fileutil.h"
 #include "foundation/messagetable.h"
 #include "foundation/progresswindow.h"
+#include "platform/atomicfile.h"
 #include "platform/clientdataset.h"
 #include "platform/filterexpression.h"
 
@@ -159,6 +160,13 @@ void CopyRecordsByFieldName(TClientDataSet& source, TClientDataSet& target, cons
 
 std::vector<std::string> LargeTablePaths(const std::string& dataDir) {
   return {dataDir + SmsHistoryFileName, dataDir + AddressBookFileName};
+}
+
+int RemoveLeftoverTableSaves(const std::string& dataDir, long long started) {
+  // Table files end in "cds" (the reminder list's without a dot before it).
+  return RemoveLeftoverTemporaries(dataDir, started, [](const std::string& target) {
+    return target.size() > 3 && target.compare(target.size() - 3, 3, "cds") == 0;
+  });
 }
 
 bool LoadTableFile(TClientDataSet& table, const std::string& path, int* version) {

@@ -18,7 +18,7 @@ inline constexpr char CustomerFileName[] = "/customer.1.04.cds";
 inline constexpr char UpdateTableFileName[] = "/update.1.03.cds";
 inline constexpr char CountryFileName[] = "/country.1.05.cds";
 inline constexpr char SmsHistoryFileName[] = "/sms_history.1.04.cds";
-inline constexpr char SmsQueueFileName[] = "/sms_queue.0.94.cds";
+inline constexpr char SmsQueueFileName[] = "/sms_queue.0.95.cds";
 inline constexpr char SmsTreeFileName[] = "/sms_tree.1.03.cds";
 inline constexpr char DiscountsFileName[] = "/discounts.0.95.cds";
 inline constexpr char BannerFileName[] = "/banner.0.96.cds";
@@ -38,6 +38,12 @@ inline constexpr char ContentTopFileName[] = "/content_top10x.1.06.cds";
 // The files that grow with the use of the program (the history and the address book), below the
 // data directory: those worth reading ahead while the program starts.
 std::vector<std::string> LargeTablePaths(const std::string& dataDir);
+
+// Removes from the data directory what table saves cut off by the end of a run (a kill, a power
+// cut) left: the hidden temporaries of the table files ("." + file name + "." + six letters or
+// digits), last changed before `started` (FileClockNow of platform/atomicfile.h). Other files,
+// and temporaries of a save still being written, stay. Returns how many went.
+int RemoveLeftoverTableSaves(const std::string& dataDir, long long started);
 
 // "Übertrage Daten aus vorheriger Version...": the caption of every transfer.
 constexpr int MsgTransferFromPreviousVersion = 51551;

@@ -210,6 +210,9 @@ constexpr Entry kMessages[] = {
     {20921, "Soll der Ordner \"%s\" und sein gesamter Inhalt wirklich gel\xF6scht werden?"},
     {20922, "Beim Aktualisieren der Liste w\xFCrden alle \xC4nderungen seit dem letzten Speichern der Liste "
             "verloren gehen.  Wollen Sie fortfahren?"},
+    {20925, "Die gelagerte Nachricht %s wurde m\xF6glicherweise schon versendet: ihr Versand hat begonnen, "
+            "aber sein Ergebnis ist nicht bekannt.\n\nBitte sehen Sie unter den gesendeten SMS nach, ob sie dort steht, "
+            "bevor Sie sie noch einmal senden.  Wollen Sie sie jetzt trotzdem senden?"},
     {20935, "Sie haben keinen Bereich markiert.  Wollen Sie stattdessen alles l\xF6schen?"},
     {20951, "Dieses E-Mail-Konto ist nicht vollst\xE4ndig angegeben oder nicht aktiv: der E-Mail Checker wird es nicht \xFC" "berpr\xFC" "fen.\n\nM\xF6" "chten Sie die Angaben \xE4ndern?"},
     {20972, "\xC4nderungen am Logo vorher speichern?"},

@@ -11,6 +11,17 @@
 
 namespace {
 
+std::function<void(const std::string&)>& FileWrittenHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+void FileWritten(const std::string& path) {
+  if (FileWrittenHook()) FileWrittenHook()(path);
+}
+
+constexpr std::size_t kTemporarySuffix = 6;  // what mkstemp fills in
+
 bool Fail(std::string* error, const std::string& what) {
   if (error) *error = what + ": " + std::strerror(errno);
   return false;
@@ -70,7 +81,41 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, uns
   // open until then so that its inode cannot have gone to another one.
   if (written && !StampOfOpenFile(fd, *written)) *written = TFileStamp{};
   ::close(fd);
+  FileWritten(target);
   return true;
+}
+
+bool IsAtomicWriteTemporary(const std::string& name, std::string* target) {
+  // "." + at least one character + "." + the suffix.
+  if (name.size() < kTemporarySuffix + 3 || name[0] != '.') return false;
+  const std::size_t dot = name.size() - kTemporarySuffix - 1;
+  if (name[dot] != '.') return false;
+  for (std::size_t i = dot + 1; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  if (target) *target = name.substr(1, dot - 1);
+  return true;
+}
+
+int RemoveLeftoverTemporaries(const std::string& folder, long long before,
+                              const std::function<bool(const std::string& target)>& ofTarget) {
+  std::error_code ec;
+  std::filesystem::directory_iterator entries(folder, ec);
+  if (ec) return 0;
+  int removed = 0;
+  for (const std::filesystem::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    std::string target;
+    if (!IsAtomicWriteTemporary(name, &target) || !ofTarget(target)) continue;
+    struct stat info{};
+    // Not followed: a link of that name is nobody's temporary.
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    const long long modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    if (modified >= before) continue;
+    if (::unlink(entry.path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& contents, bool* missing) {
@@ -99,13 +144,6 @@ namespace {
 std::function<long long()>& FileClock() {
   static std::function<long long()> clock;
   return clock;
-}
-
-long long FileClockNow() {
-  if (FileClock()) return FileClock()();
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 // Times in whole seconds come from a file system that keeps no finer ones (some keep two).
@@ -148,6 +186,17 @@ bool StampOfOpenFile(int fd, TFileStamp& stamp) {
 
 void SetFileClockForTests(std::function<long long()> clock) { FileClock() = std::move(clock); }
 
+long long FileClockNow() {
+  if (FileClock()) return FileClock()();
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+void SetFileWrittenHookForTests(std::function<void(const std::string& path)> hook) {
+  FileWrittenHook() = std::move(hook);
+}
+
 bool AppendToFile(const std::string& path, std::string_view bytes, TFileStamp& stamp, std::string* error) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return Fail(error, "open " + path);
@@ -174,5 +223,6 @@ bool AppendToFile(const std::string& path, std::string_view bytes, TFileStamp& s
     ok = StampOfOpenFile(fd, stamp);
   }
   ::close(fd);
+  if (ok) FileWritten(path);
   return ok;
 }

@@ -17,6 +17,15 @@ struct TFileStamp;
 bool WriteFileAtomically(const std::string& path, std::string_view contents, unsigned mode,
                          std::string* error = nullptr, TFileStamp* written = nullptr);
 
+// True when the name (without a folder) is one WriteFileAtomically gives its temporary: "." +
+// the target's name + "." + six letters or digits. target, when given, receives the target's name.
+bool IsAtomicWriteTemporary(const std::string& name, std::string* target = nullptr);
+// Removes what writes cut off (a kill, a power cut) left in the folder, not below it: the regular
+// files named as temporaries of a target that ofTarget accepts, last modified before `before`
+// (nanoseconds since the epoch, as file times: FileClockNow). Returns how many went.
+int RemoveLeftoverTemporaries(const std::string& folder, long long before,
+                              const std::function<bool(const std::string& target)>& ofTarget);
+
 // The whole file. False when it cannot be opened or read; a missing file sets missing.
 bool ReadWholeFile(const std::string& path, std::string& contents, bool* missing = nullptr);
 
@@ -44,6 +53,11 @@ bool StampOfOpenFile(int fd, TFileStamp& stamp);
 // Tests: the clock that MayMissChanges is decided by (nanoseconds since the epoch, as file
 // times); nullptr restores the system's coarse real-time clock, the one file times come from.
 void SetFileClockForTests(std::function<long long()> clock);
+// That clock's time now.
+long long FileClockNow();
+// Tests: called with the path after every file WriteFileAtomically or AppendToFile wrote (a
+// moment a program could end in); nullptr: nobody.
+void SetFileWrittenHookForTests(std::function<void(const std::string& path)> hook);
 
 // Appends the bytes to the file at path and flushes them to disk, provided the file is still
 // the one the stamp describes (else nothing is written). A write cut off by a crash leaves the

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -179,6 +180,13 @@ public:
   bool Locate(const std::string& keyFields, const Variant& keyValue, TLocateOption options = loNone);
   bool Locate(const std::string& keyFields, const std::vector<Variant>& keyValues,
               TLocateOption options = loNone);
+  // Every visible row whose text field equals the key (Locate's rules for one whole text key,
+  // through the same hash index): their record numbers (RecNo), ascending. The cursor stays.
+  std::vector<int> LocateAll(const std::string& keyField, const std::string& key, TLocateOption options = loNone);
+  // The text of resultField in the row Locate would find for the key; nothing when none matches.
+  // The cursor stays.
+  std::optional<std::string> LookupText(const std::string& keyField, const std::string& key,
+                                        const std::string& resultField, TLocateOption options = loNone);
 
   // Sort order: fields separated by ";", ascending; texts compare ignoring case and accents
   // first (umlauts with their letters, sharp s with s), then accents, then case, then
@@ -351,6 +359,8 @@ private:
   static void HashIndexRemove(THashIndex& index, TRow* row);
   static void HashIndexAdd(THashIndex& index, TRow* row);
   bool ViewLess(const TRow* a, const TRow* b) const;
+  // The visible rows whose text field equals the key, through the hash index, in view order.
+  std::vector<TRow*> TextMatches(int field, const std::string& key, TLocateOption options);
 
   // The file whose stored values the rows hold at generation diskGeneration_ (0: none), and
   // whether the calculated values equal the file's too (then a save would write its bytes).

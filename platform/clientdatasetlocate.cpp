@@ -168,6 +168,59 @@ bool TClientDataSet::Locate(const std::string& keyFields, const std::vector<Vari
   return false;
 }
 
+std::vector<TRow*> TClientDataSet::TextMatches(int field, const std::string& key, TLocateOption options) {
+  std::vector<TRow*> rows;
+  const TFieldType type = layout_[field].DataType;
+  if (type != ftString && type != ftMemo && type != ftBlob) throw EDatabaseError(Prefix() + "Kein Textfeld");
+  LocateKey match;
+  match.Field = field;
+  match.Type = type;
+  match.Text = key;
+  options = static_cast<TLocateOption>(options & ~loPartialKey);
+  if (!parent_) {
+    THashIndex& index = HashIndexFor(field, (options & loCaseInsensitive) != 0);
+    const auto range = index.Rows.equal_range(TextHash(key, index.IgnoreCase));
+    for (auto it = range.first; it != range.second; ++it)
+      if (KeyMatches(it->second->Cells[field], match, options) && RowVisible(*it->second)) rows.push_back(it->second);
+    std::sort(rows.begin(), rows.end(), [this](const TRow* a, const TRow* b) { return ViewLess(a, b); });
+    return rows;
+  }
+  EnsureView();
+  for (TRow* row : view_)
+    if (KeyMatches(row->Cells[field], match, options)) rows.push_back(row);
+  return rows;
+}
+
+std::vector<int> TClientDataSet::LocateAll(const std::string& keyField, const std::string& key,
+                                           TLocateOption options) {
+  CheckActive();
+  CheckBrowseMode();
+  const std::vector<int> fields = ParseFieldList(keyField, layout_);
+  if (fields.size() != 1) throw EDatabaseError(Prefix() + "Die Anzahl der Suchwerte passt nicht zu den Suchfeldern");
+  const std::vector<TRow*> rows = TextMatches(fields[0], key, options);
+  EnsureView();
+  std::vector<int> recNos;
+  recNos.reserve(rows.size());
+  for (TRow* row : rows) {
+    const auto pos = std::lower_bound(view_.begin(), view_.end(), row,
+                                      [this](const TRow* a, const TRow* b) { return ViewLess(a, b); });
+    if (pos != view_.end() && *pos == row) recNos.push_back(static_cast<int>(pos - view_.begin()) + 1);
+  }
+  return recNos;
+}
+
+std::optional<std::string> TClientDataSet::LookupText(const std::string& keyField, const std::string& key,
+                                                      const std::string& resultField, TLocateOption options) {
+  CheckActive();
+  CheckBrowseMode();
+  const std::vector<int> fields = ParseFieldList(keyField, layout_);
+  if (fields.size() != 1) throw EDatabaseError(Prefix() + "Die Anzahl der Suchwerte passt nicht zu den Suchfeldern");
+  const int result = FieldByName(resultField)->Index();
+  const std::vector<TRow*> rows = TextMatches(fields[0], key, options);
+  if (rows.empty()) return std::nullopt;
+  return std::string(CellText(rows.front()->Cells[result]));
+}
+
 bool TClientDataSet::ViewLess(const TRow* a, const TRow* b) const {
   return indexFields_.empty() ? a->Order < b->Order : RowLess(a, b);
 }

@@ -51,12 +51,11 @@ TEMailChecker::TEMailChecker(TDataModuleEMail* data)
   pop3_->OnRequestDone = [this](TCustomPop3Cli*, TPop3Request, std::uint16_t error) { RequestDone(error); };
   pop3_->OnResponse = [this](TCustomPop3Cli*, const std::string& line) { ResponseLine(line); };
   pop3_->OnDisplay = [](TCustomPop3Cli*, const std::string& line) { Trace("POP3 " + line); };
-  timer_.SetInterval(10);
-  timer_.OnTimer = [this] { Step(); };
+  step_.OnStep = [this] { Step(); };
 }
 
 TEMailChecker::~TEMailChecker() {
-  timer_.SetEnabled(false);
+  step_.Disarm();
   pop3_->OnRequestDone = nullptr;
   pop3_->OnResponse = nullptr;
 }
@@ -69,10 +68,9 @@ void TEMailChecker::Check() {
   Arm();
 }
 
-void TEMailChecker::Arm() { timer_.SetEnabled(true); }
+void TEMailChecker::Arm() { step_.Arm(); }
 
 void TEMailChecker::Step() {
-  timer_.SetEnabled(false);
   if (state_ != stIdle && ProfileLeft()) return Abandon();
   switch (state_) {
     case stStart: StartAccount(); break;
@@ -188,6 +186,10 @@ void TEMailChecker::Start(void (TCustomPop3Cli::*command)()) {
 
 void TEMailChecker::SetLastPop3Msg(const std::string& text) {
   TClientDataSet& accounts = data_->CDSEMailAccounts;
+  // Posting the account makes its mails (the detail) look at all their rows again: a value that
+  // stays as it is (after every header fetch) is not written.
+  TField* last = accounts.FieldByName("LAST_POP3_MSG");
+  if (!last->IsNull() && last->AsString() == text) return;
   accounts.Edit();
   accounts.FieldByName("LAST_POP3_MSG")->SetAsString(text);
   accounts.Post();

@@ -4,8 +4,9 @@
 // stored yet, adds the count to the account's NEW_EMAILS, and at the end saves the e-mail data
 // and tells its owner whether any new mail arrived. It never fetches a body and never deletes
 // anything on a server. A check that finds another profile logged on ends there, leaving nothing
-// in the new profile's tables. All work runs from a 10 ms step timer and the POP3 client's
-// events; the owner starts no second check before the done callback of the first.
+// in the new profile's tables. All work runs from a queued step (as soon as the event loop is
+// free, never inside a socket event) and the POP3 client's events; the owner starts no second
+// check before the done callback of the first.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,7 +15,7 @@
 
 #include "net/pop3prot.h"
 #include "platform/clientdataset.h"
-#include "platform/timer.h"
+#include "platform/queuedstep.h"
 
 class TDataModuleEMail;
 
@@ -85,7 +86,7 @@ private:
 
   TDataModuleEMail* data_;
   std::unique_ptr<TPop3Cli> pop3_;
-  TTimer timer_;
+  TQueuedStep step_;
   int state_ = stIdle;
   std::vector<std::string> lines_;
   std::size_t index_ = 0;

@@ -1,11 +1,16 @@
 #include "transactions/smssender.h"
 
+#include <cstdint>
+#include <set>
+
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
 #include "data/datamodulesms.h"
 #include "foundation/appparam.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
+#include "foundation/stringutil.h"
+#include "platform/messageboxbackend.h"
 #include "transactions/communicationscreen.h"
 #include "transactions/comtasksendsms.h"
 
@@ -43,6 +48,9 @@ constexpr TResultMessage kReceiverReasons[] = {
     {80, 11021}, {81, 11022}, {88, 11023}, {82, 11024}, {83, 11025}, {84, 11026}, {105, 11610},
 };
 constexpr int kDidNotReceive = 11027;  // "konnte die SMS nicht empfangen."
+// The question for a stored message that may have gone out, and how much of its text it names.
+constexpr int MsgMayHaveGoneOut = 20925;
+constexpr std::size_t kNamedTextLength = 40;
 
 // Pages of the send pages by kind.
 struct TKindPage {
@@ -123,20 +131,27 @@ bool TSMSSender::SendSms(bool showSuccess, bool keepOnline) { return Send(showSu
 TSMSSender::TOutcome TSMSSender::Send(bool showSuccess, bool keepOnline) {
   const int successId = SuccessMessageId(DataModuleSMS->Kind);
   for (;;) {
+    MarkQueued();
     if (CommunicationScreen->Execute(StatusSendSms, keepOnline) == kNotCompleted) {
       // Cancelled after the send went out (the screen has told the user): it may have been sent.
-      return CommunicationScreen->CancelledAfterSending ? TOutcome::Unknown : TOutcome::NotSent;
+      if (CommunicationScreen->CancelledAfterSending) return TOutcome::Unknown;
+      SettleQueuedAndSave(TOutcome::NotSent);
+      return TOutcome::NotSent;
     }
     const int result = CommunicationScreen->ResultCode;
+    if (result == ResultOutcomeUnknown) {
+      ReportResult(result);
+      return TOutcome::Unknown;
+    }
+    if (result == 0) return HandleReceivers(showSuccess, successId);
+    // The service refused: nothing went out.
+    SettleQueuedAndSave(TOutcome::NotSent);
     if (result == kAccountNotConfirmed) {
       if (Services.ConfirmAccount && Services.ConfirmAccount()) continue;
       return TOutcome::NotSent;
     }
-    if (result != 0) {
-      ReportResult(result);
-      return result == ResultOutcomeUnknown ? TOutcome::Unknown : TOutcome::NotSent;
-    }
-    return HandleReceivers(showSuccess, successId);
+    ReportResult(result);
+    return TOutcome::NotSent;
   }
 }
 
@@ -164,9 +179,9 @@ bool TSMSSender::ReportResult(int resultCode) {
 TSMSSender::TOutcome TSMSSender::HandleReceivers(bool showSuccess, int successId) {
   TDataModuleSMS& sms = *DataModuleSMS;
   std::vector<TSendError> errors;
-  int delivered = 0;
+  // Delivered receivers (name, number), offered as new contacts once the history is saved.
+  std::vector<std::pair<std::string, std::string>> delivered;
   bool bannerDue = false;
-  bool contactAdded = false;
   TClientDataSet& receivers = sms.CDSSMSReceiver;
   for (receivers.First(); !receivers.Eof(); receivers.Next()) {
     const std::string name = receivers.FieldByName("RECEIVER_NAME")->AsString();
@@ -176,17 +191,22 @@ TSMSSender::TOutcome TSMSSender::HandleReceivers(bool showSuccess, int successId
       errors.push_back({name, ReceiverErrorReason(code, receivers.FieldByName("ERROR_MSG")->AsString())});
       continue;
     }
-    ++delivered;
+    delivered.emplace_back(name, receivers.FieldByName("RECEIVER_NUMBER")->AsString());
     if (sms.Free) bannerDue = true;
-    if (!DataModuleAddresses->LocateByName(name) &&
-        OfferNewContact(Services, receivers.FieldByName("RECEIVER_NUMBER")->AsString()))
-      contactAdded = true;
     sms.AddSentToHistory();
   }
+  TOutcome outcome = errors.empty() ? TOutcome::Sent : delivered.empty() ? TOutcome::NotSent : TOutcome::Partly;
 
+  // What the service carried out reaches the files before any window opens: a program ended
+  // in one of them must find the send in the history, and the stored message settled with it.
+  SettleQueued(outcome);
   sms.SaveSMSData();
-  DataModuleAddresses->SaveAddressBook();
   Call(sms.OnRefreshFolder, FolderKindSent);
+
+  bool contactAdded = false;
+  for (const auto& [name, number] : delivered)
+    if (!DataModuleAddresses->LocateByName(name) && OfferNewContact(Services, number)) contactAdded = true;
+  DataModuleAddresses->SaveAddressBook();
   if (contactAdded) {
     Call(Services.FillAddressBook);
     Call(Services.FillBirthdays);
@@ -195,10 +215,8 @@ TSMSSender::TOutcome TSMSSender::HandleReceivers(bool showSuccess, int successId
   // A free SMS whose banner never arrived still gets its confirmation.
   const bool bannerShown = bannerDue && Services.ShowBanner && Services.ShowBanner();
 
-  TOutcome outcome = delivered > 0 ? TOutcome::Partly : TOutcome::NotSent;
   if (errors.empty()) {
     if (!bannerShown && showSuccess) ShowSuccessMessage(successId);
-    outcome = TOutcome::Sent;
   } else if (errors.size() == 1) {
     MsgBox->ErrorText(SingleSendErrorText(errors[0].Name, errors[0].Reason));
   } else {
@@ -210,14 +228,58 @@ TSMSSender::TOutcome TSMSSender::HandleReceivers(bool showSuccess, int successId
   return outcome;
 }
 
+void TSMSSender::MarkQueued() {
+  if (!queued_) return;
+  TClientDataSet& queue = DataModuleSMS->CDSSMSQueue;
+  if (!queue.BookmarkValid(queuedRow_)) throw Exception("Die gelagerte Nachricht ist nicht mehr vorhanden.");
+  queue.GotoBookmark(queuedRow_);
+  DataModuleSMS->MarkMayHaveGoneOut();
+}
+
+void TSMSSender::SettleQueued(TOutcome outcome) {
+  TClientDataSet& queue = DataModuleSMS->CDSSMSQueue;
+  if (!queued_ || outcome == TOutcome::Unknown || !queue.BookmarkValid(queuedRow_)) return;
+  queue.GotoBookmark(queuedRow_);
+  if (outcome == TOutcome::Sent) {
+    queue.Delete();
+    queued_ = false;
+    return;
+  }
+  // The receivers it reached are in the history and paid for: the stored message keeps only the
+  // others, so that sending it again reaches nobody twice.
+  if (outcome == TOutcome::Partly) KeepFailedReceivers();
+  DataModuleSMS->ClearMayHaveGoneOut();
+}
+
+void TSMSSender::SettleQueuedAndSave(TOutcome outcome) {
+  if (!queued_) return;
+  SettleQueued(outcome);
+  DataModuleSMS->SaveSMSData();
+}
+
+bool TSMSSender::AskSendAgain() {
+  TClientDataSet& queue = DataModuleSMS->CDSSMSQueue;
+  std::string what = queue.FieldByName("SMS_TEXT")->AsString();
+  if (what.empty()) what = queue.FieldByName("OPTION_NAME")->AsString();
+  if (what.size() > kNamedTextLength) what = what.substr(0, kNamedTextLength) + "...";
+  const std::string named = "\"" + what + "\" an " + queue.FieldByName("RECEIVER")->AsString();
+  return MsgBox && MsgBox->QuestionText(ReplaceAll(LoadStr(MsgMayHaveGoneOut), "%s", named)) == IDYES;
+}
+
 void TSMSSender::SendQueuedSms() {
   TDataModuleSMS& sms = *DataModuleSMS;
   TClientDataSet& queue = sms.CDSSMSQueue;
+  TField* send = queue.FieldByName("SEND");
   bool sentAny = false;
-  queue.First();
-  while (!queue.Eof()) {
-    if (!queue.FieldByName("SEND")->AsBoolean()) {
-      queue.Next();
+  // Marked messages the user chose to keep: they stay in the queue, unsent.
+  std::set<std::uint64_t> kept;
+  for (;;) {
+    // Every message sent has left the queue: the next one to send is the first marked one left.
+    queue.First();
+    while (!queue.Eof() && (!send->AsBoolean() || kept.count(queue.GetBookmark().Serial))) queue.Next();
+    if (queue.Eof()) break;
+    if (sms.MayHaveGoneOut() && !AskSendAgain()) {
+      kept.insert(queue.GetBookmark().Serial);
       continue;
     }
     sms.LoadQueuedMessage();
@@ -231,29 +293,29 @@ void TSMSSender::SendQueuedSms() {
       QueueChanged();
       return;
     }
-    const TBookmark current = queue.GetBookmark();
-    const TOutcome outcome = Send(false, true);
-    if (queue.BookmarkValid(current)) queue.GotoBookmark(current);
+    queued_ = true;
+    queuedRow_ = queue.GetBookmark();
+    TOutcome outcome = TOutcome::NotSent;
+    try {
+      outcome = Send(false, true);
+    } catch (...) {
+      queued_ = false;
+      throw;
+    }
+    queued_ = false;
     if (outcome != TOutcome::Sent) {
-      // The receivers it reached are in the history and paid for: the stored message keeps only
-      // the others, so that sending it again reaches nobody twice.
-      if (outcome == TOutcome::Partly && queue.BookmarkValid(current)) KeepFailedReceivers();
-      // Sent again by the timer, a message that did go out would go out and be paid twice.
-      if (outcome == TOutcome::Unknown && queue.BookmarkValid(current)) sms.HoldFromAutoSend();
-      // The messages sent before this one are gone from the queue; saving now keeps them from
-      // being sent (and paid for) a second time.
-      sms.SaveSMSData();
+      // Settled and saved with its history rows; one whose outcome is not known stays marked.
       QueueChanged();
       return;
     }
-    queue.Delete();
     sentAny = true;
   }
   sms.SaveSMSData();
   QueueChanged();
   if (AppParam->iConnectType == kConnectDialUp && AppParam->bConnectModemHangUp) CommunicationScreen->HangUp();
-  // Marks that named no stored message any more send nothing: there is no success to report.
-  if (sentAny) ShowSuccessMessage(MsgQueueSent);
+  // Marks that named no stored message any more send nothing, and messages kept for the user
+  // were not sent: there is no success to report.
+  if (sentAny && kept.empty()) ShowSuccessMessage(MsgQueueSent);
 }
 
 void TSMSSender::KeepFailedReceivers() {

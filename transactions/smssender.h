@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clientdataset.h"
 #include "platform/datetime.h"
 #include "platform/stream.h"
 
@@ -105,8 +106,10 @@ public:
   // keepOnline keeps a dial-up line open after the transaction.
   bool SendSms(bool showSuccess, bool keepOnline);
   // Sends every marked stored message, removing each one that was sent; stops at the first that
-  // was not. A message that reached some of its receivers stays with only the others; one whose
-  // send may have gone out stays, held from the auto-send.
+  // was not. A message that reached some of its receivers stays with only the others. Before a
+  // message's request leaves, the queue file marks it as one that may have gone out; the mark
+  // goes, or the message, with the history rows of its outcome. A message found marked (its
+  // outcome was lost, or the program ended meanwhile) goes again only when the user says so.
   void SendQueuedSms();
   // Puts the current queue record (already loaded into the send buffer) into its send page and
   // shows the page; false when its kind has no page (nothing was put anywhere).
@@ -124,8 +127,19 @@ private:
   TOutcome Send(bool showSuccess, bool keepOnline);
   bool ReportResult(int resultCode);
   TOutcome HandleReceivers(bool showSuccess, int successId);
+  // The stored message being sent (queued_ set): marked in the file before its request leaves;
+  // settled once the outcome is known, before any window and before the files are saved.
+  void MarkQueued();
+  void SettleQueued(TOutcome outcome);
+  // A settled outcome without history rows reaches the file at once.
+  void SettleQueuedAndSave(TOutcome outcome);
   // The current queue record keeps only the receivers of the send-receivers table that failed.
   void KeepFailedReceivers();
+  // The user's answer for a stored message that may have gone out: true sends it again.
+  bool AskSendAgain();
+
+  bool queued_ = false;
+  TBookmark queuedRow_;
 };
 
 extern TSMSSender* SMSSender;

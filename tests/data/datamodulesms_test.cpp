@@ -130,6 +130,54 @@ TEST_F(DataModuleSMSTest, LoadAllSavesEveryFileButTheBannersAndTakesOverOlderHis
   EXPECT_EQ(saved.RecordCount(), 1);
 }
 
+// A queue file as the program wrote it before stored messages could be marked as possibly sent
+// (fixtures/sms_queue.0.94.cds, written by that program): taken over whole, nothing marked.
+TEST_F(DataModuleSMSTest, AQueueFileOfThePreviousLayoutLoadsWithNothingMarked) {
+  TTempDataDir older;
+  std::filesystem::copy_file(QV_DATA_FIXTURES "/sms_queue.0.94.cds", older.File("sms_queue.0.94.cds"));
+  TDataModuleSMS again(older.Path(), nullptr);
+  again.LoadAll();
+  TClientDataSet& q = again.CDSSMSQueue;
+  EXPECT_EQ(Column(q, "SMS_TEXT"), (Lines{"Hallo Anna", "Termin morgen"}));
+  EXPECT_EQ(Column(q, "RECEIVER"), (Lines{"Anna", "Bert; 0171 2222222"}));
+  EXPECT_EQ(Column(q, "SEND"), (Lines{"False", "True"}));
+  EXPECT_EQ(Column(q, "DONT_SPLIT"), (Lines{"False", "True"}));
+  EXPECT_EQ(Column(q, "CUSTOMER_ID"), (Lines{"4711", "4711"}));
+  EXPECT_EQ(Column(q, "MAY_HAVE_GONE_OUT"), (Lines{"False", "False"}));
+  q.Last();
+  EXPECT_DOUBLE_EQ(q.FieldByName("SEND_DATE")->AsDateTime(), 45422.75);
+  EXPECT_EQ(again.AutoSendQueueIds(), "1,2,");
+  EXPECT_GT(GetFileSize(older.Path() + SmsQueueFileName), 0) << "saved in the current layout";
+}
+
+// The mark is in the file as soon as it is set, and only the file's mark holds a message back.
+TEST_F(DataModuleSMSTest, AMarkedQueueRecordIsWrittenAtOnceAndLeftOutOfTheAutoSend) {
+  TClientDataSet& q = module->CDSSMSQueue;
+  for (int id : {1, 2}) {
+    q.Append();
+    q.FieldByName("QUEUE_ID")->SetAsInteger(id);
+    q.FieldByName("SMS_TEXT")->SetAsString(std::to_string(id));
+    q.Post();
+  }
+  module->SaveSMSData();
+  q.First();
+  module->MarkMayHaveGoneOut();
+  EXPECT_TRUE(module->MayHaveGoneOut());
+  TDataModuleSMS restarted(dir.Path(), nullptr);
+  restarted.LoadAll();
+  EXPECT_EQ(restarted.AutoSendQueueIds(), "2,");
+  restarted.CDSSMSQueue.First();
+  EXPECT_TRUE(restarted.MayHaveGoneOut());
+
+  q.First();
+  module->ClearMayHaveGoneOut();
+  EXPECT_EQ(module->AutoSendQueueIds(), "1,2,");
+  module->SaveSMSData();
+  TDataModuleSMS again(dir.Path(), nullptr);
+  again.LoadAll();
+  EXPECT_EQ(again.AutoSendQueueIds(), "1,2,");
+}
+
 TEST_F(DataModuleSMSTest, AStartOnFilesOfTheCurrentVersionWritesNothing) {
   AddContact(1, "Anna", "0171 1234567");
   addresses->SaveAddressBook();

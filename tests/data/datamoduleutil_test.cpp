@@ -1,11 +1,16 @@
 #include "data/datamoduleutil.h"
 
 #include "datatestsupport.h"
+#include "platform/atomicfile.h"
 #include "platform/clientdataset.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -251,3 +256,54 @@ TEST(DatamoduleutilTest, EmptyDataSetDeletesTheVisibleRecordsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sets the file's modification time, in nanoseconds since the epoch.
+void SetModified(const std::string& path, long long when) {
+  timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = when / 1000000000LL;
+  times[0].tv_nsec = times[1].tv_nsec = when % 1000000000LL;
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+}  // namespace
+
+// Only the hidden temporaries of table saves that were there before the start go.
+TEST(DatamoduleutilTest, LeftoverTableSavesGoAndNothingElse) {
+  TTempDataDir dir;
+  const long long started = FileClockNow();
+  const long long hourAgo = started - 3600LL * 1000000000LL;
+  // A temporary as the table save names it: "." + the file's name + "." + what mkstemp fills in.
+  std::string made = dir.File(".sms_history.1.04.cds.XXXXXX");
+  const int fd = ::mkstemp(made.data());
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  const std::vector<std::pair<std::string, bool>> files = {
+      {std::filesystem::path(made).filename().string(), true},
+      {".reminder_list.0.94.1cds.a1B2c3", true},       // the reminder list's own name
+      {".sms_address_book.0.98.cds.Zz9Yy8", true},
+      {".sms_history.1.04.cds.AbC12", false},           // five characters: not mkstemp's
+      {".sms_history.1.04.cds.AbC1-3", false},
+      {".temp_banner.bmp.AbC123", false},               // not a table file
+      {"sms_history.1.04.cds.AbC123", false},           // not hidden
+      {"sms_history.1.04.cds", false},
+      {".cds.AbC123", false},
+  };
+  for (const auto& [name, goes] : files) {
+    if (!std::filesystem::exists(dir.File(name))) dir.Write(name, "x");
+    SetModified(dir.File(name), hourAgo);
+  }
+  dir.Write(".customer.1.04.cds.Rn4Rn4", "being written");  // a save of this run
+  SetModified(dir.File(".customer.1.04.cds.Rn4Rn4"), started);
+  std::filesystem::create_directory(dir.File(".sms_tree.1.03.cds.Dir123"));
+  std::filesystem::create_symlink(dir.File("sms_history.1.04.cds"), dir.File(".templates.0.98.cds.Lnk123"));
+  SetModified(dir.File(".templates.0.98.cds.Lnk123"), hourAgo);
+
+  EXPECT_EQ(RemoveLeftoverTableSaves(dir.Path(), started), 3);
+  for (const auto& [name, goes] : files) EXPECT_EQ(std::filesystem::exists(dir.File(name)), !goes) << name;
+  EXPECT_TRUE(std::filesystem::exists(dir.File(".customer.1.04.cds.Rn4Rn4")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File(".sms_tree.1.03.cds.Dir123")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File(".templates.0.98.cds.Lnk123")));
+  EXPECT_EQ(RemoveLeftoverTableSaves(dir.File("missing"), started), 0);
+}

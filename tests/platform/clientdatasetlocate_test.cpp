@@ -1,27 +1,45 @@
-// Locate through the hash index gives what a walk over the visible rows gives, across posts,
-// deletes, undo, filters, sort orders and master links.
+// Locate, LocateAll and LookupText through the hash index give what a walk over the visible rows
+// gives, across posts, deletes, undo, filters, sort orders and master links.
 #include "platform/clientdataset.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/fieldvalue.h"
 
 namespace {
 
-// The record number a walk from the first visible row finds, or 0.
-int WalkedRecNo(TClientDataSet& t, const std::string& value, bool ignoreCase) {
-  int recNo = 0, n = 0;
+// The record numbers of every match a walk from the first visible row finds.
+std::vector<int> WalkedRecNos(TClientDataSet& t, const std::string& value, bool ignoreCase) {
+  std::vector<int> recNos;
+  int n = 0;
   const TBookmark mark = t.GetBookmark();
-  for (t.First(); !t.Eof() && recNo == 0; t.Next()) {
+  for (t.First(); !t.Eof(); t.Next()) {
     ++n;
     const std::string cell = t.FieldByName("NAME")->AsString();
-    if (ignoreCase ? LowerCase1252(cell) == LowerCase1252(value) : cell == value) recNo = n;
+    if (ignoreCase ? LowerCase1252(cell) == LowerCase1252(value) : cell == value) recNos.push_back(n);
   }
   if (t.BookmarkValid(mark)) t.GotoBookmark(mark);
-  return recNo;
+  return recNos;
+}
+
+// The record number of the first match a walk finds, or 0.
+int WalkedRecNo(TClientDataSet& t, const std::string& value, bool ignoreCase) {
+  const std::vector<int> recNos = WalkedRecNos(t, value, ignoreCase);
+  return recNos.empty() ? 0 : recNos.front();
+}
+
+// The name of the visible row with that record number.
+std::string NameAt(TClientDataSet& t, int recNo) {
+  const TBookmark mark = t.GetBookmark();
+  t.SetRecNo(recNo);
+  const std::string name = t.FieldByName("NAME")->AsString();
+  if (t.BookmarkValid(mark)) t.GotoBookmark(mark);
+  return name;
 }
 
 TEST(ClientDataSetLocate, TheIndexFindsTheFirstVisibleMatchAsAWalkDoes) {
@@ -74,6 +92,13 @@ TEST(ClientDataSetLocate, TheIndexFindsTheFirstVisibleMatchAsAWalkDoes) {
         const int expected = WalkedRecNo(t, key, ignoreCase);
         t.SetRecNo(t.IsEmpty() ? 1 : t.RecordCount());
         const int before = t.RecNo();
+        // Every match, and the first one's value, without moving the cursor.
+        const TLocateOption option = ignoreCase ? loCaseInsensitive : loNone;
+        ASSERT_EQ(t.LocateAll("NAME", key, option), WalkedRecNos(t, key, ignoreCase)) << round << " " << key;
+        const std::optional<std::string> looked = t.LookupText("NAME", key, "NAME", option);
+        ASSERT_EQ(looked.has_value(), expected != 0) << round << " " << key << " " << ignoreCase;
+        if (looked) ASSERT_EQ(*looked, NameAt(t, expected)) << round << " " << key << " " << ignoreCase;
+        ASSERT_EQ(t.RecNo(), before);
         const bool found = t.Locate("NAME", Variant(key), ignoreCase ? loCaseInsensitive : loNone);
         ASSERT_EQ(found, expected != 0) << round << " " << key << " " << ignoreCase;
         ASSERT_EQ(t.RecNo(), found ? expected : before) << round << " " << key << " " << ignoreCase;

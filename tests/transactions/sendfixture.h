@@ -97,6 +97,21 @@ protected:
     t.FieldByName("CELL_PHONE")->SetAsString(cell);
     t.Post();
   }
+  // A stored SMS to the receivers, marked for sending or not, saved.
+  void Store(const std::string& receivers, const std::string& text, bool marked = false) {
+    TClientDataSet& q = sms->CDSSMSQueue;
+    q.Last();
+    const int id = q.IsEmpty() ? 1 : q.FieldByName("QUEUE_ID")->AsInteger() + 1;
+    q.Append();
+    q.FieldByName("QUEUE_ID")->SetAsInteger(id);
+    q.FieldByName("SMS_SENDER")->SetAsString("+491711111111");
+    q.FieldByName("RECEIVER")->SetAsString(receivers);
+    q.FieldByName("SMS_TEXT")->SetAsString(text);
+    q.FieldByName("SEND_OPTION")->SetAsString("sms");
+    q.FieldByName("SEND")->SetAsBoolean(marked);
+    q.Post();
+    sms->SaveSMSData();
+  }
   // The send-receivers table as the SMS page's resolution leaves it.
   void SetReceivers(const std::vector<std::pair<std::string, std::string>>& nameAndNumber) {
     TClientDataSet& r = sms->CDSSMSReceiver;

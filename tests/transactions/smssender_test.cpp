@@ -25,21 +25,6 @@ protected:
     for (h.First(); !h.Eof(); h.Next()) values.push_back(h.FieldByName(field)->AsString());
     return values;
   }
-  // A stored message to the address-book names, marked for sending or not.
-  void Store(const std::string& receivers, const std::string& text, bool marked) {
-    TClientDataSet& q = sms->CDSSMSQueue;
-    q.Last();
-    const int id = q.IsEmpty() ? 1 : q.FieldByName("QUEUE_ID")->AsInteger() + 1;
-    q.Append();
-    q.FieldByName("QUEUE_ID")->SetAsInteger(id);
-    q.FieldByName("SMS_SENDER")->SetAsString("+491711111111");
-    q.FieldByName("RECEIVER")->SetAsString(receivers);
-    q.FieldByName("SMS_TEXT")->SetAsString(text);
-    q.FieldByName("SEND_OPTION")->SetAsString("sms");
-    q.FieldByName("SEND")->SetAsBoolean(marked);
-    q.Post();
-    sms->SaveSMSData();
-  }
   std::vector<std::string> Receivers() {
     std::vector<std::string> receivers;
     TClientDataSet& q = sms->CDSSMSQueue;

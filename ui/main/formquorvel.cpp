@@ -30,6 +30,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/trace.h"
 #include "platform/application.h"
+#include "platform/atomicfile.h"
 #include "platform/form.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
@@ -229,6 +230,9 @@ void TFormQuorvel::FormCreate(const TStartEnvironment& environment) {
 
   // Beside the program file, or in the user's own folders when the program is installed.
   DataCollection = new TDataCollection(ProgramLayoutFor(environment.ProgramFileName));
+  // This is the one copy running: a table save's temporary still in the data folder was left by a
+  // run that ended in the middle of it.
+  RemoveLeftoverTableSaves(DataCollection->DataDir, FileClockNow());
   DataCollectionEncryption = new TDataCollectionEncryption();
   DataCollectionReseller = new TDataCollectionReseller();
   DataCollectionReseller->ReadResellerId();

@@ -131,17 +131,10 @@ void TFrameOrganizer::FillMessageList() {
   }
 
   TOrganizerNames names;
-  bool filed = false;
-  const std::string receivedRoot = Captions[FolderKindReceived] + ";";
-  const std::string sentRoot = Captions[FolderKindSentSms] + ";";
-  ForEachHistoryRow([&](THistoryRow& h) {
-    std::string tree = h.Tree();
-    if (tree.empty()) {
-      tree = h.Received() ? receivedRoot : sentRoot;
-      h.SetTree(tree);
-      filed = true;
-    }
-    if (!SameName(tree, CurrentPath) || h.Deleted()) return;
+  const bool filed =
+      FileUnfiledHistoryRows(Captions[FolderKindReceived] + ";", Captions[FolderKindSentSms] + ";");
+  ForEachHistoryRowIn(CurrentPath, [&](THistoryRow& h) {
+    if (h.Deleted()) return;
     const std::string type = h.Type();
     QTreeWidgetItem* row = NewRow(
         {names.Display(h.Receiver()), DateTimeToStr(h.SentDate()), h.Text(), h.QueueIds(), type},

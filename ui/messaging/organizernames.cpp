@@ -9,14 +9,7 @@ TOrganizerNames::TOrganizerNames() {
     SplitPhoneNumberDefault(DataModuleCust->CDSCustomer.FieldByName("CELL_PHONE")->AsString(), ownCode_, ownNumber_);
     ownName_ = DataModuleCust->CurrentFirstName + " " + DataModuleCust->CurrentLastName;
   }
-  if (!DataModuleAddresses || !DataModuleAddresses->CDSAddressBook.Active()) return;
-  TClientDataSet& book = DataModuleAddresses->CDSAddressBook;
-  const TBookmark current = book.GetBookmark();
-  TField* number = book.FieldByName("CELL_PHONE_NORMALIZED");
-  TField* name = book.FieldByName("NAME");
-  for (book.First(); !book.Eof(); book.Next())
-    if (!number->AsString().empty()) names_.try_emplace(number->AsString(), name->AsString());
-  if (!current.IsEmpty() && book.BookmarkValid(current)) book.GotoBookmark(current);
+  if (DataModuleAddresses && DataModuleAddresses->CDSAddressBook.Active()) book_ = &DataModuleAddresses->CDSAddressBook;
 }
 
 const std::string& TOrganizerNames::Display(const std::string& number) { return Look(number).display; }
@@ -29,8 +22,11 @@ const std::string& TOrganizerNames::SenderDisplay(const std::string& number) {
 std::optional<std::string> TOrganizerNames::NameOfNumber(const std::string& number) const {
   std::string code, subscriber;
   if (!SplitPhoneNumberDefault(number, code, subscriber)) return std::nullopt;
-  const auto found = names_.find(code + subscriber);
-  if (found == names_.end()) return std::nullopt;
+  const std::string key = code + subscriber;
+  if (!book_ || key.empty()) return std::nullopt;
+  auto found = names_.find(key);
+  if (found == names_.end())
+    found = names_.emplace(key, book_->LookupText("CELL_PHONE_NORMALIZED", key, "NAME")).first;
   return found->second;
 }
 

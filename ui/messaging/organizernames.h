@@ -1,7 +1,8 @@
 #pragma once
-// Names of the numbers the organizer shows, from one pass over the address book: the first entry
-// of each normalised mobile number, as the address module's look-up by number finds it. The lists
-// and the automatic folders read it instead of searching the address book once per message.
+// Names of the numbers the organizer shows: the first address-book entry of each normalised
+// mobile number, as the address module's look-up by number finds it, looked up once per number
+// in the address book's index of that field (a small folder reads only the entries it shows).
+// The lists and the automatic folders read it instead of searching the address book per message.
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -26,7 +27,9 @@ private:
   };
   const Seen& Look(const std::string& number);
 
-  std::unordered_map<std::string, std::string> names_;
+  // The address book while it is open; the names found (or not) in it by normalised number.
+  class TClientDataSet* book_ = nullptr;
+  mutable std::unordered_map<std::string, std::optional<std::string>> names_;
   std::unordered_map<std::string, Seen> seen_;
   std::string ownCode_, ownNumber_, ownName_;
 };

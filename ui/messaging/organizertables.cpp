@@ -44,6 +44,31 @@ void ForEachHistoryRow(const std::function<void(THistoryRow&)>& visit) {
   for (history.First(); !history.Eof(); history.Next()) visit(row);
 }
 
+void ForEachHistoryRowIn(const std::string& path, const std::function<void(THistoryRow&)>& visit) {
+  if (!DataModuleSMS) return;
+  TClientDataSet& history = DataModuleSMS->CDSSMSHistory;
+  if (!history.Active()) return;
+  THistoryRow row(history);
+  for (int recNo : history.LocateAll("TREE", path, loCaseInsensitive)) {
+    history.SetRecNo(recNo);
+    visit(row);
+  }
+}
+
+bool FileUnfiledHistoryRows(const std::string& receivedRoot, const std::string& sentRoot) {
+  if (!DataModuleSMS) return false;
+  TClientDataSet& history = DataModuleSMS->CDSSMSHistory;
+  if (!history.Active()) return false;
+  THistoryRow row(history);
+  bool filed = false;
+  // An empty key also finds a row whose TREE was never set.
+  while (history.Locate("TREE", Variant(std::string()))) {
+    row.SetTree(row.Received() ? receivedRoot : sentRoot);
+    filed = true;
+  }
+  return filed;
+}
+
 void ForEachMail(const std::function<bool(TClientDataSet& mails)>& visit) {
   if (!DataModuleEMail) return;
   TClientDataSet& accounts = DataModuleEMail->CDSEMailAccounts;

@@ -38,6 +38,12 @@ private:
 
 // Every row of the visible history, in table order.
 void ForEachHistoryRow(const std::function<void(THistoryRow&)>& visit);
+// Every row of the visible history filed in the folder (its path compared ignoring case), in
+// table order, found through the history's index of TREE: a small folder costs its own rows.
+void ForEachHistoryRowIn(const std::string& path, const std::function<void(THistoryRow&)>& visit);
+// Files each visible history row that lies in no folder under its root (received or sent), in
+// table order; true when one was.
+bool FileUnfiledHistoryRows(const std::string& receivedRoot, const std::string& sentRoot);
 // Every mail of every account of the logged-on user; the account and mail tables are current on
 // the visited mail. Stops when visit answers false. The current account stays current.
 void ForEachMail(const std::function<bool(TClientDataSet& mails)>& visit);

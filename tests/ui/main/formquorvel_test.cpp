@@ -139,6 +139,22 @@ TEST_F(MainWindowTest, FirstStartWithoutProfileOffersSignUpAndCancelEnds) {
   EXPECT_FALSE(form.isVisible());
 }
 
+// A table save cut off by the end of the last run left its hidden temporary: the start removes
+// it, and nothing else of the data folder.
+TEST_F(MainWindowTest, AStartRemovesTheTemporariesOfCutOffTableSaves) {
+  std::filesystem::create_directories(dir / "db");
+  const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {".sms_history.1.04.cds.AbC123", ".notizen.txt.AbC123"}) {
+    const std::string path = dir / (std::string("db/") + name);
+    WriteTestFile(path, "x");
+    std::filesystem::last_write_time(path, hourAgo);
+  }
+  StartupDialogs().NewUserOrMember = [](bool) { return mrCancel; };
+  Start();
+  EXPECT_FALSE(std::filesystem::exists(dir / "db/.sms_history.1.04.cds.AbC123"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "db/.notizen.txt.AbC123"));
+}
+
 TEST_F(MainWindowTest, CompletedSignUpShowsTheWindowForTheNewUser) {
   bool welcomeOffered = false;
   StartupDialogs().NewUserOrMember = [](bool) {
@@ -264,6 +280,10 @@ TEST_F(MainWindowTest, SecondCopyEndsAndLeavesTheFirstOnesSettingsAlone) {
   first.OnActivate = [&] { ++activated; };
   const std::string settingsBefore = ReadTestFile(dir / "Quorvel.ini");
   const auto customersBefore = std::filesystem::last_write_time(dir / "db/customer.1.04.cds");
+  // The first copy's save in progress is not the second's to remove.
+  WriteTestFile(dir / "db/.customer.1.04.cds.AbC123", "x");
+  std::filesystem::last_write_time(dir / "db/.customer.1.04.cds.AbC123",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
 
   TFormQuorvel& second = Start({"popup"});
   EXPECT_TRUE(second.Terminating);
@@ -276,6 +296,7 @@ TEST_F(MainWindowTest, SecondCopyEndsAndLeavesTheFirstOnesSettingsAlone) {
   EXPECT_EQ(activated, 1);
   EXPECT_EQ(ReadTestFile(dir / "Quorvel.ini"), settingsBefore);
   EXPECT_EQ(std::filesystem::last_write_time(dir / "db/customer.1.04.cds"), customersBefore);
+  EXPECT_TRUE(std::filesystem::exists(dir / "db/.customer.1.04.cds.AbC123"));
 }
 
 TEST_F(MainWindowTest, FirstCopyStaysAsItIsWhenASecondOneStarts) {

@@ -271,7 +271,12 @@ TEST_F(OrganizerSyncTest, AutoSendNeverRepeatsAStoredMessageWhoseSendMayHaveGone
   EXPECT_EQ(QueueTexts(), std::vector<std::string>{"Eins"}) << "kept for the user";
   EXPECT_TRUE(o.TimerAutoSend.Enabled());
 
-  // Sending the queue by hand is the user's decision.
+  // Sending the queue by hand is the user's decision, asked for.
+  TestDialogs().Expect(IDNO, "\"Eins\" an ");
+  o.BtnSendQueueClick();
+  EXPECT_EQ(PeerTexts(), (std::multiset<std::string>{"Eins", "Zwei"}));
+  EXPECT_EQ(QueueTexts(), std::vector<std::string>{"Eins"});
+  TestDialogs().Expect(IDYES, "\"Eins\" an ");
   o.BtnSendQueueClick();
   EXPECT_EQ(PeerTexts(), (std::multiset<std::string>{"Eins", "Eins", "Zwei"}));
   EXPECT_TRUE(sms->CDSSMSQueue.IsEmpty());
