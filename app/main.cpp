@@ -10,7 +10,8 @@
 #include "platform/qttranslations.h"
 #ifndef QV_WITHOUT_WEB_ENGINE
 #include "foundation/datacollection.h"
-#include "platform/webengineview.h"
+#include "platform/programlayout.h"
+#include "platform/webengineloader.h"
 #endif
 #include "ui/account/accountpages.h"
 #include "ui/main/formquorvel.h"
@@ -33,9 +34,11 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName("quorvel");
 
 #ifndef QV_WITHOUT_WEB_ENGINE
-  // The start page, the help and the news ticker; the engine keeps its profile in the program's
-  // data folder.
-  InstallWebEngineBrowser({[] { return DataCollection ? DataCollection->DataDir + "/webengine" : std::string(); }});
+  // The start page, the help and the news ticker; the engine's module is loaded once the tray
+  // icon is up, and keeps its profile in the program's data folder.
+  InstallWebEngineLoader(
+      [] { return ProgramLayoutFor(RunningProgramFile()).ModuleDir + "/" + WebEngineModuleName; },
+      {[] { return DataCollection ? DataCollection->DataDir + "/webengine" : std::string(); }});
 #endif
   InstallMessagingPages();
   InstallAccountPages();

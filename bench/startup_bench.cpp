@@ -46,11 +46,14 @@ constexpr int ReadyTimeoutMs = 60000;
 
 std::string gSelf;
 
-// A program directory with its own copy of the program, one profile and the settings naming it.
+// A program directory with its own copy of the program (and of the browser engine's module beside
+// it, where the program has one), one profile and the settings naming it.
 std::string MakeProgramDirAt(const fs::path& dir, int contacts, int historyRows, const char* program = QUORVEL_PROGRAM) {
   fs::remove_all(dir);
   fs::create_directories(dir / "db");
   fs::copy_file(program, dir / "quorvel");
+  const fs::path module = fs::path(program).parent_path() / "quorvel-webengine.so";
+  if (fs::exists(module)) fs::copy_file(module, dir / module.filename());
   const std::string db = (dir / "db").string();
 
   TDataModuleCust customers(db);

@@ -70,9 +70,11 @@ TProgramLayout ProgramLayoutFor(const std::string& programFileName, const TUserF
     layout.UserDir = WithoutTrailingSlash(user.DataHome) + "/" + FolderName;
     layout.SettingsDir = WithoutTrailingSlash(user.ConfigHome) + "/" + FolderName;
     layout.ShareDir = (programDir.parent_path() / "share" / FolderName).string();
+    layout.ModuleDir = (programDir.parent_path() / "lib" / FolderName).string();
   } else {
     layout.UserDir = layout.ProgramDir;
     layout.SettingsDir = layout.ProgramDir;
+    layout.ModuleDir = layout.ProgramDir;
   }
   layout.DataDir = layout.UserDir + "/db";
   layout.TempDir = layout.UserDir + "/temp";

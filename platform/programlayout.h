@@ -12,7 +12,9 @@
 //   temporary     $XDG_DATA_HOME/quorvel/temp
 //   machine store $XDG_DATA_HOME/quorvel       (the computer's identifier)
 //   settings      $XDG_CONFIG_HOME/quorvel/Quorvel.ini (default ~/.config/quorvel)
-// and the files the program ships (the branding table) come from <prefix>/share/quorvel.
+// and the files the program ships (the branding table) come from <prefix>/share/quorvel, its
+// modules (the browser engine) from <prefix>/lib/quorvel. In a build the modules lie beside the
+// program file.
 //
 // A prefix counts as installed when the installed files lie beside it (<prefix>/share/quorvel, or
 // the menu entry <prefix>/share/applications/quorvel.desktop) or when the program folder cannot
@@ -26,6 +28,7 @@ struct TProgramLayout {
   std::string DataDir;      // UserDir + "/db": every table file
   std::string TempDir;      // UserDir + "/temp": content cache, work files, downloaded installer
   std::string ShareDir;     // the files the program ships, read only (the branding table)
+  std::string ModuleDir;    // the program's modules, read only (the browser engine)
   std::string SettingsDir;  // the settings file's folder
   std::string SettingsFile; // SettingsDir + "/Quorvel.ini"
   std::string MachineDir;   // the machine store (registry.h)

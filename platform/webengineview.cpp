@@ -1,7 +1,5 @@
 #include "platform/webengineview.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
@@ -15,7 +13,6 @@
 #include <QWebEngineView>
 #include <QWidget>
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -291,11 +288,6 @@ private:
 };
 
 }  // namespace
-
-void PrepareWebEngine() {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-}
 
 void InstallWebEngineBrowser(TWebEngineOptions options) {
   Options() = std::move(options);

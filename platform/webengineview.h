@@ -15,18 +15,10 @@
 //   (OpenUrl); links within the host stay in the view.
 // - A page from a local file loads nothing from the network but the one address the view allows
 //   (SetLocalPageRemoteSource).
-#include <functional>
-#include <string>
-
-struct TWebEngineOptions {
-  // The engine's folder; asked when the first view makes its engine (by then the program knows
-  // its data folder).
-  std::function<std::string()> StorageDir;
-};
-
-// Before the application object is created. The engine's sandbox cannot run as root (the user
-// namespaces it needs are not given to root's processes): only then is it switched off.
-void PrepareWebEngine();
+//
+// The program loads this as a module once its tray icon is up (platform/webengineloader.h); the
+// tests that want the engine link it and install it directly.
+#include "platform/webengineloader.h"
 
 // Installs the factory of engine views (SetWebBrowserFactory).
 void InstallWebEngineBrowser(TWebEngineOptions options);

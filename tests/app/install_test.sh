@@ -36,6 +36,7 @@ prefix="$work/usr"
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" || { cat "$work/install.log"; fail "install failed"; }
 expected=(
   bin/quorvel
+  lib/quorvel/quorvel-webengine.so
   share/applications/quorvel.desktop
   share/metainfo/de.quorvel.Quorvel.metainfo.xml
   share/icons/hicolor/scalable/apps/quorvel.svg

@@ -20,12 +20,12 @@ deb="${packages[0]}"
 
 [ "$(dpkg-deb -f "$deb" Package)" = quorvel ] || fail "the package is named $(dpkg-deb -f "$deb" Package)"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libqt6widgets6 libqt6network6 libc6; do
+for library in libqt6widgets6 libqt6network6 libqt6webenginewidgets6 libc6; do
   [[ "$depends" == *"$library"* ]] || fail "no dependency on $library: $depends"
 done
 
 contents="$(dpkg-deb -c "$deb" | awk '{ print $NF }' | grep -v '/$' | sort)"
-wanted="$(printf '%s\n' ./usr/bin/quorvel ./usr/share/applications/quorvel.desktop \
+wanted="$(printf '%s\n' ./usr/bin/quorvel ./usr/lib/quorvel/quorvel-webengine.so ./usr/share/applications/quorvel.desktop \
   ./usr/share/icons/hicolor/256x256/apps/quorvel.png ./usr/share/icons/hicolor/48x48/apps/quorvel.png \
   ./usr/share/icons/hicolor/scalable/apps/quorvel.svg ./usr/share/metainfo/de.quorvel.Quorvel.metainfo.xml | sort)"
 [ "$contents" = "$wanted" ] || fail "the package holds other files than expected:

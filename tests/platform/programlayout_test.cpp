@@ -51,6 +51,7 @@ TEST(ProgramLayout, BesideAWritableProgramFolder) {
   EXPECT_EQ(layout.DataDir, program + "/db");
   EXPECT_EQ(layout.TempDir, program + "/temp");
   EXPECT_EQ(layout.ShareDir, program + "/db");  // the branding table lies among the tables
+  EXPECT_EQ(layout.ModuleDir, program);
   EXPECT_EQ(layout.SettingsFile, program + "/Quorvel.ini");
   EXPECT_EQ(layout.MachineDir, program);
 
@@ -78,6 +79,7 @@ TEST(ProgramLayout, InstalledPrefixWritesOnlyToTheUsersFolders) {
     EXPECT_EQ(layout.SettingsDir, home + "/.config/quorvel");
     EXPECT_EQ(layout.SettingsFile, home + "/.config/quorvel/Quorvel.ini");
     EXPECT_EQ(layout.ShareDir, installed.prefix + "/share/quorvel");
+    EXPECT_EQ(layout.ModuleDir, installed.prefix + "/lib/quorvel");
 
     const mode_t mask = ::umask(022);
     MakeLayoutDirectories(layout);
