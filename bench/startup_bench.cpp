@@ -33,6 +33,7 @@
 #include "platform/clientdataset.h"
 #include "platform/datetime.h"
 #include "platform/inifile.h"
+#include "platform/largeblock.h"
 
 namespace {
 
@@ -309,13 +310,14 @@ void HistoryRowMemory() {
   const std::string path = sms.HistoryPath;
   if (!fs::exists(path)) return;
   const double fileBytes = static_cast<double>(fs::file_size(path));
-  const std::size_t before = mallinfo2().uordblks;
+  // Rows of a large table lie partly in large blocks, which the heap's counts do not see.
+  const std::size_t before = mallinfo2().uordblks + LargeBlockBytesInUse();
   double rows = 0, heapBytes = 0;
   {
     TClientDataSet history("history");
     history.LoadFromFile(path);
     rows = history.RecordCount();
-    heapBytes = static_cast<double>(mallinfo2().uordblks - before);
+    heapBytes = static_cast<double>(mallinfo2().uordblks + LargeBlockBytesInUse() - before);
   }
   if (rows <= 0) return;
   std::printf("memory per history row: %.0f bytes loaded, %.0f bytes in the file; loaded : file %.2f (goal at most 2.00)\n",

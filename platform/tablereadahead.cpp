@@ -10,6 +10,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/largeblock.h"
+
 struct TReadAheadEntry {
   std::string Path;
   std::future<std::optional<TReadAheadTable>> Result;
@@ -33,10 +35,16 @@ std::optional<TReadAheadTable> ReadTable(const std::string& path) {
   // Read, not mapped: a file cut short while it is read (by anyone) ends the read early instead
   // of faulting on the pages it lost.
   const std::size_t size = static_cast<std::size_t>(table.Stamp.Size);
-  const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+  std::optional<TLargeBuffer> bytes;
+  try {
+    bytes.emplace(size);
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+    const ssize_t n = ::read(fd, bytes->data() + got, size - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
@@ -45,7 +53,7 @@ std::optional<TReadAheadTable> ReadTable(const std::string& path) {
   if (got != size) return std::nullopt;
   try {
     table.Rows = std::make_unique<TRowStore>();
-    DecodeTableFileWithChanges(std::string_view(bytes.get(), size), table.Defs, *table.Rows, table.Extent);
+    DecodeTableFileWithChanges(std::string_view(bytes->data(), size), table.Defs, *table.Rows, table.Extent);
   } catch (...) {
     return std::nullopt;  // the load reads the file itself and reports what is wrong with it
   }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/largeblock.h"
+
 // A packed block:
 //   u8            head: bits 0-2 the width of an end offset (1, 2 or 4 bytes), bit 3 set when
 //                 a value is nested rows
@@ -472,7 +474,9 @@ void TRow::operator delete(TRow* row, std::destroying_delete_t) {
 
 // ---- TRowArena --------------------------------------------------------------------------------
 // A chunk is aligned to its size, so a row finds its chunk from its own address. The chunk starts
-// with the count of its rows still alive plus one while an arena cuts rows from it.
+// with the count of its rows still alive plus one while an arena cuts rows from it, and the large
+// block it was cut from (null for a chunk of its own). A block's count of live chunks, plus one
+// while an arena cuts from it, sits in its first chunk's head, which stays as long as the block.
 
 namespace {
 
@@ -480,37 +484,73 @@ constexpr std::size_t ChunkBytes = 64 * 1024;
 constexpr std::size_t ChunkHead = 16;
 // Bigger rows get their own block, so that a chunk is not left mostly empty.
 constexpr std::size_t LargestArenaRow = ChunkBytes / 8;
+// A table smaller than this many chunks never takes a large block (whose pages it would not fill).
+constexpr std::size_t ChunksBeforeLargeBlocks = 16;
 
-std::atomic<std::uint32_t>& ChunkLive(unsigned char* chunk) {
-  return *reinterpret_cast<std::atomic<std::uint32_t>*>(chunk);
+struct TChunkHead {
+  std::atomic<std::uint32_t> Live;
+  std::atomic<std::uint32_t> BlockLive;  // in a block's first chunk only
+  unsigned char* Block;
+};
+static_assert(sizeof(TChunkHead) <= ChunkHead);
+static_assert(LargeBlockBytes % ChunkBytes == 0);
+
+TChunkHead& Head(unsigned char* chunk) { return *reinterpret_cast<TChunkHead*>(chunk); }
+
+void DropBlock(unsigned char* block) {
+  if (Head(block).BlockLive.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeLargeBlock(block, LargeBlockBytes);
 }
 
 void DropChunk(unsigned char* chunk) {
-  if (ChunkLive(chunk).fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    ChunkLive(chunk).~atomic();
+  if (Head(chunk).Live.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (unsigned char* block = Head(chunk).Block)
+    DropBlock(block);
+  else
     ::operator delete(chunk, std::align_val_t{ChunkBytes});
-  }
 }
 
 }  // namespace
 
 TRowArena::~TRowArena() {
   if (chunk_) DropChunk(chunk_);
+  if (block_) DropBlock(block_);
+}
+
+unsigned char* TRowArena::FreshChunk() {
+  if (chunksCut_ < ChunksBeforeLargeBlocks) {
+    ++chunksCut_;
+    auto* chunk = static_cast<unsigned char*>(::operator new(ChunkBytes, std::align_val_t{ChunkBytes}));
+    Head(chunk).Block = nullptr;
+    ::new (&Head(chunk).Live) std::atomic<std::uint32_t>(1);
+    return chunk;
+  }
+  if (!block_ || blockUsed_ == LargeBlockBytes) {
+    auto* block = static_cast<unsigned char*>(AllocateLargeBlock(LargeBlockBytes));
+    ::new (&Head(block).BlockLive) std::atomic<std::uint32_t>(1);
+    if (block_) DropBlock(block_);
+    block_ = block;
+    blockUsed_ = 0;
+  }
+  unsigned char* chunk = block_ + blockUsed_;
+  blockUsed_ += ChunkBytes;
+  Head(block_).BlockLive.fetch_add(1, std::memory_order_relaxed);
+  Head(chunk).Block = block_;
+  ::new (&Head(chunk).Live) std::atomic<std::uint32_t>(1);
+  return chunk;
 }
 
 void* TRowArena::Allocate(std::size_t size) {
   size = (size + alignof(TRow) - 1) & ~(alignof(TRow) - 1);
   if (size > LargestArenaRow) return nullptr;
   if (!chunk_ || used_ + size > ChunkBytes) {
-    auto* fresh = static_cast<unsigned char*>(::operator new(ChunkBytes, std::align_val_t{ChunkBytes}));
-    ::new (fresh) std::atomic<std::uint32_t>(1);
+    unsigned char* fresh = FreshChunk();
     if (chunk_) DropChunk(chunk_);
     chunk_ = fresh;
     used_ = ChunkHead;
   }
   void* row = chunk_ + used_;
   used_ += size;
-  ChunkLive(chunk_).fetch_add(1, std::memory_order_relaxed);
+  Head(chunk_).Live.fetch_add(1, std::memory_order_relaxed);
   return row;
 }
 

@@ -101,7 +101,9 @@ private:
 
 // Loaded rows allocated together: rows are cut from large chunks, and a chunk is given back when
 // the last row cut from it is (whether the arena is still there or not). A row too big for a
-// chunk gets a block of its own. One arena serves one thread at a time.
+// chunk gets a block of its own. Once an arena has filled a few chunks (a large table), its
+// further chunks are cut from large blocks (largeblock.h), given back when their last chunk is.
+// One arena serves one thread at a time.
 class TRowArena {
 public:
   TRowArena() = default;
@@ -115,8 +117,13 @@ public:
   static void Release(void* row);
 
 private:
+  unsigned char* FreshChunk();
+
   unsigned char* chunk_ = nullptr;  // the chunk rows are cut from now (the arena holds it too)
   std::size_t used_ = 0;
+  std::size_t chunksCut_ = 0;
+  unsigned char* block_ = nullptr;  // the large block chunks are cut from now (held too)
+  std::size_t blockUsed_ = 0;
 };
 
 // Builds the packed form of one row value by value, without cells in between.

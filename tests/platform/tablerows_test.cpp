@@ -1,5 +1,7 @@
 #include "platform/tablerows.h"
 
+#include "platform/largeblock.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,20 +72,23 @@ TEST(TableRows, ChangedPackedRowsKeepTheirOtherValues) {
   EXPECT_EQ(grown[0].Integer, 2);
 }
 
-// Rows cut from an arena: they outlive it, fill several chunks, a row too big for a chunk gets a
-// block of its own, a row that grows moves its values out, and rows go in any order.
+// Rows cut from an arena: they outlive it, fill several chunks and then large blocks, a row too
+// big for a chunk gets a block of its own, a row that grows moves its values out, and rows go in
+// any order; the large blocks are given back with their last rows.
 TEST(TableRows, ArenaRowsOutliveTheArenaAndGoInAnyOrder) {
+  const std::size_t blocksBefore = LargeBlockBytesInUse();
   TRowStore store;
   {
     TRowArena arena;
     TCells::Packer packer;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
       packer.Start(2);
       packer.Integer(i);
       packer.Text(std::string(i == 1501 ? 20000 : 40, static_cast<char>('a' + i % 26)));
       store.Rows.push_back(TRow::Make(packer, &arena));
     }
   }
+  EXPECT_GE(LargeBlockBytesInUse(), blocksBefore + 2 * LargeBlockBytes);
   store.Rows[7]->Cells.Set(1, std::string(500, 'z'));
   const TRow copy(*store.Rows[8]);
   for (std::size_t i = 0; i < store.Rows.size(); i += 2) store.Rows[i].reset();
@@ -92,8 +97,11 @@ TEST(TableRows, ArenaRowsOutliveTheArenaAndGoInAnyOrder) {
     EXPECT_EQ(store.Rows[i]->Cells[1].Text.size(), i == 7 ? 500u : (i == 1501 ? 20000u : 40u)) << i;
   }
   EXPECT_EQ(store.Rows[7]->Cells[1].Text, std::string(500, 'z'));
+  EXPECT_EQ(store.Rows[59999]->Cells[1].Text, std::string(40, 'a' + 59999 % 26));
   EXPECT_EQ(copy.Cells[1].Text, std::string(40, 'i'));
-  store.Rows.clear();
+  // The last half freed from the back: a block outlives the arena until its last row goes.
+  while (!store.Rows.empty()) store.Rows.pop_back();
+  EXPECT_EQ(LargeBlockBytesInUse(), blocksBefore);
 }
 
 }  // namespace
