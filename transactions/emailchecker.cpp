@@ -1,5 +1,7 @@
 #include "transactions/emailchecker.h"
 
+#include <chrono>
+
 #include "data/datamoduleemail.h"
 #include "foundation/messagetable.h"
 #include "foundation/trace.h"
@@ -12,6 +14,8 @@ namespace {
 
 // "Empfangene E-Mails": the folder new mails go to.
 constexpr int MsgReceivedEMails = 52006;
+// The longest a step compares the lines of stored mails before the loop gets its turn.
+constexpr std::chrono::milliseconds CompareSlice{4};
 bool IsDecimal(const std::string& text) {
   if (text.empty() || text.size() > 9) return false;
   for (char c : text)
@@ -126,34 +130,38 @@ void TEMailChecker::ListMailbox() {
 
 void TEMailChecker::CompareNextLine() {
   TClientDataSet& mails = data_->CDSIncomingMail;
-  if (index_ >= lines_.size()) {
-    CountNewMails();
-    state_ = stClose;
-    Arm();
+  // The lines of mails already stored are compared several to a step, for a few milliseconds at
+  // most: a loop turn per line would make a later check of a large mailbox wait on the turns.
+  const auto sliceEnd = std::chrono::steady_clock::now() + CompareSlice;
+  for (;;) {
+    if (index_ >= lines_.size()) {
+      CountNewMails();
+      state_ = stClose;
+      Arm();
+      return;
+    }
+    int number = 0;
+    std::string id;
+    const bool parsed = ParseUidlLine(lines_[index_++], number, id);
+    // Compared in the form the table keeps: an id longer than the field is stored cut.
+    const std::string uniqueId = parsed ? TDataModuleEMail::StoredUniqueId(id) : std::string();
+    if (!parsed || mails.Locate("MAIL_UNIQUE_ID", Variant(uniqueId), loCaseInsensitive)) {
+      if (std::chrono::steady_clock::now() < sliceEnd) continue;
+      Arm();
+      return;
+    }
+    ++newCount_;
+    // The record is written once its headers are in: a check that ends before (a failure, another
+    // profile logged on) leaves nothing behind, and the next check fetches the mail again.
+    pendingId_ = uniqueId;
+    from_.clear();
+    subject_.clear();
+    header_.clear();
+    size_ = 0;
+    pop3_->MsgNum = number;
+    Start(&TCustomPop3Cli::Top);
     return;
   }
-  int number = 0;
-  std::string id;
-  if (!ParseUidlLine(lines_[index_++], number, id)) {
-    Arm();
-    return;
-  }
-  // Compared in the form the table keeps: an id longer than the field is stored cut.
-  const std::string uniqueId = TDataModuleEMail::StoredUniqueId(id);
-  if (mails.Locate("MAIL_UNIQUE_ID", Variant(uniqueId), loCaseInsensitive)) {
-    Arm();
-    return;
-  }
-  ++newCount_;
-  // The record is written once its headers are in: a check that ends before (a failure, another
-  // profile logged on) leaves nothing behind, and the next check fetches the mail again.
-  pendingId_ = uniqueId;
-  from_.clear();
-  subject_.clear();
-  header_.clear();
-  size_ = 0;
-  pop3_->MsgNum = number;
-  Start(&TCustomPop3Cli::Top);
 }
 
 void TEMailChecker::NextAccount() {
