@@ -209,6 +209,16 @@ struct Accumulator {
     Low = static_cast<Limb>(sum);
     Middle = static_cast<Limb>(sum >> LimbBits);
   }
+  // Adds twice the value of other.
+  void AddTwice(const Accumulator& other) {
+    const Limb low = other.Low << 1;
+    const Limb middle = (other.Middle << 1) | (other.Low >> (LimbBits - 1));
+    const Limb high = (other.High << 1) | (other.Middle >> (LimbBits - 1));
+    Limb carry = __builtin_add_overflow(Low, low, &Low);
+    Limb carry2 = __builtin_add_overflow(Middle, middle, &Middle);
+    carry2 += __builtin_add_overflow(Middle, carry, &Middle);
+    High += high + carry2;
+  }
   // The lowest limb leaves the accumulator.
   Limb Shift() {
     const Limb out = Low;
@@ -252,11 +262,37 @@ void MultiplyColumns(Limb* r, const Limb* a, const Limb* b, const Limb* m, Limb 
   ReduceOnce(r, out, t.Low, m, n);
 }
 
-// r := a * a / R mod m: the unrolled product of a with itself, which runs faster than a square
-// that computes each cross product once but has columns of every length to walk.
+// r := a * a / R mod m (a below m; r may be a), by columns as MultiplyColumns: each column's cross
+// products a[j] * a[i - j] (j < i - j) are summed once and doubled, then the column's square
+// joins.
 template <std::size_t N>
-void SquareColumns(Limb* r, const Limb* a, const Limb* m, Limb mInverseNegated, std::size_t n) {
-  MultiplyColumns<N>(r, a, a, m, mInverseNegated, n);
+void SquareColumns(Limb* r, const Limb* a, const Limb* m, Limb mInverseNegated, std::size_t) {
+  constexpr std::size_t n = N;
+  Limb u[MaxLimbs];
+  Limb out[MaxLimbs];
+  Accumulator t;
+#pragma GCC unroll 64
+  for (std::size_t i = 0; i < 2 * n - 1; ++i) {
+    Accumulator cross;
+    const std::size_t first = i < n ? 0 : i - n + 1;
+#pragma GCC unroll 64
+    for (std::size_t j = first; j < i - j; ++j) cross.Add(a[j], a[i - j]);
+    t.AddTwice(cross);
+    if (i % 2 == 0) t.Add(a[i / 2], a[i / 2]);
+    if (i < n) {
+#pragma GCC unroll 64
+      for (std::size_t j = 0; j < i; ++j) t.Add(u[j], m[i - j]);
+      u[i] = t.Low * mInverseNegated;
+      t.Add(u[i], m[0]);
+      t.Shift();  // 0
+    } else {
+#pragma GCC unroll 64
+      for (std::size_t j = i - n + 1; j < n; ++j) t.Add(u[j], m[i - j]);
+      out[i - n] = t.Shift();
+    }
+  }
+  out[n - 1] = t.Shift();
+  ReduceOnce(r, out, t.Low, m, n);
 }
 
 class Montgomery {

@@ -171,7 +171,7 @@ TEST_F(LintTest, MexpkmAgreesWithGmpOnRandomTriples) {
 }
 
 // Limbs of all ones, a lone top bit and the like drive the reduction through its rare
-// correction steps.
+// correction steps and the squares' doubled cross products through their carries.
 TEST_F(LintTest, MexpkmAgreesWithGmpOnEdgePatterns) {
   std::mt19937_64 random(99);
   const char* const patterns[] = {"0000000000000000", "ffffffffffffffff", "8000000000000000", "7fffffffffffffff",
@@ -186,7 +186,10 @@ TEST_F(LintTest, MexpkmAgreesWithGmpOnEdgePatterns) {
   for (int round = 0; round < 3000; ++round) {
     std::string m = "1" + limbs(extraLimbs[random() % std::size(extraLimbs)]);
     m.back() = "13579bdf"[random() % 8];
-    const std::string b = limbs(1 + static_cast<int>(random() % 8)), e = round % 2 ? "1" : "e4d";
+    std::string b = limbs(1 + static_cast<int>(random() % 8));
+    const std::string e = round % 2 ? "1" : "e4d";
+    // m - 1: squares of the largest values a product meets.
+    if (round % 5 == 0) b = m.substr(0, m.size() - 1) + static_cast<char>(m.back() - 1);
     ASSERT_EQ(OurPowerModulo(b, e, m), GmpPowerModulo(b, e, m)) << "base " << b << " exponent " << e << " modulus " << m;
   }
 }
