@@ -1,6 +1,6 @@
 // The organizer with a history of 100,000 rows, 10,000 contacts and 300 user folders.
 // Opening the largest folder (listed with address-book names and sorted by date), beside a plain
-// QTreeWidget filled with the same texts and sorted by Qt (goal: at most 2x); switching to a small
+// QTreeWidget filled with the same texts and sorted by Qt (paired runs; goal: at most 2x); switching to a small
 // folder, beside a SQLite query of its rows from an indexed table, and (paired runs) beside the
 // same query filled into a plain QTreeWidget (goal: at most 2x); building the tree.
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -145,28 +146,39 @@ TOrganizerFixture& Organizer() {
 
 void BM_OpenLargestOurs(benchmark::State& state) {
   int rows = 0;
-  for (auto _ : state) rows = Organizer().Open(LargestFolder);
+  // The fixture's 100,000 rows are built before the clock runs, as the reference's texts are.
+  TOrganizerFixture& organizer = Organizer();
+  for (auto _ : state) rows = organizer.Open(LargestFolder);
   state.counters["rows"] = rows;
 }
 
-// The same texts as the organizer shows, into a plain tree widget sorted by Qt.
-void BM_OpenLargestQt(benchmark::State& state) {
+// The same texts as the organizer shows for the largest folder, into a plain tree widget sorted
+// by Qt.
+struct TLargestFolderReference {
   std::vector<std::array<QString, 3>> texts;
-  for (const THistoryRowData& r : History())
-    if (r.tree == LargestFolder)
-      texts.push_back({QString::fromLatin1(r.sender.c_str()), QString::fromLatin1(r.receiver.c_str()),
-                       QString::fromLatin1(DateTimeToStr(r.date).c_str())});
   QTreeWidget list;
-  list.setColumnCount(3);
-  for (auto _ : state) {
+  TLargestFolderReference() {
+    for (const THistoryRowData& r : History())
+      if (r.tree == LargestFolder)
+        texts.push_back({QString::fromLatin1(r.sender.c_str()), QString::fromLatin1(r.receiver.c_str()),
+                         QString::fromLatin1(DateTimeToStr(r.date).c_str())});
+    list.setColumnCount(3);
+  }
+  int Open() {
     list.clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<int>(texts.size()));
     for (const auto& t : texts) items.append(new QTreeWidgetItem(QStringList{t[0], t[1], t[2]}));
     list.addTopLevelItems(items);
     list.sortItems(2, Qt::DescendingOrder);
+    return list.topLevelItemCount();
   }
-  state.counters["rows"] = list.topLevelItemCount();
+};
+
+void BM_OpenLargestQt(benchmark::State& state) {
+  TLargestFolderReference reference;
+  for (auto _ : state) reference.Open();
+  state.counters["rows"] = reference.list.topLevelItemCount();
 }
 
 void BM_SwitchSmallOurs(benchmark::State& state) {
@@ -263,18 +275,17 @@ struct TPairedFigure {
   int rows = 0, referenceRows = 0;
 };
 
-TPairedFigure PairedSmallFolder(int pairs) {
-  TOrganizerFixture& ours = Organizer();
-  TSmallFolderReference reference;
-  ours.Open(SmallFolder);
-  reference.Open(SmallFolder);
+// Each pair runs ours, then the reference, after one untimed run of each.
+TPairedFigure Paired(int pairs, const std::function<int()>& ours, const std::function<int()>& reference) {
+  ours();
+  reference();
   std::vector<double> ratios, oursMs, referenceMs;
   TPairedFigure figure;
   for (int i = 0; i < pairs; ++i) {
     auto t0 = std::chrono::steady_clock::now();
-    figure.rows = ours.Open(SmallFolder);
+    figure.rows = ours();
     auto t1 = std::chrono::steady_clock::now();
-    figure.referenceRows = reference.Open(SmallFolder);
+    figure.referenceRows = reference();
     auto t2 = std::chrono::steady_clock::now();
     const double a = std::chrono::duration<double, std::milli>(t1 - t0).count();
     const double b = std::chrono::duration<double, std::milli>(t2 - t1).count();
@@ -315,11 +326,20 @@ int main(int argc, char** argv) {
     return a != reporter.Times.end() && b != reporter.Times.end() && b->second > 0 ? a->second / b->second : -1.0;
   };
   std::printf("\n%d history rows, %d contacts, %d user folders\n", HistoryRows, ContactCount, UserFolders);
-  std::printf("  open the largest folder, ours:Qt tree widget   %8.2f (goal: at most 2)\n",
-              ratio("BM_OpenLargestOurs", "BM_OpenLargestQt"));
+  TOrganizerFixture& ours = Organizer();
+  {
+    TLargestFolderReference reference;
+    const TPairedFigure largest =
+        Paired(15, [&ours] { return ours.Open(LargestFolder); }, [&reference] { return reference.Open(); });
+    std::printf("  open the largest folder, ours:Qt tree widget   %8.2f (goal: at most 2), medians %.1f : %.1f ms, "
+                "%d : %d rows, 15 paired runs\n",
+                largest.ratio, largest.ours, largest.reference, largest.rows, largest.referenceRows);
+  }
   std::printf("  switch to a small folder, ours:SQLite          %8.2f\n",
               ratio("BM_SwitchSmallOurs", "BM_SwitchSmallSqlite"));
-  const TPairedFigure small = PairedSmallFolder(41);
+  TSmallFolderReference smallReference;
+  const TPairedFigure small =
+      Paired(41, [&ours] { return ours.Open(SmallFolder); }, [&smallReference] { return smallReference.Open(SmallFolder); });
   std::printf("  open a folder of %d rows, ours:SQLite indexed query into a Qt tree widget %8.2f (goal: at most 2), "
               "medians %.3f : %.3f ms, %d : %d rows, 41 paired runs\n",
               small.rows, small.ratio, small.ours, small.reference, small.rows, small.referenceRows);
