@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -35,16 +36,25 @@ std::optional<TReadAheadTable> ReadTable(const std::string& path) {
   // Read, not mapped: a file cut short while it is read (by anyone) ends the read early instead
   // of faulting on the pages it lost.
   const std::size_t size = static_cast<std::size_t>(table.Stamp.Size);
-  std::optional<TLargeBuffer> bytes;
+  // A large file goes into large pages; a small one would only waste one.
+  std::optional<TLargeBuffer> large;
+  std::unique_ptr<char[]> small;
+  char* bytes = nullptr;
   try {
-    bytes.emplace(size);
+    if (size >= LargeBlockBytes / 2) {
+      large.emplace(size);
+      bytes = large->data();
+    } else {
+      small = std::make_unique_for_overwrite<char[]>(size);
+      bytes = small.get();
+    }
   } catch (const std::bad_alloc&) {
     ::close(fd);
     return std::nullopt;
   }
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::read(fd, bytes->data() + got, size - got);
+    const ssize_t n = ::read(fd, bytes + got, size - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
@@ -53,7 +63,7 @@ std::optional<TReadAheadTable> ReadTable(const std::string& path) {
   if (got != size) return std::nullopt;
   try {
     table.Rows = std::make_unique<TRowStore>();
-    DecodeTableFileWithChanges(std::string_view(bytes->data(), size), table.Defs, *table.Rows, table.Extent);
+    DecodeTableFileWithChanges(std::string_view(bytes, size), table.Defs, *table.Rows, table.Extent);
   } catch (...) {
     return std::nullopt;  // the load reads the file itself and reports what is wrong with it
   }

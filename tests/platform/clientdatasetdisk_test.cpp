@@ -14,6 +14,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/datetime.h"
+#include "platform/largeblock.h"
 #include "platform/tablereadahead.h"
 
 namespace {
@@ -374,6 +375,28 @@ TEST_F(ClientDataSetDiskTest, AFileOfTheFirstFormatStillLoads) {
   EXPECT_EQ(t.FieldByName("SMS_SENDER")->AsString(), "");
   EXPECT_FALSE(t.FieldByName("SMS_SENDER")->IsNull());
   EXPECT_EQ(t.FieldByName("RATE")->AsFloat(), 0.75);
+}
+
+// A file of more than a megabyte is read ahead into large pages and its rows decoded into large
+// blocks: the load opens the same rows a load of its own would.
+TEST_F(ClientDataSetDiskTest, ALargeFileReadAheadLoadsTheSameRows) {
+  const std::string path = Path("large.cds");
+  Names a;
+  a.Table.CreateDataSet();
+  for (int i = 0; i < 25000; ++i) a.Add(i, "Kontakt " + std::to_string(i) + std::string(30, static_cast<char>('a' + i % 26)));
+  a.Table.SaveToFile(path);
+  ASSERT_GE(Stamp(path).Size, LargeBlockBytes / 2);
+  const std::string plain = Loaded(path);
+  Names b;
+  b.Table.CreateDataSet();
+  {
+    const TTableReadAhead ahead({path});
+    b.Table.LoadFromFile(path);
+    TReadAheadTable taken;
+    EXPECT_FALSE(TakeReadAheadTable(path, taken));  // the load took it
+  }
+  EXPECT_EQ(b.Table.RecordCount(), 25000);
+  EXPECT_TRUE(b.Table.SaveToBytes() == plain);
 }
 
 // A file read ahead on another thread is opened as a load of it would open it, provided it is
