@@ -1,26 +1,19 @@
 #include "net/pop3server.h"
 
-#include <algorithm>
+#include "platform/textlines.h"
+#include "platform/wirenumber.h"
 
 namespace {
 
-bool IsPort(const std::string& text) {
-  if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  const int port = std::stoi(text);
-  return port >= 1 && port <= 65535;
-}
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+bool IsPort(std::string_view text) {
+  int port = 0;
+  return ParsePort(text, port);
 }
 
 }  // namespace
 
 bool SplitPop3Server(const std::string& text, std::string& host, std::string& port) {
-  const std::string server = Trimmed(text);
+  const std::string server(TrimBlanks(text));
   host.clear();
   port.clear();
   if (!server.empty() && server[0] == '[') {

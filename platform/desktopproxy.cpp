@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/textlines.h"
+#include "platform/wirenumber.h"
 
 namespace {
 
@@ -20,18 +21,6 @@ bool ValidHost(std::string_view host) {
   if (host.empty()) return false;
   for (char c : host)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') return false;
-  return true;
-}
-
-bool ParsePort(std::string_view text, int& port) {
-  if (text.empty() || text.size() > 5) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > 65535) return false;
-  port = value;
   return true;
 }
 

@@ -62,3 +62,15 @@ double WireParseDouble(std::string_view text) {
   }
   return res.ec == std::errc() ? value : 0.0;
 }
+
+bool ParsePort(std::string_view text, int& port) {
+  if (text.empty() || text.size() > 5) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > 65535) return false;
+  port = value;
+  return true;
+}

@@ -14,3 +14,6 @@ std::string WireFormatInt(std::int64_t value);
 std::int32_t WireParseLong(std::string_view text);
 // As atof: leading blanks, the longest number that stands there, with a decimal point; 0 when none.
 double WireParseDouble(std::string_view text);
+// A port as a setting or the user writes it: one to five digits alone, 1 to 65535. False (port
+// untouched) for anything else.
+bool ParsePort(std::string_view text, int& port);
