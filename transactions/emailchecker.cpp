@@ -50,6 +50,18 @@ std::string Pop3Port(const std::string& typed) {
   return EMailCheckerSeams().port.empty() ? "pop3" : EMailCheckerSeams().port;
 }
 
+bool SetUpPop3Session(TCustomPop3Cli& pop3, const std::string& server, const std::string& user,
+                      const std::string& password) {
+  std::string host, port;
+  if (!SplitPop3Server(server, host, port)) return false;
+  pop3.Host = host;
+  pop3.Port = Pop3Port(port);
+  pop3.UserName = user;
+  pop3.PassWord = password;
+  pop3.IdleTimeout = EMailCheckerSeams().sessionTimeout;
+  return true;
+}
+
 TEMailChecker::TEMailChecker(TDataModuleEMail* data)
     : data_(data ? data : DataModuleEMail), pop3_(std::make_unique<TPop3Cli>()) {
   pop3_->OnRequestDone = [this](TCustomPop3Cli*, TPop3Request, std::uint16_t error) { RequestDone(error); };
@@ -107,18 +119,13 @@ void TEMailChecker::StartAccount() {
 
 void TEMailChecker::OpenMailbox() {
   TClientDataSet& accounts = data_->CDSEMailAccounts;
-  std::string host, port;
-  if (!SplitPop3Server(accounts.FieldByName("POP3")->AsString(), host, port)) {
+  if (!SetUpPop3Session(*pop3_, accounts.FieldByName("POP3")->AsString(), accounts.FieldByName("USER_ID")->AsString(),
+                        accounts.FieldByName("PASSWORD")->AsString())) {
     // Never looked up as a host name: the account says what is wrong with it.
     SetLastPop3Msg(Pop3ServerSyntaxText());
     NextAccount();
     return;
   }
-  pop3_->Host = host;
-  pop3_->Port = Pop3Port(port);
-  pop3_->UserName = accounts.FieldByName("USER_ID")->AsString();
-  pop3_->PassWord = accounts.FieldByName("PASSWORD")->AsString();
-  pop3_->IdleTimeout = EMailCheckerSeams().sessionTimeout;
   Start(&TCustomPop3Cli::Open);
 }
 

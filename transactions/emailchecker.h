@@ -30,6 +30,11 @@ void ResetEMailCheckerSeams();
 // The port a session uses: the one typed with the server ("host:port"), else the seams' port,
 // else POP3's own.
 std::string Pop3Port(const std::string& typed);
+// Readies the client for a session with the mailbox: the server as the user typed it (host and
+// port, see SplitPop3Server), the login and the seams' time-out. False, leaving the client as it
+// was, when the server text cannot stand for a server.
+bool SetUpPop3Session(TCustomPop3Cli& pop3, const std::string& server, const std::string& user,
+                      const std::string& password);
 
 // One line of a UIDL answer, "1 0000000150b1c2d3": the message number (up to nine digits) and the
 // unique id after the first blank. False for the status line, the final "." and anything else.

@@ -183,17 +183,12 @@ void TFormEditEMailAccount::TimerNextStepTimer() {
   try {
     if (TestStep == StepLogOn) {
       TestResult.clear();
-      std::string host, port;
-      if (!SplitPop3Server(FromQString(EPop3->text()), host, port)) {
+      if (!SetUpPop3Session(*Pop3Cli1, FromQString(EPop3->text()), FromQString(EUserName->text()),
+                            FromQString(EPassword->text()))) {
         TestResult = Pop3ServerSyntaxText();
         SetTesting(false);
         return;
       }
-      Pop3Cli1->Host = host;
-      Pop3Cli1->Port = Pop3Port(port);
-      Pop3Cli1->UserName = FromQString(EUserName->text());
-      Pop3Cli1->PassWord = FromQString(EPassword->text());
-      Pop3Cli1->IdleTimeout = EMailCheckerSeams().sessionTimeout;
       Pop3Cli1->Open();
     } else {
       Pop3Cli1->Quit();
