@@ -7,7 +7,6 @@
 #include "data/datamodulesms.h"
 #include "data/datamoduleutil.h"
 #include "foundation/appparam.h"
-#include "foundation/datacollection.h"
 #include "foundation/msgbox.h"
 #include "platform/atomicfile.h"
 #include "platform/fieldvalue.h"
@@ -38,13 +37,8 @@ std::string CacheExtension(const std::string& type) {
 
 // ---- Creation ---------------------------------------------------------------------------------
 
-TDataModuleContent::TDataModuleContent()
-    : TDataModuleContent(DataCollection ? DataCollection->DataDir : std::string(),
-                         DataCollection ? DataCollection->TempDir : std::string(),
-                         DataCollection ? DataCollection->UserDir : std::string(), DataModuleCust) {}
-
 TDataModuleContent::TDataModuleContent(const std::string& dataDir, const std::string& tempDir,
-                                       const std::string& programDir, TDataModuleCust* customers)
+                                       const std::string& userDir, TDataModuleCust* customers)
     : LogoCategoryPath(dataDir + LogoCategoryFileName),
       LogosPath(dataDir + LogosFileName),
       OwnLogosPath(dataDir + OwnLogosFileName),
@@ -58,7 +52,7 @@ TDataModuleContent::TDataModuleContent(const std::string& dataDir, const std::st
     customers->AddCustomerSelectedListener([this](int id) { CustomerSelected(id); });
     customers->AddCustomerRemovedListener([this](int id) { CustomerRemoved(id); });
   }
-  MakeCache(programDir);
+  MakeCache(userDir);
 }
 
 void TDataModuleContent::DefineTables() {
@@ -101,14 +95,14 @@ void TDataModuleContent::DefineTables() {
   CDSContentTop10.SetIndexFieldNames("POS");
 }
 
-void TDataModuleContent::MakeCache(const std::string& programDir) {
+void TDataModuleContent::MakeCache(const std::string& userDir) {
   if (TempDir.empty()) return;
   std::error_code ignored;
   for (const char* kind : {"bmp", "swf", "mp3"}) fs::create_directories(fs::path(TempDir) / kind, ignored);
 
   // Earlier versions kept downloaded ring tones beside the program.
-  if (programDir.empty()) return;
-  const fs::path oldFolder = fs::path(programDir) / "ringtone";
+  if (userDir.empty()) return;
+  const fs::path oldFolder = fs::path(userDir) / "ringtone";
   if (!fs::is_directory(oldFolder, ignored)) return;
   for (const fs::directory_entry& entry : fs::directory_iterator(oldFolder, ignored)) {
     const fs::path& file = entry.path();

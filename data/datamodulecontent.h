@@ -30,12 +30,9 @@ constexpr double CategoryListCurrentDays = 3.0;
 
 class TDataModuleContent {
 public:
-  // Paths below DataCollection's directories; callbacks registered with DataModuleCust.
-  TDataModuleContent();
   // The given directories and customer module (null: no callbacks). Makes the cache folders and
-  // moves ring tones of the old "ringtone" folder in programDir (the folder holding the data and
-  // temporary folders, DataCollection's UserDir) into the cache.
-  TDataModuleContent(const std::string& dataDir, const std::string& tempDir, const std::string& programDir,
+  // moves ring tones of the old "ringtone" folder in userDir into the cache.
+  TDataModuleContent(const std::string& dataDir, const std::string& tempDir, const std::string& userDir,
                      TDataModuleCust* customers);
   TDataModuleContent(const TDataModuleContent&) = delete;
   TDataModuleContent& operator=(const TDataModuleContent&) = delete;
@@ -120,7 +117,7 @@ public:
 
 private:
   void DefineTables();
-  void MakeCache(const std::string& programDir);
+  void MakeCache(const std::string& userDir);
   void DeleteItemsOfCurrentCategory();
   void CustomerSelected(int customerId);
   void CustomerRemoved(int customerId);

@@ -4,8 +4,6 @@ TDataCollection* DataCollection = nullptr;
 
 std::string ProgramDirectory() { return ProgramLayoutFor(RunningProgramFile()).ProgramDir; }
 
-TDataCollection::TDataCollection() : TDataCollection(ProgramLayoutFor(RunningProgramFile())) {}
-
 TDataCollection::TDataCollection(const std::string& programDir)
     : TDataCollection([&] {
         std::string dir = programDir;

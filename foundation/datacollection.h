@@ -8,11 +8,10 @@
 
 class TDataCollection {
 public:
-  // Directories of the running program's layout (programlayout.h); the writable ones are made
-  // when they are missing.
-  TDataCollection();
   // The layout of a program file in the given directory (tests).
   explicit TDataCollection(const std::string& programDir);
+  // The directories of the layout (programlayout.h); the writable ones are made when they are
+  // missing.
   explicit TDataCollection(const TProgramLayout& layout);
 
   // Paths hold the file system's own bytes, as they are passed to it.
