@@ -52,10 +52,14 @@ void TComTaskLoadSMSAddressBook::HandleResponse(TCSDataString& answer) {
       // makes the answer unreadable before the book is touched.
       if (e.id == std::numeric_limits<int>::max()) throw ECSError(kUnreadable, "address book id without a successor");
       for (const auto& column : kTextColumns) e.text.push_back(table.GetCellByName(column[0]).AsString());
-      const TCSParam& birthday = table.GetCellByName("birthday");
-      // A day the calendar lacks raises the conversion error before the book is touched.
+      // A birthday of another shape, or a day the calendar lacks, makes the answer unreadable
+      // before the book is touched.
+      const std::string birthday = table.GetCellByName("birthday").AsString();
       TDateTime value;
-      if (!birthday.AsString().empty()) e.birthday = BirthdayFromWire(birthday.AsString(), value) ? value : birthday.AsDateTime();
+      if (!birthday.empty()) {
+        if (!BirthdayFromWire(birthday, value)) throw ECSError(kUnreadable, "birthday \"" + birthday + "\" not readable");
+        e.birthday = value;
+      }
     }
 
     TDataModuleAddresses& addresses = *DataModuleAddresses;

@@ -200,4 +200,28 @@ TEST_F(AddressBookBackupTest, AnUnreadableAnswerLeavesTheBookAsItWas) {
   EXPECT_EQ(Book(), before);
 }
 
+TEST_F(AddressBookBackupTest, ABirthdayOfAnotherShapeMakesTheAnswerUnreadable) {
+  AddEntry(1, "C", "Anna");
+  AddEntry(2, "C", "Bernd", EncodeDate(1990, 1, 1));
+  ASSERT_EQ(Run(50442), 0);
+  const std::vector<std::string> before = Book();
+  const TPeerStore::THandler plain = peer.Store().Handler("LOAD_SMS_ADDRESS_BOOK");
+  for (const char* day : {"1990/01/02", "1990-01-02T10:00:00", "1990-01-02 10:00", "19900102", "1990-1-2",
+                          "02.01.1990", "1990-01-02 10:00:00 ", " 1990-01-02", "1990-01-02 1a:00:00", "x"}) {
+    peer.Store().SetHandler("LOAD_SMS_ADDRESS_BOOK", plain);
+    EditBookTable([day](TCSTable& table) { table.GetCellAt(1, 7).SetString(day); });
+    EXPECT_EQ(Run(50443), 2002) << day;
+    EXPECT_EQ(Book(), before) << day;
+  }
+  // Both wire shapes of a real day load it, without a time of day.
+  for (const char* day : {"1990-01-02", "1990-01-02 10:00:00"}) {
+    peer.Store().SetHandler("LOAD_SMS_ADDRESS_BOOK", plain);
+    EditBookTable([day](TCSTable& table) { table.GetCellAt(1, 7).SetString(day); });
+    ASSERT_EQ(Run(50443), 0) << day;
+    TClientDataSet& b = addresses->CDSAddressBook;
+    ASSERT_TRUE(b.Locate("NAME", std::string("Bernd"))) << day;
+    EXPECT_EQ(b.FieldByName("BIRTHDAY")->AsDateTime(), EncodeDate(1990, 1, 2)) << day;
+  }
+}
+
 }  // namespace
