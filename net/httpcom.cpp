@@ -3,8 +3,8 @@
 THttpCom::THttpCom() : client_(std::make_unique<THttpCli>()) {
   notifyTimer_.SetInterval(100);
   client_->SendStream = &sndStream_;
+  client_->MaxBodySize = kMaxAnswerSize;
   client_->OnSessionConnected = [this](THttpCli*) { ClientSessionConnected(); };
-  client_->OnHeaderEnd = [this](THttpCli*) { ClientHeaderEnd(); };
   client_->OnDocData = [this](THttpCli*, const void* data, int length) { ClientDocData(data, length); };
   client_->OnSendData = [this](THttpCli*, const void*, int length) { ClientSendData(length); };
   client_->OnRequestDone = [this](THttpCli*, THttpRequest, int error) { ClientRequestDone(error); };
@@ -77,29 +77,10 @@ void THttpCom::ClientSessionConnected() {
   idleTimer_.SetEnabled(true);
 }
 
-void THttpCom::ClientHeaderEnd() {
-  if (client_->ContentLength() > kMaxAnswerSize) RefuseAnswer();
-}
-
 void THttpCom::ClientDocData(const void* data, int length) {
-  // Whatever the client still hands over after a refusal is dropped.
-  if (errorCode_ == kAnswerTooLong) return;
   idleTimer_.SetEnabled(false);
   idleTimer_.SetEnabled(true);
-  if (rcvStream_.Size() + length > kMaxAnswerSize) {
-    RefuseAnswer();
-    return;
-  }
   rcvStream_.Write(data, length);
-}
-
-// The answer is not kept: what came is freed and the connection closed; the client then ends the
-// request as aborted, and the failure path reports the code.
-void THttpCom::RefuseAnswer() {
-  errorCode_ = kAnswerTooLong;
-  StopWatchTimers();
-  rcvStream_.Clear();
-  client_->Abort();
 }
 
 void THttpCom::ClientSendData(int length) {
@@ -111,6 +92,12 @@ void THttpCom::ClientSendData(int length) {
 
 void THttpCom::ClientRequestDone(int error) {
   StopWatchTimers();
+  if (client_->BodyRefused()) {
+    // The client ended the request as aborted for an answer past kMaxAnswerSize: what came of it
+    // is freed, and the failure path reports the code.
+    errorCode_ = kAnswerTooLong;
+    rcvStream_.Clear();
+  }
   if (aborted_) return;
   if (client_->StatusCode() == 200 && error == 0) {
     resultKind_ = 0;

@@ -54,8 +54,6 @@ public:
 
 private:
   void ClientSessionConnected();
-  void ClientHeaderEnd();
-  void RefuseAnswer();
   void ClientDocData(const void* data, int length);
   void ClientSendData(int length);
   void ClientRequestDone(int error);

@@ -214,6 +214,7 @@ void THttpCli::StartRequest(THttpRequest kind) {
 
 void THttpCli::InternalClear() {
   rcvdHeader_.clear();
+  bodyRefused_ = false;
   requestDoneError_ = 0;
   docName_.clear();
   statusCode_ = 0;
@@ -635,6 +636,12 @@ void THttpCli::LocationSessionClosed(int) {
 }
 
 void THttpCli::GetBodyLineNext(const std::uint8_t* data, int length) {
+  // After a refusal whatever still comes is dropped.
+  if (bodyRefused_) return;
+  if (MaxBodySize > 0 && rcvdCount_ + static_cast<std::int64_t>(length) > MaxBodySize) {
+    RefuseBody();
+    return;
+  }
   if (bodyPartCount_ == 0) TriggerDocBegin();
   ++bodyPartCount_;
   rcvdCount_ += length;
@@ -701,6 +708,12 @@ void THttpCli::Abort() {
   AbortHere();
 }
 
+// The body is not kept: the request ends through Abort, which closes the connection.
+void THttpCli::RefuseBody() {
+  bodyRefused_ = true;
+  Abort();
+}
+
 void THttpCli::AbortHere() {
   if (state_ == httpReady) {
     if (socket_.State() != wsClosed) socket_.Close();
@@ -745,6 +758,7 @@ void THttpCli::TriggerHeaderBegin() {
 void THttpCli::TriggerHeaderEnd() {
   inHeader_ = false;
   if (OnHeaderEnd) OnHeaderEnd(this);
+  if (MaxBodySize > 0 && contentLength_ > MaxBodySize && !bodyRefused_ && !ended_) RefuseBody();
 }
 void THttpCli::TriggerDocBegin() {
   if (OnDocBegin) OnDocBegin(this);

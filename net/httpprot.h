@@ -13,6 +13,8 @@
 // - the connect failed: the Winsock error; 404; the error's text + " (Error #" + code + ")";
 // - an exception while starting the lookup or the connect: 0; 404; the exception's text;
 // - Abort: 3; 404; "Connection aborted on request";
+// - a body past MaxBodySize (announced at the header's end or received): as Abort, and BodyRefused
+//   tells it apart; what came of the body is not handed on;
 // - the client's own refusals, all with StatusCode 0: see THttpError.
 #include <atomic>
 #include <cstdint>
@@ -108,6 +110,11 @@ public:
   TStream* RcvdStream = nullptr;
   // The POST body, sent from its current position; Content-Length is its whole size (not owned).
   TStream* SendStream = nullptr;
+  // The longest answer body taken, in bytes (0: no limit). A longer one ends the request as Abort
+  // does, as soon as its announced length or its received bytes pass it.
+  std::int64_t MaxBodySize = 0;
+  // The running (or last) request was ended for a body past MaxBodySize.
+  bool BodyRefused() const { return bodyRefused_; }
 
   int StatusCode() const { return statusCode_; }
   const std::string& ReasonPhrase() const { return reasonPhrase_; }
@@ -187,6 +194,7 @@ private:
   void DoRequestAsync(THttpRequest kind);
   void StartRequest(THttpRequest kind);
   void AbortHere();
+  void RefuseBody();
   void DoRequestSync(THttpRequest kind);
   void StateChange(THttpState newState);
   void SetReady();
@@ -244,6 +252,7 @@ private:
   // Every request has its own number; messages of an earlier one are dropped.
   WPARAM requestNumber_ = 0;
   bool ended_ = false;
+  bool bodyRefused_ = false;
   int redirects_ = 0;
   std::atomic<bool> startPending_{false};
 };

@@ -54,7 +54,6 @@ TUpdate::TUpdate() : TThread(true), Http(std::make_unique<THttpCli>()) {
   window_ = CreateUpdateProgressWindow();
   Http->RcvdStream = &Buffer;
   Http->OnSessionConnected = [this](THttpCli*) { HttpSessionConnected(); };
-  Http->OnHeaderEnd = [this](THttpCli*) { HttpHeaderEnd(); };
   Http->OnDocData = [this](THttpCli*, const void*, int) { HttpDocData(); };
   Http->OnRequestDone = [this](THttpCli*, THttpRequest, int error) { HttpRequestDone(error); };
   IdleTimer.OnTimer = [this] { IdleTimerTimer(); };
@@ -124,8 +123,8 @@ void TUpdate::Get(const std::string& url) {
     }
     Http->ModifiedSince = 0;
     Buffer.Clear();
+    Http->MaxBodySize = MaxInstallerSize;
     Finished = false;
-    TooLong = false;
     Total = 0;
     Received = 0;
     LastProgress = 0;
@@ -185,28 +184,7 @@ void TUpdate::HttpSessionConnected() {
   window_->ResetStartTime();
 }
 
-void TUpdate::HttpHeaderEnd() {
-  if (Http->ContentLength() > MaxInstallerSize) RefuseDownload();
-}
-
-// What came is freed and the connection closed; the client then ends the request as aborted, which
-// counts as a failed download.
-void TUpdate::RefuseDownload() {
-  TooLong = true;
-  IdleTimer.SetEnabled(false);
-  Buffer.Clear();
-  Http->Abort();
-}
-
 void TUpdate::HttpDocData() {
-  if (TooLong) {
-    Buffer.Clear();
-    return;
-  }
-  if (Buffer.Size() > MaxInstallerSize) {
-    RefuseDownload();
-    return;
-  }
   RestartIdleTimer();
   // An answer without a length shows no progress.
   Total = Http->ContentLength() > 0 ? Http->ContentLength() : 0;
@@ -220,6 +198,8 @@ void TUpdate::HttpDocData() {
 
 void TUpdate::HttpRequestDone(int error) {
   IdleTimer.SetEnabled(false);
+  // A download refused for its length ends as aborted; what came of it is freed.
+  if (Http->BodyRefused()) Buffer.Clear();
   const int announced = Http->ContentLength();
   Succeeded = error == 0 && Http->StatusCode() == 200 && (announced < 0 || Http->RcvdCount() == announced);
   Finished = true;

@@ -68,8 +68,6 @@ private:
   // Client events and the timer, on the user-interface thread.
   void RestartIdleTimer();
   void HttpSessionConnected();
-  void HttpHeaderEnd();
-  void RefuseDownload();
   void HttpDocData();
   void HttpRequestDone(int error);
   void IdleTimerTimer();
@@ -81,7 +79,6 @@ private:
   std::atomic<int> Total{0};
   std::atomic<bool> Succeeded{false};
   std::atomic<bool> Finished{false};
-  bool TooLong = false;  // the running download was refused for its length
   TDateTime LastProgress = 0;
   std::string installerPath_;
   std::unique_ptr<TUpdateProgressWindow> window_;

@@ -692,4 +692,46 @@ TEST(HttpParser, AnswerInAnySplitGivesTheSameResult) {
   }
 }
 
+TEST(HttpParser, ABodyPastItsLimitEndsTheRequestAsAnAbortAndIsNotHandedOn) {
+  struct Case {
+    const char* answer;
+    bool refused;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"HTTP/1.0 200 OK\r\nContent-Length: 11\r\n\r\n0123456789A", true, ""},  // refused at the header
+      {"HTTP/1.0 200 OK\r\n\r\n01234", false, "01234"},
+      {"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n0123456789", false, "0123456789"},
+  };
+  for (const Case& c : cases) {
+    THttpCli http;
+    TMemoryStream body;
+    http.RcvdStream = &body;
+    http.MaxBodySize = 10;
+    http.StartAnswerForTest(httpGET);
+    const std::string answer = c.answer;
+    http.InjectAnswer(answer.data(), static_cast<int>(answer.size()));
+    http.AnswerClosedForTest();
+    EXPECT_EQ(c.refused, http.BodyRefused()) << c.answer;
+    EXPECT_EQ(c.refused ? 404 : 200, http.StatusCode()) << c.answer;
+    EXPECT_EQ(c.kept, std::string(body.Bytes().begin(), body.Bytes().end())) << c.answer;
+  }
+  // Without a length the bytes received count: the piece that passes the limit is not handed on.
+  THttpCli http;
+  TMemoryStream body;
+  http.RcvdStream = &body;
+  http.MaxBodySize = 10;
+  int handed = 0;
+  http.OnDocData = [&](THttpCli*, const void*, int length) { handed += length; };
+  http.StartAnswerForTest(httpGET);
+  for (const std::string piece : {"HTTP/1.0 200 OK\r\n\r\n", "012345", "6789", "A", "BCD"})
+    http.InjectAnswer(piece.data(), static_cast<int>(piece.size()));
+  http.AnswerClosedForTest();
+  EXPECT_TRUE(http.BodyRefused());
+  EXPECT_EQ(404, http.StatusCode());
+  EXPECT_EQ("Connection aborted on request", http.ReasonPhrase());
+  EXPECT_EQ(10, handed);
+  EXPECT_EQ("0123456789", std::string(body.Bytes().begin(), body.Bytes().end()));
+}
+
 }  // namespace
