@@ -68,6 +68,13 @@ bool IsLocalScheme(const QUrl& url) {
   return scheme == "file" || scheme == "data" || scheme == "about" || scheme == "blob" || scheme == "qrc";
 }
 
+// The addresses a page may hand to the user's browser or mail program; a page's other addresses
+// (files, data, other schemes) are never passed on to the desktop.
+bool OpensOutside(const QUrl& url) {
+  const QString scheme = url.scheme();
+  return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
+
 bool SameSite(const QUrl& a, const QUrl& b) {
   return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
          a.port(a.scheme() == "https" ? 443 : 80) == b.port(b.scheme() == "https" ? 443 : 80);
@@ -101,12 +108,13 @@ public:
 protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
     if (type == NavigationTypeLinkClicked && isMainFrame && !SameSite(url, home_())) {
-      OpenUrl(FromQString(url.toString()));
+      if (OpensOutside(url)) OpenUrl(FromQString(url.toString()));
       return false;
     }
-    return true;
+    // The engine would hand an address of any other scheme to the desktop's handler for it.
+    return url.scheme() == "http" || url.scheme() == "https" || IsLocalScheme(url);
   }
-  // A link that asks for a window of its own opens in the user's browser.
+  // A link that asks for a window of its own opens in the user's browser (scripts open none).
   QWebEnginePage* createWindow(WebWindowType) override {
     auto* catcher = new TLinkCatcher(profile(), this);
     return catcher;
@@ -119,7 +127,7 @@ private:
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-      if (!url.isEmpty() && url.scheme() != "about") OpenUrl(FromQString(url.toString()));
+      if (OpensOutside(url)) OpenUrl(FromQString(url.toString()));
       deleteLater();
       return false;
     }
@@ -201,6 +209,7 @@ private:
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, !guard_->RemoteSource.isEmpty());
     page_->setUrlRequestInterceptor(guard_);
     view->setPage(page_);

@@ -12,7 +12,8 @@
 //   copy, else a local page as it is, else a short German page saying that the page needs a
 //   connection.
 // - A link that leaves the host of the view's address opens in the user's own browser
-//   (OpenUrl); links within the host stay in the view.
+//   (OpenUrl); links within the host stay in the view. Only http, https and mailto addresses
+//   are handed on (others are ignored), and a script opens no windows.
 // - A page from a local file loads nothing from the network but the one address the view allows
 //   (SetLocalPageRemoteSource).
 //
