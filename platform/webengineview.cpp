@@ -40,10 +40,14 @@ TWebEngineOptions& Options() {
 QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // One profile per storage folder, alive until the application ends (the pages go before it).
+// Without a folder the profile keeps nothing on disk.
 QWebEngineProfile* ProfileFor(const std::string& dir) {
   static std::map<std::string, QWebEngineProfile*> profiles;
   QWebEngineProfile*& profile = profiles[dir];
-  if (!profile) {
+  if (!profile && dir.empty()) {
+    profile = new QWebEngineProfile(qApp);
+    profile->setSpellCheckEnabled(false);
+  } else if (!profile) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
@@ -201,7 +205,7 @@ private:
   void MakeEngine() {
     if (page_) return;
     const std::string dir = Options().StorageDir ? Options().StorageDir() : std::string();
-    storage_ = dir.empty() ? std::filesystem::temp_directory_path().string() + "/quorvel-web" : dir;
+    storage_ = dir;
     auto* view = new QWebEngineView(container_);
     view->setContextMenuPolicy(Qt::NoContextMenu);
     page_ = new TEnginePage(ProfileFor(storage_), view, [this] { return AddressUrl(url_); });
@@ -229,7 +233,9 @@ private:
     page_->load(AddressUrl(url_));
   }
 
+  // Empty where the view has no storage folder: it keeps no copies then.
   std::string CopyPath() const {
+    if (storage_.empty()) return {};
     std::string name = FromQString(container_->objectName());
     if (name.empty()) name = "browser";
     return storage_ + "/pages/" + name + ".html";
@@ -238,8 +244,9 @@ private:
   // The last good copy: its address on the first line, then the page.
   void ShowCopy() {
     showingCopy_ = true;
+    const std::string copy = CopyPath();
     std::string bytes;
-    if (ReadWholeFile(CopyPath(), bytes)) {
+    if (!copy.empty() && ReadWholeFile(copy, bytes)) {
       const auto newline = bytes.find('\n');
       if (newline != std::string::npos) {
         const QUrl base(QString::fromUtf8(bytes.data(), static_cast<int>(newline)));
@@ -256,6 +263,7 @@ private:
   void KeepCopy() {
     const QUrl address = page_->url();
     const std::string path = CopyPath();
+    if (path.empty()) return;
     QPointer<QWidget> alive = container_;
     page_->toHtml([alive, address, path](const QString& html) {
       if (!alive || html.isEmpty()) return;

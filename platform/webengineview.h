@@ -2,7 +2,8 @@
 // The browser control over Qt WebEngine. Each view makes its engine on the message loop's turn
 // after its first navigation, so that building the windows and showing the tray icon never wait
 // for the engine. The engine's profile, cache and storage live in a folder of the program's data
-// folder, never in a shared default profile.
+// folder, never in a shared default profile; without that folder the engine keeps nothing on disk
+// (a profile off the record, and no copies of pages).
 //
 // What the control's users rely on:
 // - A failed navigation (no connection, refused, an error answer of the server) raises the

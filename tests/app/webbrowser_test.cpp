@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <filesystem>
 #include <fstream>
@@ -323,6 +324,19 @@ TEST_F(WebBrowserTest, ALocalPageLoadsOnlyTheAllowedRemoteScript) {
   EXPECT_TRUE(PeerServed(PeerNewsTickerPath));
   EXPECT_FALSE(PeerServed("/elsewhere.png"));
   EXPECT_FALSE(PeerServed(PeerHelpPagePath));
+}
+
+// Where the program knows no folder for the engine, the engine keeps nothing on disk.
+TEST_F(WebBrowserTest, WithoutAStorageFolderTheEngineKeepsNothing) {
+  InstallWebEngineBrowser({});
+  QWidget window;
+  std::unique_ptr<TWebBrowserView> view = CreateWebBrowserView(&window);
+  bool completed = false;
+  view->OnDocumentComplete = [&](const std::string&) { completed = true; };
+  view->Navigate("http://127.0.0.1:" + std::to_string(peer.Port()) + PeerHelpPagePath);
+  ASSERT_TRUE(WaitFor([&] { return completed; }));
+  EXPECT_TRUE(Shows(*view, "Fragen und Antworten"));
+  EXPECT_TRUE(EnginePage(*view)->profile()->isOffTheRecord());
 }
 
 }  // namespace
