@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "median.h"
 #include "data/datamoduleemail.h"
 #include "tests/net/dovecot.h"
 #include "transactions/emailchecker.h"
@@ -105,12 +106,6 @@ TOurRun Ours(TDataModuleEMail& email) {
   run.endMs = static_cast<double>(doneAt - last) / 1e6;
 
   return run;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 }  // namespace

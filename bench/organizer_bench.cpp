@@ -24,6 +24,7 @@
 #include "data/datamodulesms.h"
 #include "foundation/phonenumber.h"
 #include "homegermany.h"
+#include "median.h"
 #include "platform/dateformat.h"
 #include "platform/fieldvalue.h"
 #include "ui/main/sortedlistview.h"
@@ -293,13 +294,9 @@ TPairedFigure Paired(int pairs, const std::function<int()>& ours, const std::fun
     referenceMs.push_back(b);
     ratios.push_back(a / b);
   }
-  const auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  };
-  figure.ratio = median(ratios);
-  figure.ours = median(oursMs);
-  figure.reference = median(referenceMs);
+  figure.ratio = Median(ratios);
+  figure.ours = Median(oursMs);
+  figure.reference = Median(referenceMs);
   return figure;
 }
 

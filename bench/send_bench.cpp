@@ -16,6 +16,7 @@
 
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulesms.h"
+#include "median.h"
 #include "platform/datetime.h"
 
 namespace {
@@ -104,11 +105,6 @@ void BM_Send_pairs_100k_vs_1k(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Send_pairs_100k_vs_1k)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
-}
 
 double Mean(const std::vector<double>& v) {
   double sum = 0;

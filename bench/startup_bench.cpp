@@ -30,6 +30,7 @@
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
 #include "data/datamodulesms.h"
+#include "median.h"
 #include "platform/clientdataset.h"
 #include "platform/datetime.h"
 #include "platform/inifile.h"
@@ -187,12 +188,6 @@ std::map<std::string, std::vector<double>> gRuns;
 // Peak memory in KiB per profile, and the large one's against the empty one's per pair.
 std::map<std::string, std::vector<double>> gPeaks;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
-
 // The runtime directory of the started programs (their single-instance lock).
 std::string RuntimeDir() {
   const std::string runtime = (fs::temp_directory_path() / ("quorvel_startup_run_" + std::to_string(::getpid()))).string();
@@ -283,9 +278,7 @@ int BusyLoopCount() { return std::max(1, static_cast<int>(sysconf(_SC_NPROCESSOR
 void BM_Startup_pairs_loaded(benchmark::State& state) {
   static const std::string empty = MakeProgramDir("empty", 0, 0);
   static const std::string large = MakeProgramDir("large", ContactCount, HistoryRows);
-  const std::string runtime = (fs::temp_directory_path() / ("quorvel_startup_run_" + std::to_string(::getpid()))).string();
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  const std::string runtime = RuntimeDir();
   TBusyLoops busy(BusyLoopCount());
   TimeToReady(empty, {}, runtime);
   TimeToReady(large, {}, runtime);

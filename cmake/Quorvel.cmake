@@ -39,3 +39,12 @@ function(qv_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
 endfunction()
+
+# qv_embed_bytes(FILE OUT) : a file's bytes as the items of a C array ("0x3c,0x21,...") into the
+# variable OUT, to be compiled in through configure_file; a change of the file configures again.
+function(qv_embed_bytes file out)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(READ ${file} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  set(${out} "${bytes}" PARENT_SCOPE)
+endfunction()

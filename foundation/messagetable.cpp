@@ -172,6 +172,7 @@ constexpr Entry kMessages[] = {
     {11851, "Die angegebene Datei kann nicht gelesen werden."},
     {11852, "Die angegebene Datei enth\xE4lt keine Daten."},
     {11853, "Diese Spalte wurde bereits f\xFCr ein anderes Feld ausgew\xE4hlt. W\xE4hlen Sie bitte eine andere oder lassen Sie dieses Feld leer"},
+    {11854, "Die angegebene Datei ist zu gro\xDF: importiert werden Dateien bis 32 MB."},
     {20001, "Sind Sie sicher, dass Sie abbrechen wollen?"},
     {20002, "Beim Laden der Daten vom Server werden alle \xC4nderungen seit dem letzen Speichern verloren "
             "gehen.  Wollen Sie die Daten wirklich laden?"},

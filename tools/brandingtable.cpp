@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/clientdataset.h"
+#include "tools/peerwebpages.h"
 #include "ui/main/resellerci.h"
 
 namespace {
@@ -115,7 +116,7 @@ void WriteBrandingTable(const std::string& path, const TResellerCI& ci) {
 
 void PointAtWebHost(TResellerCI& ci, const std::string& host, const std::string& newsTickerUrl) {
   ci.URL_HOME = host + "/";
-  ci.MINI_BROWSER_URL_HOME = host + "/quorvel/client-sites/kv/home.jsp";
-  ci.MINI_BROWSER_URL_HELP = host + "/quorvel/client-sites/all/help.jsp?resellerId=0";
+  ci.MINI_BROWSER_URL_HOME = host + PeerHomePagePath;
+  ci.MINI_BROWSER_URL_HELP = host + PeerHelpPagePath + "?resellerId=0";
   if (!newsTickerUrl.empty()) ci.NEWSTICKER_URL = newsTickerUrl;
 }

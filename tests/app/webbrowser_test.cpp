@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTcpServer>
@@ -22,6 +21,7 @@
 #include "platform/startutil.h"
 #include "platform/webbrowser.h"
 #include "platform/webengineview.h"
+#include "tests/support/rununtil.h"
 #include "tests/ui/main/mainwindowfixture.h"
 #include "tools/brandingtable.h"
 #include "tools/peerwebpages.h"
@@ -41,16 +41,6 @@ const bool kEnginePrepared = (PrepareWebEngine(), true);
 // The engine answers on the message loop; a load against loopback takes well under this.
 constexpr int kEngineWaitMs = 60000;
 
-bool WaitFor(const std::function<bool()>& done, int ms = kEngineWaitMs) {
-  QElapsedTimer clock;
-  clock.start();
-  for (;;) {
-    if (done()) return true;
-    if (clock.elapsed() >= ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-}
-
 QWebEnginePage* EnginePage(TWebBrowserView& view) {
   auto* engine = view.Widget()->findChild<QWebEngineView*>();
   return engine ? engine->page() : nullptr;
@@ -62,13 +52,13 @@ QString PageText(TWebBrowserView& view) {
   if (!page) return {};
   std::optional<QString> text;
   page->toPlainText([&text](const QString& t) { text = t; });
-  WaitFor([&] { return text.has_value(); }, 10000);
+  RunUntil([&] { return text.has_value(); }, 10000);
   return text.value_or(QString());
 }
 
 testing::AssertionResult Shows(TWebBrowserView& view, const QString& words) {
   QString text;
-  if (WaitFor([&] { return (text = PageText(view)).contains(words); })) return testing::AssertionSuccess();
+  if (RunUntil([&] { return (text = PageText(view)).contains(words); }, kEngineWaitMs)) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "the page shows: " << text.left(300).toStdString();
 }
 
@@ -139,7 +129,8 @@ protected:
   }
 
   bool CopyKept(const char* browser) const {
-    return WaitFor([&] { return std::filesystem::exists(dir / (std::string("db/webengine/pages/") + browser + ".html")); });
+    return RunUntil([&] { return std::filesystem::exists(dir / (std::string("db/webengine/pages/") + browser + ".html")); },
+                    kEngineWaitMs);
   }
 
   // Started as a user who asked for the window, with the start page loaded and the ticker up.
@@ -147,7 +138,7 @@ protected:
     WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
     TFormQuorvel& form = Start({"popup"});
     EXPECT_TRUE(form.StartBrowser->HasEngine());
-    EXPECT_TRUE(WaitFor([&] { return form.Skin->NewsTickerShown(); })) << "no document complete of the start page";
+    EXPECT_TRUE(RunUntil([&] { return form.Skin->NewsTickerShown(); }, kEngineWaitMs)) << "no document complete of the start page";
     EXPECT_TRUE(Shows(*form.StartBrowser, "Willkommen bei Quorvel"));
     return form;
   }
@@ -192,15 +183,15 @@ TEST_F(WebBrowserTest, WithoutThePeerThePagesShowTheirLastGoodCopies) {
   CompletedLoads start(*form.StartBrowser), help(*form.HelpBrowser), tickerLoads(ticker);
 
   form.ShowPage(PageStart);  // refreshes the start page
-  ASSERT_TRUE(WaitFor([&] { return start.LocalDocumentCompleted(); }));
+  ASSERT_TRUE(RunUntil([&] { return start.LocalDocumentCompleted(); }, kEngineWaitMs));
   EXPECT_TRUE(form.StartBrowser->Offline());
   EXPECT_TRUE(Shows(*form.StartBrowser, "Willkommen bei Quorvel"));
-  ASSERT_TRUE(WaitFor([&] { return tickerLoads.LocalDocumentCompleted(); }));
+  ASSERT_TRUE(RunUntil([&] { return tickerLoads.LocalDocumentCompleted(); }, kEngineWaitMs));
   EXPECT_TRUE(ticker.Offline());
   EXPECT_TRUE(Shows(ticker, "+++"));
 
   form.ShowPage(PageHelp);  // refreshes the help page
-  ASSERT_TRUE(WaitFor([&] { return help.LocalDocumentCompleted(); }));
+  ASSERT_TRUE(RunUntil([&] { return help.LocalDocumentCompleted(); }, kEngineWaitMs));
   EXPECT_TRUE(form.HelpBrowser->Offline());
   EXPECT_TRUE(Shows(*form.HelpBrowser, "Fragen und Antworten"));
 }
@@ -217,7 +208,7 @@ TEST_F(WebBrowserTest, WithoutACopyTheStartPageSaysItNeedsAConnection) {
   WriteBranding("http://127.0.0.1:" + std::to_string(closedPort));
   WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
   TFormQuorvel& form = Start({"popup"});
-  ASSERT_TRUE(WaitFor([&] { return form.Skin->NewsTickerShown(); }));  // the start page completed
+  ASSERT_TRUE(RunUntil([&] { return form.Skin->NewsTickerShown(); }, kEngineWaitMs));  // the start page completed
   EXPECT_TRUE(form.StartBrowser->Offline());
   EXPECT_TRUE(Shows(*form.StartBrowser, "Keine Verbindung zum Internet"));
   const QString text = PageText(*form.StartBrowser);
@@ -260,7 +251,7 @@ TEST_F(WebBrowserTest, LinksLeavingTheWebHostOpenInTheUsersBrowser) {
   form.ShowPage(PageHelp);
   ASSERT_TRUE(Shows(*form.HelpBrowser, "Fragen und Antworten"));
   RunScript(*form.HelpBrowser, "document.getElementById('complaint-link').click()");
-  EXPECT_TRUE(WaitFor([&] { return !opened.empty(); }));
+  EXPECT_TRUE(RunUntil([&] { return !opened.empty(); }, kEngineWaitMs));
   EXPECT_EQ(opened, std::vector<std::string>{"https://www.bundesnetzagentur.de/"});
   EXPECT_TRUE(PageText(*form.HelpBrowser).contains("Fragen und Antworten"));
 }
@@ -274,7 +265,7 @@ TEST_F(WebBrowserTest, OnlyWebAndMailLinksOpenOutside) {
   const auto run = [page](const QString& script) {
     std::optional<QVariant> result;
     page->runJavaScript(script, [&result](const QVariant& value) { result = value; });
-    EXPECT_TRUE(WaitFor([&] { return result.has_value(); }));
+    EXPECT_TRUE(RunUntil([&] { return result.has_value(); }, kEngineWaitMs));
     return result.value_or(QVariant());
   };
   EXPECT_TRUE(run("window.open('https://www.example.org/') === null").toBool());
@@ -288,18 +279,18 @@ TEST_F(WebBrowserTest, OnlyWebAndMailLinksOpenOutside) {
                        "document.getElementById('link').addEventListener('click', () => { window.clickedLink = true; });")
             .arg(QString::fromLatin1(address), ownWindow ? "target=\"_blank\"" : ""));
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(input->width() / 2, input->height() / 2));
-    EXPECT_TRUE(WaitFor([&] { return run("window.clickedLink").toBool(); })) << address;
+    EXPECT_TRUE(RunUntil([&] { return run("window.clickedLink").toBool(); }, kEngineWaitMs)) << address;
   };
   const char* const others[] = {"file:///etc/hostname", "data:text/html,x", "quorvel-odd:x"};
   for (const char* address : others) click(address, true);
   click("mailto:max@example.de", true);
-  EXPECT_TRUE(WaitFor([&] { return !opened.empty(); }));
+  EXPECT_TRUE(RunUntil([&] { return !opened.empty(); }, kEngineWaitMs));
   EXPECT_EQ(opened, std::vector<std::string>{"mailto:max@example.de"});
 
   opened.clear();
   click("quorvel-odd:y", false);
   click("https://www.example.org/", true);
-  EXPECT_TRUE(WaitFor([&] { return !opened.empty(); }));
+  EXPECT_TRUE(RunUntil([&] { return !opened.empty(); }, kEngineWaitMs));
   EXPECT_EQ(opened, std::vector<std::string>{"https://www.example.org/"});
 }
 
@@ -319,7 +310,7 @@ TEST_F(WebBrowserTest, ALocalPageLoadsOnlyTheAllowedRemoteScript) {
          << "\"></script></div><iframe src=\"" << host << PeerHelpPagePath << "\"></iframe></body></html>";
   }
   view->Navigate(page);
-  ASSERT_TRUE(WaitFor([&] { return completed; }));
+  ASSERT_TRUE(RunUntil([&] { return completed; }, kEngineWaitMs));
   EXPECT_TRUE(Shows(*view, "+++"));
   EXPECT_TRUE(PeerServed(PeerNewsTickerPath));
   EXPECT_FALSE(PeerServed("/elsewhere.png"));
@@ -334,7 +325,7 @@ TEST_F(WebBrowserTest, WithoutAStorageFolderTheEngineKeepsNothing) {
   bool completed = false;
   view->OnDocumentComplete = [&](const std::string&) { completed = true; };
   view->Navigate("http://127.0.0.1:" + std::to_string(peer.Port()) + PeerHelpPagePath);
-  ASSERT_TRUE(WaitFor([&] { return completed; }));
+  ASSERT_TRUE(RunUntil([&] { return completed; }, kEngineWaitMs));
   EXPECT_TRUE(Shows(*view, "Fragen und Antworten"));
   EXPECT_TRUE(EnginePage(*view)->profile()->isOffTheRecord());
 }

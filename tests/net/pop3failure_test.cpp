@@ -84,6 +84,7 @@ TEST_F(Pop3FailureTest, WhatWentWrongInGermanWithTheServersOwnAnswer) {
     std::function<void(TPeer&)> script;
     void (TCustomPop3Cli::*command)();
     std::string line;
+    int idleTimeout = 10000;  // generous: only the silent server waits for it
   };
   const Case cases[] = {
       {"a refused greeting",
@@ -116,7 +117,7 @@ TEST_F(Pop3FailureTest, WhatWentWrongInGermanWithTheServersOwnAnswer) {
          ReadPop3Line(p);
          p.WaitForClose(5000);
        },
-       &TCustomPop3Cli::Open, "Zeit\xFC" "berschreitung"},
+       &TCustomPop3Cli::Open, "Zeit\xFC" "berschreitung", 500},
       {"a closed connection before the greeting", [](TPeer&) {}, &TCustomPop3Cli::Open, "Verbindung unterbrochen"},
   };
   for (const Case& c : cases) {
@@ -124,7 +125,7 @@ TEST_F(Pop3FailureTest, WhatWentWrongInGermanWithTheServersOwnAnswer) {
     TLoopbackServer server;
     server.Script = c.script;
     pop3.Port = std::to_string(server.Port());
-    pop3.IdleTimeout = 500;
+    pop3.IdleTimeout = c.idleTimeout;
     EXPECT_EQ(Run(c.command), c.line);
     if (pop3.Connected()) Run(&TCustomPop3Cli::Quit);
   }

@@ -13,6 +13,7 @@
 #include "platform/debugoutput.h"
 #include "platform/icalendaritems.h"
 #include "tests/support/permissionchecks.h"
+#include "tests/support/scopedtimezone.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -121,18 +122,6 @@ TEST_F(OutlookFileStoreTest, AFolderThatCannotBeListed) {
 
 class ICalendarItemsTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    savedTz_ = tz ? tz : "";
-    hadTz_ = tz != nullptr;
-    ::setenv("TZ", "Europe/Berlin", 1);
-    ::tzset();
-  }
-  void TearDown() override {
-    if (hadTz_) ::setenv("TZ", savedTz_.c_str(), 1);
-    else ::unsetenv("TZ");
-    ::tzset();
-  }
   // The event lines in a calendar, as "class|start|minutes|subject" per item.
   static std::vector<std::string> Items(const std::string& body, const std::string& before = {}) {
     std::vector<std::string> out;
@@ -153,8 +142,7 @@ protected:
     return "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\n" + trigger + "\r\nEND:VALARM\r\n";
   }
 
-  std::string savedTz_;
-  bool hadTz_ = false;
+  TScopedTimeZone berlin_{"Europe/Berlin"};
 };
 
 TEST_F(ICalendarItemsTest, StartsInLocalTime) {

@@ -2,22 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/application.h"
+#include "tests/support/rununtil.h"
 
 namespace {
-
-bool RunUntil(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) Application->ProcessMessages();
-  return done();
-}
 
 TEST(QueuedStep, RunsOnceAfterTheArmingCodeReturnedAndDisarmDropsIt) {
   TQueuedStep step;

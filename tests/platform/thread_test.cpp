@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "tests/support/rununtil.h"
 
 namespace {
+
+// How long a test waits for the thread's end (generous: the machine may be busy).
+constexpr int kWaitMs = 10000;
 
 // Runs its body on its own thread; the body may synchronise.
 class TBodyThread : public TThread {
@@ -31,14 +35,6 @@ private:
   std::function<void(TBodyThread&)> body_;
   bool* deleted_;
 };
-
-bool RunUntil(const std::function<bool()>& done) {
-  for (int i = 0; i < 5000 && !done(); ++i) {
-    Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
-}
 
 }  // namespace
 
@@ -72,7 +68,7 @@ TEST(Thread, FreeOnTerminateDeletesOnTheUserInterfaceThreadAfterOnTerminate) {
   thread->FreeOnTerminate = true;
   thread->OnTerminate = [&] { order.push_back(deleted ? "deleted" : "terminate"); };
   thread->Resume();
-  ASSERT_TRUE(RunUntil([&] { return deleted; }));
+  ASSERT_TRUE(RunUntil([&] { return deleted; }, kWaitMs));
   EXPECT_EQ(order, std::vector<std::string>{"terminate"});
 }
 
@@ -83,7 +79,7 @@ TEST(Thread, AnExceptionLeavingExecuteReachesTheApplicationHook) {
   auto* thread = new TBodyThread([](TBodyThread&) { throw std::runtime_error("im Thread"); }, &deleted);
   thread->FreeOnTerminate = true;
   thread->Resume();
-  ASSERT_TRUE(RunUntil([&] { return deleted; }));
+  ASSERT_TRUE(RunUntil([&] { return deleted; }, kWaitMs));
   EXPECT_NE(reported.find("im Thread"), std::string::npos) << reported;
 }
 

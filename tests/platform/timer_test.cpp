@@ -9,16 +9,12 @@
 
 #include "platform/application.h"
 #include "platform/form.h"
+#include "tests/support/rununtil.h"
 
 namespace {
 
-// Runs the loop until the condition holds or the time is up.
-bool RunUntil(const std::function<bool()>& done, int ms = 2000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) Application->ProcessMessages();
-  return done();
-}
+// How long a test waits for its timer's ticks.
+constexpr int kWaitMs = 2000;
 
 }  // namespace
 
@@ -30,7 +26,7 @@ TEST(Timer, RepeatsUntilDisabled) {
     if (++ticks == 3) timer.SetEnabled(false);
   };
   timer.SetEnabled(true);
-  EXPECT_TRUE(RunUntil([&] { return ticks >= 3; }));
+  EXPECT_TRUE(RunUntil([&] { return ticks >= 3; }, kWaitMs));
   RunUntil([] { return false; }, 50);
   EXPECT_EQ(ticks, 3);
   EXPECT_FALSE(timer.Enabled());
@@ -71,12 +67,12 @@ TEST(Timer, DisablingAndEnablingOrANewIntervalStartsTheIntervalAnew) {
     timer.SetEnabled(true);
     QElapsedTimer clock;
     clock.start();
-    RunUntil([&] { return clock.elapsed() >= 200; });
+    RunUntil([&] { return clock.elapsed() >= 200; }, kWaitMs);
     if (ticks != 0) GTEST_SKIP() << "the machine is too busy to time this";
     restart(timer);
     QElapsedTimer sinceRestart;
     sinceRestart.start();
-    ASSERT_TRUE(RunUntil([&] { return ticks > 0; }));
+    ASSERT_TRUE(RunUntil([&] { return ticks > 0; }, kWaitMs));
     // Coarse timers may fire up to 5 % early.
     EXPECT_GE(sinceRestart.elapsed(), 280);
   }
@@ -110,5 +106,5 @@ TEST(Timer, AnExceptionInTheHandlerGoesToTheApplicationHook) {
     throw std::runtime_error("tick failed");
   };
   timer.SetEnabled(true);
-  EXPECT_TRUE(RunUntil([&] { return caught == 1; }));
+  EXPECT_TRUE(RunUntil([&] { return caught == 1; }, kWaitMs));
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QWidget>
 #include <string>
@@ -11,15 +10,12 @@
 
 #include "platform/qtext.h"
 #include "platform/webbrowser.h"
+#include "tests/support/rununtil.h"
 
 namespace {
 
-// Runs the loop until the condition holds (generously bounded: the machine may be busy).
-bool RunUntil(const std::function<bool()>& condition) {
-  QDeadlineTimer deadline(30000);
-  while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 25);
-  return condition();
-}
+// How long a test waits for the engine (generous: the machine may be busy).
+constexpr int kWaitMs = 30000;
 
 struct TEvents {
   std::vector<std::string> Seen;
@@ -44,7 +40,7 @@ TEST_F(WebEngineLoader, AModuleThatCannotBeLoadedFailsEachNavigationAsAFailedLoa
     events.Watch(*view);
     view->Navigate("http://127.0.0.1:1/start.html");
     EXPECT_TRUE(events.Seen.empty());  // on the loop's next turn, never inside the call
-    ASSERT_TRUE(RunUntil([&] { return events.Seen.size() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return events.Seen.size() == 2; }, kWaitMs));
     EXPECT_EQ(events.Seen, (std::vector<std::string>{"error http://127.0.0.1:1/start.html",
                                                      "complete http://127.0.0.1:1/start.html"}));
     EXPECT_FALSE(view->HasEngine());
@@ -54,7 +50,7 @@ TEST_F(WebEngineLoader, AModuleThatCannotBeLoadedFailsEachNavigationAsAFailedLoa
     // The pages' fallback navigates again (offline): it fails the same way.
     view->SetOffline(true);
     view->Refresh(REFRESH_NORMAL);
-    ASSERT_TRUE(RunUntil([&] { return events.Seen.size() == 4; }));
+    ASSERT_TRUE(RunUntil([&] { return events.Seen.size() == 4; }, kWaitMs));
     EXPECT_EQ(events.Seen[2], "error http://127.0.0.1:1/start.html");
   }
 }
@@ -69,7 +65,7 @@ TEST_F(WebEngineLoader, TheModulesViewGetsTheNavigationAndStateKeptUntilItWasLoa
   view->SetLocalPageRemoteSource("http://127.0.0.1:1/ticker.js");
   view->Navigate("http://127.0.0.1:1/first.html");
   view->Navigate("http://127.0.0.1:1/start.html");
-  ASSERT_TRUE(RunUntil([&] { return !events.Seen.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !events.Seen.empty(); }, kWaitMs));
   EXPECT_EQ(events.Seen, std::vector<std::string>{"complete http://127.0.0.1:1/start.html"});
 
   const auto engines = view->Widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);

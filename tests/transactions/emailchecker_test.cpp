@@ -231,11 +231,13 @@ struct ScriptedMailbox {
 
 class EMailCheckerFaults : public EMailCheckerTest {
 protected:
-  void Serve(const ScriptedMailbox& mailbox) {
+  // A short session time-out only where a test waits for the time-out itself; a generous one
+  // elsewhere, so a busy machine does not turn a success into a time-out.
+  void Serve(const ScriptedMailbox& mailbox, int sessionTimeout = 10000) {
     server = std::make_unique<TLoopbackServer>();
     server->Script = [mailbox](TPeer& p) { mailbox.Serve(p); };
     EMailCheckerSeams().port = std::to_string(server->Port());
-    EMailCheckerSeams().sessionTimeout = 400;
+    EMailCheckerSeams().sessionTimeout = sessionTimeout;
     AddAccount(1, "u", "p");
   }
   std::unique_ptr<TLoopbackServer> server;
@@ -246,6 +248,7 @@ TEST_F(EMailCheckerFaults, EachFaultEndsTheCheckWithWhatHappenedInGerman) {
     const char* name;
     std::function<void(ScriptedMailbox&)> fault;
     const char* message;
+    int sessionTimeout = 10000;
   } cases[] = {
       {"rejected greeting", [](ScriptedMailbox& m) { m.greeting = "-ERR go away"; }, "Verbindung abgelehnt (-ERR go away)"},
       {"silence after PASS",
@@ -256,7 +259,7 @@ TEST_F(EMailCheckerFaults, EachFaultEndsTheCheckWithWhatHappenedInGerman) {
            return true;
          };
        },
-       "Zeit\xFC" "berschreitung"},
+       "Zeit\xFC" "berschreitung", 400},
       {"close inside the list", [](ScriptedMailbox& m) { m.uidl = "+OK\r\n1 abc\r\n"; m.special = [](const std::string& c, TPeer& p, bool& closed) {
          if (c != "UIDL") return false;
          p.Write("+OK\r\n1 abc\r\n");
@@ -274,7 +277,7 @@ TEST_F(EMailCheckerFaults, EachFaultEndsTheCheckWithWhatHappenedInGerman) {
     checker = std::make_unique<TEMailChecker>();
     results.clear();
     checker->OnCheckDone = [this](TEMailChecker*, bool newMail) { results.push_back(newMail); };
-    Serve(mailbox);
+    Serve(mailbox, c.sessionTimeout);
     EXPECT_FALSE(RunCheck());
     EXPECT_EQ(c.message, Field(1, "LAST_POP3_MSG"));
     EXPECT_EQ(0, Account(1).FieldByName("NEW_EMAILS")->AsInteger());

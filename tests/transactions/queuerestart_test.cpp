@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "foundation/messagetable.h"
+#include "foundation/stringutil.h"
 #include "platform/atomicfile.h"
 #include "tests/support/testdialogs.h"
 #include "tests/support/unwritablefiles.h"
@@ -71,7 +72,7 @@ protected:
     {
       TSMSSender restarted;
       TClientDataSet& q = again.CDSSMSQueue;
-      for (const std::string& id : SplitIds(again.AutoSendQueueIds())) {
+      for (const std::string& id : SplitString(again.AutoSendQueueIds(), ',', false, 0)) {
         q.Locate("QUEUE_ID", Variant(std::stoi(id)));
         r.autoSend.push_back(q.FieldByName("SMS_TEXT")->AsString());
       }
@@ -87,15 +88,6 @@ protected:
     DataModuleSMS = sms.get();
     DataModuleAddresses = addresses.get();
     return r;
-  }
-  static std::vector<std::string> SplitIds(const std::string& ids) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t comma = ids.find(','); comma != std::string::npos; comma = ids.find(',', start)) {
-      out.push_back(ids.substr(start, comma - start));
-      start = comma + 1;
-    }
-    return out;
   }
   static bool Has(const std::vector<std::string>& list, const std::string& text) {
     return std::find(list.begin(), list.end(), text) != list.end();

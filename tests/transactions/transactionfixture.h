@@ -3,7 +3,6 @@
 // loopback addresses that share one port (the service's servers differ by address).
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "foundation/datacollectionencryption.h"
 #include "foundation/msgbox.h"
 #include "platform/application.h"
+#include "tests/support/rununtil.h"
 #include "tools/servicepeer.h"
 #include "transactions/communicationscreen.h"
 #include "transactions/transactiondialogs.h"
@@ -70,14 +70,6 @@ protected:
     DataCollectionEncryption = nullptr;
     DataCollection = nullptr;
     std::filesystem::remove_all(dir);
-  }
-
-  // Runs the loop until the condition holds or the time is up.
-  static bool RunUntil(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) Application->ProcessMessages();
-    return done();
   }
 
   std::vector<TPeerRequest> ServiceRequests() const {

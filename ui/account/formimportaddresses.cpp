@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
@@ -28,6 +31,9 @@ namespace {
 constexpr int MsgCannotRead = 11851;
 constexpr int MsgNoData = 11852;
 constexpr int MsgColumnTaken = 11853;
+constexpr int MsgFileTooLarge = 11854;
+// The file is held whole and every row is listed: a larger one is not an address list.
+constexpr std::uintmax_t MaxImportFileBytes = 32 * 1024 * 1024;
 constexpr int MsgColumn = 52451;
 
 bool DesktopOpenDialog(QWidget* parent, std::string& fileName) {
@@ -140,6 +146,9 @@ std::array<QComboBox*, 7> TFormImportAddresses::ColumnLists() const {
 void TFormImportAddresses::BtnLoadClick() {
   std::string fileName;
   if (!OD1 || !OD1(fileName)) return;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(Cp1252ToUtf8(fileName), error);
+  if (!error && size > MaxImportFileBytes) return MsgBox->Error(MsgFileTooLarge);
   std::string bytes;
   if (!ReadWholeFile(Cp1252ToUtf8(fileName), bytes)) return MsgBox->Error(MsgCannotRead);
   if (bytes.empty()) return MsgBox->Error(MsgNoData);

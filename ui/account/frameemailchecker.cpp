@@ -173,9 +173,8 @@ void TFrameEMailChecker::LoadOptions() {
 }
 
 void TFrameEMailChecker::ShowCheckerInTray() {
-  // setChecked runs no click handler of the tray item: only "triggered" is connected.
-  if (FormQuorvel && FormQuorvel->MenuItemEmailInfoWindow)
-    FormQuorvel->MenuItemEmailInfoWindow->setChecked(CBEmailCheckerEnabled->isChecked());
+  // The tray item follows the main window's one rule (switch on and a mailbox active).
+  if (FormQuorvel) FormQuorvel->UpdateMenuChecks();
 }
 
 void TFrameEMailChecker::FillAccountList() {
@@ -209,13 +208,13 @@ void TFrameEMailChecker::UpdateEnabledState() {
     CBEmailCheckerEnabled->setChecked(true);
     CBShowEmailInfoWindow->setEnabled(true);
     CBPopup->setEnabled(true);
-    ShowCheckerInTray();
   }
   // Clearing the box is a click on it: the checker goes off with it.
   if (!anyActive && CBEmailCheckerEnabled->isChecked()) {
     CBEmailCheckerEnabled->setChecked(false);
     CBEmailCheckerEnabledClick();
   }
+  ShowCheckerInTray();
   if (MailFolderSeams().Refresh) MailFolderSeams().Refresh();
 }
 
@@ -231,8 +230,8 @@ void TFrameEMailChecker::CBEmailCheckerEnabledClick() {
     CBEmailCheckerEnabled->setChecked(!on);
     return;
   }
-  ShowCheckerInTray();
   SetCheckerEnabled(on);
+  ShowCheckerInTray();
 }
 
 void TFrameEMailChecker::SetCheckerEnabled(bool enabled) {

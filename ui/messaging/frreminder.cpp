@@ -266,8 +266,8 @@ void TFrameReminder::ApplyColorScheme(const TResellerCI& ci) {
 // ---- Refreshing ----------------------------------------------------------------------------------
 
 void TFrameReminder::RefreshAll() {
-  RefreshSmsOptions();
   FillBirthdays();
+  // Shows the customer's reminder options first.
   RefreshEventList();
 }
 

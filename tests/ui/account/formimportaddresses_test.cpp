@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <filesystem>
 
 #include "foundation/messagetable.h"
 #include "platform/qtext.h"
@@ -163,7 +164,7 @@ TEST_F(FormImportAddressesTest, DelimiterQualifierAndColumnChoices) {
   EXPECT_EQ(dialog.CBTBZ->currentIndex(), 1);
   EXPECT_EQ(Preview(), (std::vector<std::vector<std::string>>{{"x", "y;z"}}));
 
-  // Unreadable and empty files leave the preview as it was.
+  // Unreadable, empty and oversized files leave the preview as it was.
   TestDialogs().Expect(IDOK, LoadStr(11851));
   dialog.OD1 = [this](std::string& fileName) {
     fileName = dir / "fehlt.csv";
@@ -172,6 +173,16 @@ TEST_F(FormImportAddressesTest, DelimiterQualifierAndColumnChoices) {
   dialog.BtnLoad->click();
   TestDialogs().Expect(IDOK, LoadStr(11852));
   Load("leer.csv", "");
+  EXPECT_EQ(Preview(), (std::vector<std::vector<std::string>>{{"x", "y;z"}}));
+  // A file larger than any address list is refused before it is read (a sparse one here).
+  WriteTestFile(dir / "gross.csv", "a;b\n");
+  std::filesystem::resize_file(dir / "gross.csv", 33 * 1024 * 1024);
+  TestDialogs().Expect(IDOK, "zu gro\xDF");
+  dialog.OD1 = [this](std::string& fileName) {
+    fileName = dir / "gross.csv";
+    return true;
+  };
+  dialog.BtnLoad->click();
   EXPECT_EQ(Preview(), (std::vector<std::vector<std::string>>{{"x", "y;z"}}));
 
   // The take-over dialog closed without taking over: this dialog stays open.

@@ -16,6 +16,7 @@
 #include "platform/dateformat.h"
 #include "platform/debugoutput.h"
 #include "platform/qtext.h"
+#include "tests/support/scopedtimezone.h"
 #include "tests/support/testdialogs.h"
 #include "tests/ui/account/importfixture.h"
 #include "ui/account/formoutlookcalendar.h"
@@ -466,20 +467,16 @@ TEST_F(OutlookImportTest, APhonesContactsAndACalendarsChangedMeeting) {
   EXPECT_FALSE(RunOutlookImport(false));
 
   // The changed meeting, in the zone its file names.
-  const char* tz = std::getenv("TZ");
-  const std::string savedTz = tz ? tz : "";
-  ::setenv("TZ", "Europe/Berlin", 1);
-  ::tzset();
-  ExpectOptions(Committed("verschobener-termin.ics"), Folders::All, 1);
-  ExpectCalendar([](TFormOutlookCalendar& d) {
-    EXPECT_EQ(Rows(d.LVRemindList), std::vector<std::string>{"05.06.2030|11:30:00|Wochenrunde (verschoben)|30 Minuten"});
-    d.BtnSelectAll->click();
-    d.BtnAdd->click();
-  });
-  EXPECT_TRUE(RunOutlookImport(true));
-  if (tz) ::setenv("TZ", savedTz.c_str(), 1);
-  else ::unsetenv("TZ");
-  ::tzset();
+  {
+    const TScopedTimeZone berlin("Europe/Berlin");
+    ExpectOptions(Committed("verschobener-termin.ics"), Folders::All, 1);
+    ExpectCalendar([](TFormOutlookCalendar& d) {
+      EXPECT_EQ(Rows(d.LVRemindList), std::vector<std::string>{"05.06.2030|11:30:00|Wochenrunde (verschoben)|30 Minuten"});
+      d.BtnSelectAll->click();
+      d.BtnAdd->click();
+    });
+    EXPECT_TRUE(RunOutlookImport(true));
+  }
   TClientDataSet& r = reminder->CDSReminder;
   ASSERT_EQ(r.RecordCount(), 1);
   r.First();

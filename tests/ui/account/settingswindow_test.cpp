@@ -40,23 +40,8 @@ protected:
 
   std::string CurrentRecord() const { return DataModuleCust->CDSCustomer.FieldByName("EMAIL_ADDRESS")->AsString(); }
 
-  // The sign-up dialog answered with the new account neu@example.de.
-  static void ExpectSignUp() {
-    TestDialogs().Expect(IDOK, "Sie sind nun als User bei uns registriert.");
-    TModalHooks::Expect("TFormNewUserOrMember", [](TForm& f) {
-      auto& d = static_cast<TFormNewUserOrMember&>(f);
-      d.EEmailAddress->setText("neu@example.de");
-      d.EPassword->setText("abcd");
-      d.EPasswordConfirmation->setText("abcd");
-      d.EFirstName->setText("Nina");
-      d.ELastName->setText("Neu");
-      d.BtnOK->click();
-      d.CBHomePhoneCode->setCurrentIndex(d.CBHomePhoneCode->findText("+49 ", Qt::MatchStartsWith));
-      d.BtnOK->click();
-      d.BtnOK->click();
-      return mrNone;
-    });
-  }
+  // The new account the sign-up dialog is answered with.
+  static inline const NewAccount kNina{"neu@example.de", "abcd", "Nina", "Neu", "+49 "};
 
   // The welcome-credits wizard, for the new account, up to the code's page: its address is
   // confirmed with the code mailed to it, then the code goes to +49 1711234567.
@@ -92,7 +77,7 @@ TEST_F(SettingsWindowTest, ANewProfileSignsUpAndIsOfferedTheWelcomeCredits) {
     return mrCancel;
   });
 
-  ExpectSignUp();
+  ExpectSignUp(kNina);
   Answer([&](TFormSettings& d) {
     d.RadioButtonDefault->click();
     d.BtnNewUser->click();
@@ -121,7 +106,7 @@ TEST_F(SettingsWindowTest, ANewAccountRedeemsItsWelcomeCredits) {
   WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
   TFormQuorvel& form = Start();
   ASSERT_EQ("max@example.de", DataModuleCust->CurrentEmail);
-  ExpectSignUp();
+  ExpectSignUp(kNina);
   TModalHooks::Expect("TFormGetWelcomeCredits", [&](TForm& f) {
     auto& w = static_cast<TFormGetWelcomeCredits&>(f);
     peer.Store().WithLock([](TPeerStore& s) { EXPECT_EQ(0, PeerBalance(s, s.FindByEmail("neu@example.de")->customerId)); });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include "foundation/modem.h"
 #include "platform/application.h"
 #include "platform/inifile.h"
+#include "platform/qtext.h"
 #include "platform/registry.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testdialogs.h"
@@ -202,6 +204,32 @@ protected:
       return mrNone;
     });
     return Start();
+  }
+
+  // A new account the sign-up dialog is answered with.
+  struct NewAccount {
+    std::string email, password, firstName, lastName;
+    std::string homePhoneCode = {};  // chosen on the second step; empty: the one offered
+  };
+  // Answers the sign-up dialog with the new account (no optional data) and the service's
+  // confirmation.
+  static void ExpectSignUp(const NewAccount& account) {
+    TestDialogs().Expect(IDOK, "Sie sind nun als User bei uns registriert.");
+    TModalHooks::Expect("TFormNewUserOrMember", [account](TForm& f) {
+      auto& d = static_cast<TFormNewUserOrMember&>(f);
+      d.EEmailAddress->setText(ToQString(account.email));
+      d.EPassword->setText(ToQString(account.password));
+      d.EPasswordConfirmation->setText(ToQString(account.password));
+      d.EFirstName->setText(ToQString(account.firstName));
+      d.ELastName->setText(ToQString(account.lastName));
+      d.BtnOK->click();
+      if (!account.homePhoneCode.empty())
+        d.CBHomePhoneCode->setCurrentIndex(
+            d.CBHomePhoneCode->findText(ToQString(account.homePhoneCode), Qt::MatchStartsWith));
+      d.BtnOK->click();  // the home country code
+      d.BtnOK->click();  // no optional data
+      return mrNone;
+    });
   }
 
   std::vector<std::string> Commands() const {

@@ -15,6 +15,9 @@
 #include "tests/transactions/sendfixture.h"
 #include "tools/peercontentcommands.h"
 #include "transactions/contentserveractions.h"
+#include "ui/messaging/frhome.h"
+#include "ui/messaging/frsendlogo.h"
+#include "ui/messaging/frsendringtone.h"
 
 class TRecordingPlayer : public TMediaPlayer {
 public:
@@ -133,4 +136,33 @@ protected:
     return "<none>";
   }
   static std::string Text(const QLabel* label) { return FromQString(label->text()); }
+};
+
+// The home page with the logo and ring-tone pages it sends into, the catalogue filled: recording
+// players stand in for the desktop's, and the pages shown are recorded.
+class HomeAndSendPagesTest : public ContentFixture {
+protected:
+  void SetUp() override {
+    ContentFixture::SetUp();
+    FillCatalogue();
+    home.MPlayerHome.reset(player = new TRecordingPlayer);
+    home.ShowPage = [this](int page) { pages.push_back(page); };
+    ringtonePage.MPlayer.reset(ringtonePlayer = new TRecordingPlayer);
+    FrameSendLogo = &logoPage;
+    FrameSendRingtone = &ringtonePage;
+    FrameHome = &home;
+  }
+  void TearDown() override {
+    FrameHome = nullptr;
+    FrameSendRingtone = nullptr;
+    FrameSendLogo = nullptr;
+    ContentFixture::TearDown();
+  }
+
+  TFrameHome home;
+  TFrameSendLogo logoPage;
+  TFrameSendRingtone ringtonePage;
+  TRecordingPlayer* player = nullptr;
+  TRecordingPlayer* ringtonePlayer = nullptr;
+  std::vector<int> pages;
 };

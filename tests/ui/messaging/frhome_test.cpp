@@ -16,33 +16,13 @@
 
 namespace {
 
-class HomePageTest : public ContentFixture {
+class HomePageTest : public HomeAndSendPagesTest {
 protected:
-  void SetUp() override {
-    ContentFixture::SetUp();
-    FillCatalogue();
-    home.MPlayerHome.reset(player = new TRecordingPlayer);
-    home.ShowPage = [this](int page) { pages.push_back(page); };
-    ringtonePage.MPlayer.reset(ringtonePlayer = new TRecordingPlayer);
-    FrameSendLogo = &logoPage;
-    FrameSendRingtone = &ringtonePage;
-    FrameHome = &home;
-  }
   void TearDown() override {
-    FrameHome = nullptr;
-    FrameSendRingtone = nullptr;
-    FrameSendLogo = nullptr;
     StartupDialogs() = TStartupDialogs{};
-    ContentFixture::TearDown();
+    HomeAndSendPagesTest::TearDown();
   }
   static std::string Text(const QLabel* label) { return FromQString(label->text()); }
-
-  TFrameHome home;
-  TFrameSendLogo logoPage;
-  TFrameSendRingtone ringtonePage;
-  TRecordingPlayer* player = nullptr;
-  TRecordingPlayer* ringtonePlayer = nullptr;
-  std::vector<int> pages;
 };
 
 TEST_F(HomePageTest, ItemsOfTodayAreShownAndSentIntoTheirPages) {

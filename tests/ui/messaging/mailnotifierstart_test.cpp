@@ -166,6 +166,33 @@ TEST_F(MailNotifierStartTest, TheFirstMailboxShowsTheNotifierAndTicksBoxAndTrayI
   EXPECT_TRUE(form.MenuItemEmailInfoWindow->isChecked());
 }
 
+// A box ticked while the profile has no mailbox does not tick the tray item: nothing is checked.
+// The first mailbox then ticks it.
+TEST_F(MailNotifierStartTest, TheTrayItemIsTickedOnlyWhileAMailboxIsChecked) {
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
+  EMailCheckerSeams().port = std::to_string(UnusedPort("127.0.0.1"));
+  TFormQuorvel& form = Start();
+  ASSERT_NE(FrameEMailChecker, nullptr);
+  TFrameEMailChecker& page = *FrameEMailChecker;
+  form.MenuItemQuorvel->trigger();
+  page.CBEmailCheckerEnabled->click();
+  ASSERT_TRUE(page.CBEmailCheckerEnabled->isChecked());
+  EXPECT_FALSE(form.MenuItemEmailInfoWindow->isChecked());
+
+  TModalHooks::Expect("TFormEditEMailAccount", [](TForm& f) {
+    auto& d = static_cast<TFormEditEMailAccount&>(f);
+    d.ENickName->setText("Privat");
+    d.EEmail->setText("alice@example.org");
+    d.EUserName->setText("alice");
+    d.EPassword->setText("secret");
+    d.EPop3->setText("127.0.0.1");
+    d.BtnOk->click();
+    return mrNone;
+  });
+  page.BtnNewClick();
+  EXPECT_TRUE(form.MenuItemEmailInfoWindow->isChecked());
+}
+
 TEST_F(MailNotifierStartTest, TheTrayItemAndThePagesBoxSwitchTheCheckerTogether) {
   WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
   WriteMailbox(UnusedPort("127.0.0.1"));

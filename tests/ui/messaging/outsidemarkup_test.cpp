@@ -22,11 +22,10 @@ const QString kMarkup = QString::fromLatin1(kOutsideMarkup);
 // Category names hold 30 characters: markup that fits behind the name's first letters.
 constexpr char kCategoryMarkup[] = "<i>K</i><img src=k.png>";
 
-class OutsideMarkupTest : public ContentFixture {
+class OutsideMarkupTest : public HomeAndSendPagesTest {
 protected:
   void SetUp() override {
-    ContentFixture::SetUp();
-    FillCatalogue();
+    HomeAndSendPagesTest::SetUp();
     // Every name, artist and category of the catalogue carries markup.
     WithCatalogue([](TPeerContentService& s) {
       for (auto& c : s.categories) c.name = c.name.substr(0, 3) + kCategoryMarkup;
@@ -36,18 +35,6 @@ protected:
         if (!t.name2.empty()) t.name2 += kOutsideMarkup;
       }
     });
-    home.MPlayerHome.reset(new TRecordingPlayer);
-    home.ShowPage = [](int) {};
-    ringtonePage.MPlayer.reset(new TRecordingPlayer);
-    FrameSendLogo = &logoPage;
-    FrameSendRingtone = &ringtonePage;
-    FrameHome = &home;
-  }
-  void TearDown() override {
-    FrameHome = nullptr;
-    FrameSendRingtone = nullptr;
-    FrameSendLogo = nullptr;
-    ContentFixture::TearDown();
   }
   // The markup reached the widget and is shown there as text.
   static void ExpectShownAsText(const QWidget& root, const std::string& source, const QString& markup = kMarkup) {
@@ -62,9 +49,6 @@ protected:
     form.LVCategoryClick(list->topLevelItem(0));
   }
 
-  TFrameHome home;
-  TFrameSendLogo logoPage;
-  TFrameSendRingtone ringtonePage;
   TFrameSendScreenSaver screensaverPage;
 };
 

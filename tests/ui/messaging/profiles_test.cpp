@@ -36,23 +36,6 @@ protected:
     InstallMessagingPages();
   }
 
-  // Answers the sign-up dialog with a new account of that address.
-  static void ExpectSignUp(const std::string& email, const std::string& firstName) {
-    TestDialogs().Expect(IDOK, "Sie sind nun als User bei uns registriert.");
-    TModalHooks::Expect("TFormNewUserOrMember", [email, firstName](TForm& f) {
-      auto& d = static_cast<TFormNewUserOrMember&>(f);
-      d.EEmailAddress->setText(ToQString(email));
-      d.EPassword->setText("abcd1234");
-      d.EPasswordConfirmation->setText("abcd1234");
-      d.EFirstName->setText(ToQString(firstName));
-      d.ELastName->setText("Neumann");
-      d.BtnOK->click();
-      d.BtnOK->click();  // the home country code as offered
-      d.BtnOK->click();  // no optional data
-      return mrNone;
-    });
-  }
-
   static void ExpectChoice(const std::string& email) {
     TModalHooks::Expect("TFormUserSelection", [email](TForm& f) {
       auto& d = static_cast<TFormUserSelection&>(f);
@@ -159,7 +142,7 @@ protected:
 };
 
 TEST_F(ProfilesTest, EachProfileSeesAndSendsOnlyItsOwnRows) {
-  ExpectSignUp("anna@example.de", "Anna");
+  ExpectSignUp({"anna@example.de", "abcd1234", "Anna", "Neumann"});
   TFormQuorvel& form = Start();
   ASSERT_EQ(DataModuleCust->CurrentEmail, "anna@example.de");
   const int annaId = DataModuleCust->CurrentCustomerId;
@@ -168,7 +151,7 @@ TEST_F(ProfilesTest, EachProfileSeesAndSendsOnlyItsOwnRows) {
   ExpectOnlyOwnRows("Anna", 1);
 
   // A second profile from the tray starts with nothing of the first one's.
-  ExpectSignUp("bert@example.de", "Bert");
+  ExpectSignUp({"bert@example.de", "abcd1234", "Bert", "Neumann"});
   form.MenuItemAddNewAccount->trigger();
   ASSERT_EQ(DataModuleCust->CurrentEmail, "bert@example.de");
   const int bertId = DataModuleCust->CurrentCustomerId;
