@@ -1,16 +1,15 @@
 #include <QApplication>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/programlayout.h"
 #include "platform/qtapplication.h"
 #include "platform/qtext.h"
 #include "platform/qtmessagebox.h"
 #include "platform/qttranslations.h"
 #ifndef QV_WITHOUT_WEB_ENGINE
 #include "foundation/datacollection.h"
-#include "platform/programlayout.h"
 #include "platform/webengineloader.h"
 #endif
 #include "ui/account/accountpages.h"
@@ -33,20 +32,19 @@ int main(int argc, char* argv[]) {
   // The menu entry (app/desktop/quorvel.desktop) whose icon the desktop shows for the windows.
   QGuiApplication::setDesktopFileName("quorvel");
 
+  const std::string programFile = argc > 0 ? RunningProgramFile(argv[0]) : RunningProgramFile();
 #ifndef QV_WITHOUT_WEB_ENGINE
   // The start page, the help and the news ticker; the engine's module is loaded once the tray
   // icon is up, and keeps its profile in the program's data folder.
   InstallWebEngineLoader(
-      [] { return ProgramLayoutFor(RunningProgramFile()).ModuleDir + "/" + WebEngineModuleName; },
+      [programFile] { return ProgramLayoutFor(programFile).ModuleDir + "/" + WebEngineModuleName; },
       {[] { return DataCollection ? DataCollection->DataDir + "/webengine" : std::string(); }});
 #endif
   InstallMessagingPages();
   InstallAccountPages();
   TStartEnvironment environment;
   for (int i = 0; i < argc; ++i) environment.Arguments.emplace_back(argv[i]);
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  environment.ProgramFileName = error ? std::filesystem::absolute(argv[0]).string() : self.string();
+  environment.ProgramFileName = programFile;
   {
     TQuorvelProgram program(environment);
     try {

@@ -89,10 +89,12 @@ TProgramLayout ProgramLayoutFor(const std::string& programFileName) {
   return ProgramLayoutFor(programFileName, UserFoldersFromEnvironment());
 }
 
-std::string RunningProgramFile() {
+std::string RunningProgramFile(const std::string& commandName) {
   std::error_code error;
   const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  return error ? (fs::current_path(error) / "quorvel").string() : exe.string();
+  if (!error) return exe.string();
+  const fs::path named = fs::absolute(commandName, error);
+  return error ? commandName : named.string();
 }
 
 void MakeSettingsDirectory(const TProgramLayout& layout) {

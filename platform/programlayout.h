@@ -47,8 +47,9 @@ TUserFolders UserFoldersFromEnvironment();
 TProgramLayout ProgramLayoutFor(const std::string& programFileName, const TUserFolders& user);
 TProgramLayout ProgramLayoutFor(const std::string& programFileName);
 
-// The running program's file (/proc/self/exe).
-std::string RunningProgramFile();
+// The running program's file (/proc/self/exe); where that cannot be read, the name it was started
+// by (its first argument) taken from the working folder.
+std::string RunningProgramFile(const std::string& commandName = "quorvel");
 
 // Makes the folders the program writes to that are missing. Those of an installed program are
 // made 0700 (each missing parent too); the others as the process's file mode mask says.

@@ -180,8 +180,13 @@ std::vector<std::string_view> VCardLines(std::string_view text) {
     lines.push_back(text.substr(start, end - start));
     std::size_t after = end;
     while (after < text.size() && text[after] == '\r') ++after;
-    if (after < text.size() && text[after] == '\n') start = after + 1;
-    else start = end + 1;  // lone CRs: each ends a line (the empty ones are passed over)
+    if (after < text.size() && text[after] == '\n') {
+      start = after + 1;
+    } else {
+      // Lone CRs: each ends a line (the empty ones are passed over later). The run is walked once.
+      for (std::size_t cr = end + 1; cr < after; ++cr) lines.push_back(text.substr(cr, 0));
+      start = after;
+    }
   }
   return lines;
 }
@@ -256,9 +261,12 @@ TVCardFile ReadVCards(std::string_view bytes) {
         line += lines[i++];
         continue;
       }
+      // An empty line folds nothing on; it is not to look ahead over the empty lines after it
+      // (a long run of them would cost each of them the whole run).
+      if (line.empty()) break;
       std::size_t next = i;
       while (next < lines.size() && lines[next].empty()) ++next;
-      if (next < lines.size() && (lines[next][0] == ' ' || lines[next][0] == '\t') && !line.empty()) {
+      if (next < lines.size() && (lines[next][0] == ' ' || lines[next][0] == '\t')) {
         // 2.1 folds before a blank that belongs to the value; the later versions add one.
         line += v21 && !qp ? lines[next] : lines[next].substr(1);
         i = next + 1;

@@ -40,10 +40,14 @@ TWebEngineOptions& Options() {
 QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // One profile per storage folder, alive until the application ends (the pages go before it).
+// Without a folder the profile keeps nothing on disk.
 QWebEngineProfile* ProfileFor(const std::string& dir) {
   static std::map<std::string, QWebEngineProfile*> profiles;
   QWebEngineProfile*& profile = profiles[dir];
-  if (!profile) {
+  if (!profile && dir.empty()) {
+    profile = new QWebEngineProfile(qApp);
+    profile->setSpellCheckEnabled(false);
+  } else if (!profile) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
@@ -66,6 +70,13 @@ QUrl AddressUrl(const std::string& address) {
 bool IsLocalScheme(const QUrl& url) {
   const QString scheme = url.scheme();
   return scheme == "file" || scheme == "data" || scheme == "about" || scheme == "blob" || scheme == "qrc";
+}
+
+// The addresses a page may hand to the user's browser or mail program; a page's other addresses
+// (files, data, other schemes) are never passed on to the desktop.
+bool OpensOutside(const QUrl& url) {
+  const QString scheme = url.scheme();
+  return scheme == "http" || scheme == "https" || scheme == "mailto";
 }
 
 bool SameSite(const QUrl& a, const QUrl& b) {
@@ -101,12 +112,13 @@ public:
 protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
     if (type == NavigationTypeLinkClicked && isMainFrame && !SameSite(url, home_())) {
-      OpenUrl(FromQString(url.toString()));
+      if (OpensOutside(url)) OpenUrl(FromQString(url.toString()));
       return false;
     }
-    return true;
+    // The engine would hand an address of any other scheme to the desktop's handler for it.
+    return url.scheme() == "http" || url.scheme() == "https" || IsLocalScheme(url);
   }
-  // A link that asks for a window of its own opens in the user's browser.
+  // A link that asks for a window of its own opens in the user's browser (scripts open none).
   QWebEnginePage* createWindow(WebWindowType) override {
     auto* catcher = new TLinkCatcher(profile(), this);
     return catcher;
@@ -119,7 +131,7 @@ private:
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-      if (!url.isEmpty() && url.scheme() != "about") OpenUrl(FromQString(url.toString()));
+      if (OpensOutside(url)) OpenUrl(FromQString(url.toString()));
       deleteLater();
       return false;
     }
@@ -193,7 +205,7 @@ private:
   void MakeEngine() {
     if (page_) return;
     const std::string dir = Options().StorageDir ? Options().StorageDir() : std::string();
-    storage_ = dir.empty() ? std::filesystem::temp_directory_path().string() + "/quorvel-web" : dir;
+    storage_ = dir;
     auto* view = new QWebEngineView(container_);
     view->setContextMenuPolicy(Qt::NoContextMenu);
     page_ = new TEnginePage(ProfileFor(storage_), view, [this] { return AddressUrl(url_); });
@@ -201,6 +213,7 @@ private:
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, !guard_->RemoteSource.isEmpty());
     page_->setUrlRequestInterceptor(guard_);
     view->setPage(page_);
@@ -220,7 +233,9 @@ private:
     page_->load(AddressUrl(url_));
   }
 
+  // Empty where the view has no storage folder: it keeps no copies then.
   std::string CopyPath() const {
+    if (storage_.empty()) return {};
     std::string name = FromQString(container_->objectName());
     if (name.empty()) name = "browser";
     return storage_ + "/pages/" + name + ".html";
@@ -229,8 +244,9 @@ private:
   // The last good copy: its address on the first line, then the page.
   void ShowCopy() {
     showingCopy_ = true;
+    const std::string copy = CopyPath();
     std::string bytes;
-    if (ReadWholeFile(CopyPath(), bytes)) {
+    if (!copy.empty() && ReadWholeFile(copy, bytes)) {
       const auto newline = bytes.find('\n');
       if (newline != std::string::npos) {
         const QUrl base(QString::fromUtf8(bytes.data(), static_cast<int>(newline)));
@@ -247,6 +263,7 @@ private:
   void KeepCopy() {
     const QUrl address = page_->url();
     const std::string path = CopyPath();
+    if (path.empty()) return;
     QPointer<QWidget> alive = container_;
     page_->toHtml([alive, address, path](const QString& html) {
       if (!alive || html.isEmpty()) return;

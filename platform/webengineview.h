@@ -2,7 +2,8 @@
 // The browser control over Qt WebEngine. Each view makes its engine on the message loop's turn
 // after its first navigation, so that building the windows and showing the tray icon never wait
 // for the engine. The engine's profile, cache and storage live in a folder of the program's data
-// folder, never in a shared default profile.
+// folder, never in a shared default profile; without that folder the engine keeps nothing on disk
+// (a profile off the record, and no copies of pages).
 //
 // What the control's users rely on:
 // - A failed navigation (no connection, refused, an error answer of the server) raises the
@@ -12,7 +13,8 @@
 //   copy, else a local page as it is, else a short German page saying that the page needs a
 //   connection.
 // - A link that leaves the host of the view's address opens in the user's own browser
-//   (OpenUrl); links within the host stay in the view.
+//   (OpenUrl); links within the host stay in the view. Only http, https and mailto addresses
+//   are handed on (others are ignored), and a script opens no windows.
 // - A page from a local file loads nothing from the network but the one address the view allows
 //   (SetLocalPageRemoteSource).
 //

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTcpServer>
+#include <QTest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +256,44 @@ TEST_F(WebBrowserTest, LinksLeavingTheWebHostOpenInTheUsersBrowser) {
   EXPECT_TRUE(PageText(*form.HelpBrowser).contains("Fragen und Antworten"));
 }
 
+// Only web and mail addresses leave for the desktop, and only from a link the user clicks (in the
+// view or asking for a window of its own); a script opens no window.
+TEST_F(WebBrowserTest, OnlyWebAndMailLinksOpenOutside) {
+  TFormQuorvel& form = StartWithStartPage();
+  QWebEnginePage* page = EnginePage(*form.StartBrowser);
+  ASSERT_NE(page, nullptr);
+  const auto run = [page](const QString& script) {
+    std::optional<QVariant> result;
+    page->runJavaScript(script, [&result](const QVariant& value) { result = value; });
+    EXPECT_TRUE(RunUntil([&] { return result.has_value(); }, kEngineWaitMs));
+    return result.value_or(QVariant());
+  };
+  EXPECT_TRUE(run("window.open('https://www.example.org/') === null").toBool());
+
+  QWidget* input = form.StartBrowser->Widget()->findChild<QWebEngineView*>()->focusProxy();
+  ASSERT_NE(input, nullptr);
+  // The page is one link; the mouse clicks it, and the next link waits until the page had the click.
+  const auto click = [&](const char* address, bool ownWindow) {
+    run(QStringLiteral("document.body.innerHTML = '<a id=\"link\" href=\"%1\" %2 style=\"position:fixed;inset:0\">x</a>';"
+                       "window.clickedLink = false;"
+                       "document.getElementById('link').addEventListener('click', () => { window.clickedLink = true; });")
+            .arg(QString::fromLatin1(address), ownWindow ? "target=\"_blank\"" : ""));
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(input->width() / 2, input->height() / 2));
+    EXPECT_TRUE(RunUntil([&] { return run("window.clickedLink").toBool(); }, kEngineWaitMs)) << address;
+  };
+  const char* const others[] = {"file:///etc/hostname", "data:text/html,x", "quorvel-odd:x"};
+  for (const char* address : others) click(address, true);
+  click("mailto:max@example.de", true);
+  EXPECT_TRUE(RunUntil([&] { return !opened.empty(); }, kEngineWaitMs));
+  EXPECT_EQ(opened, std::vector<std::string>{"mailto:max@example.de"});
+
+  opened.clear();
+  click("quorvel-odd:y", false);
+  click("https://www.example.org/", true);
+  EXPECT_TRUE(RunUntil([&] { return !opened.empty(); }, kEngineWaitMs));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://www.example.org/"});
+}
+
 // A local page reaches the one remote address its view allows, and nothing else on the network.
 TEST_F(WebBrowserTest, ALocalPageLoadsOnlyTheAllowedRemoteScript) {
   QWidget window;
@@ -275,6 +315,19 @@ TEST_F(WebBrowserTest, ALocalPageLoadsOnlyTheAllowedRemoteScript) {
   EXPECT_TRUE(PeerServed(PeerNewsTickerPath));
   EXPECT_FALSE(PeerServed("/elsewhere.png"));
   EXPECT_FALSE(PeerServed(PeerHelpPagePath));
+}
+
+// Where the program knows no folder for the engine, the engine keeps nothing on disk.
+TEST_F(WebBrowserTest, WithoutAStorageFolderTheEngineKeepsNothing) {
+  InstallWebEngineBrowser({});
+  QWidget window;
+  std::unique_ptr<TWebBrowserView> view = CreateWebBrowserView(&window);
+  bool completed = false;
+  view->OnDocumentComplete = [&](const std::string&) { completed = true; };
+  view->Navigate("http://127.0.0.1:" + std::to_string(peer.Port()) + PeerHelpPagePath);
+  ASSERT_TRUE(RunUntil([&] { return completed; }, kEngineWaitMs));
+  EXPECT_TRUE(Shows(*view, "Fragen und Antworten"));
+  EXPECT_TRUE(EnginePage(*view)->profile()->isOffTheRecord());
 }
 
 }  // namespace

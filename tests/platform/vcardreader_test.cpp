@@ -98,6 +98,18 @@ TEST(VCardReaderTest, ADamagedCardIsLeftOutAndCounted) {
   for (const Case& c : cases) EXPECT_EQ(Contacts(c.file), c.contacts) << c.what;
 }
 
+// Each empty line is handled on its own: a file of long runs of them reads at once.
+TEST(VCardReaderTest, LongRunsOfEmptyLinesBetweenCards) {
+  const std::string good = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Gut;Gerda;;;\r\nEND:VCARD\r\n";
+  const std::string gerda = "IPM.Contact|Gut|Gerda|||||-|";
+  for (const char* blank : {"\r\n", "\r", "\n"}) {
+    std::string file = good;
+    for (int n = 0; n < 200000; ++n) file += blank;
+    file += good;
+    EXPECT_EQ(Contacts(file), std::vector<std::string>({gerda, gerda})) << int(blank[0]) << int(blank[1]);
+  }
+}
+
 TEST(VCardReaderTest, PropertiesKeepWhatTheyDoNotUse) {
   const std::vector<TVCard> cards = ReadVCards(
       "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE;LANGUAGE=de:Zeile\\nzwei \\\\ drei\r\n"
