@@ -37,6 +37,20 @@ protected:
     MainWindowServiceTest::TearDown();
     ResetEMailCheckerSeams();
   }
+  // The page's "Neu" with a mailbox typed into the account dialog.
+  static void AddMailbox(TFrameEMailChecker& page) {
+    TModalHooks::Expect("TFormEditEMailAccount", [](TForm& f) {
+      auto& d = static_cast<TFormEditEMailAccount&>(f);
+      d.ENickName->setText("Privat");
+      d.EEmail->setText("alice@example.org");
+      d.EUserName->setText("alice");
+      d.EPassword->setText("secret");
+      d.EPop3->setText("127.0.0.1");
+      d.BtnOk->click();
+      return mrNone;
+    });
+    page.BtnNewClick();
+  }
   // Max's mailbox on the Dovecot, written before the start as an earlier run left it.
   void WriteMailbox(int port) {
     TDataModuleEMail mails(dir / "db", nullptr);
@@ -145,17 +159,7 @@ TEST_F(MailNotifierStartTest, TheFirstMailboxShowsTheNotifierAndTicksBoxAndTrayI
   EXPECT_FALSE(form.MenuItemEmailInfoWindow->isChecked());
   EXPECT_FALSE(FormEMailInfoWindow->isVisible());
 
-  TModalHooks::Expect("TFormEditEMailAccount", [](TForm& f) {
-    auto& d = static_cast<TFormEditEMailAccount&>(f);
-    d.ENickName->setText("Privat");
-    d.EEmail->setText("alice@example.org");
-    d.EUserName->setText("alice");
-    d.EPassword->setText("secret");
-    d.EPop3->setText("127.0.0.1");
-    d.BtnOk->click();
-    return mrNone;
-  });
-  page.BtnNewClick();
+  AddMailbox(page);
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(page.CBEmailCheckerEnabled->isChecked());
   EXPECT_TRUE(form.MenuItemEmailInfoWindow->isChecked());
@@ -179,17 +183,7 @@ TEST_F(MailNotifierStartTest, TheTrayItemIsTickedOnlyWhileAMailboxIsChecked) {
   ASSERT_TRUE(page.CBEmailCheckerEnabled->isChecked());
   EXPECT_FALSE(form.MenuItemEmailInfoWindow->isChecked());
 
-  TModalHooks::Expect("TFormEditEMailAccount", [](TForm& f) {
-    auto& d = static_cast<TFormEditEMailAccount&>(f);
-    d.ENickName->setText("Privat");
-    d.EEmail->setText("alice@example.org");
-    d.EUserName->setText("alice");
-    d.EPassword->setText("secret");
-    d.EPop3->setText("127.0.0.1");
-    d.BtnOk->click();
-    return mrNone;
-  });
-  page.BtnNewClick();
+  AddMailbox(page);
   EXPECT_TRUE(form.MenuItemEmailInfoWindow->isChecked());
 }
 
