@@ -159,7 +159,9 @@ void TDataModuleAddresses::DefineTable() {
   CDSAddressBook.AfterPost = [](TClientDataSet*) {
     if (!AppParam) return;
     AppParam->dtLastAddrBookChange = Now();
-    AppParam->Save();
+    // Under every post of a handler or an import: a settings file that cannot be written must
+    // not stop the change on its way to the table file and the lists.
+    AppParam->SaveKeepingAnswer();
   };
 }
 

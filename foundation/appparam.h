@@ -109,9 +109,9 @@ public:
   // Writes every key (all but "dtLastTimeNewDefaultServer") in one atomic replacement of the file.
   // Raises EIniFileException when the file cannot be written; it is then unchanged.
   void Save();
-  // Save for what a server's answer brings: a file that cannot be written never undoes an answer
-  // already received. The failure is traced, the settings stay in memory for the next Save;
-  // false then.
+  // Save for what a server's answer or a posted table change brings: a file that cannot be
+  // written never undoes either. The failure is traced, the settings stay in memory for the next
+  // Save; false then.
   bool SaveKeepingAnswer();
   // Writes or removes the auto-start entry; nothing happens when on is the current state.
   void SetAutostart(bool on);

@@ -44,14 +44,33 @@ std::string SaveFailureText(std::exception_ptr error, const std::string& what) {
                      "Daten in die Datei geschrieben.");
 }
 
+namespace {
+
+void Report(const std::string& text) {
+  Trace(text);
+  if (MsgBox) MsgBox->ErrorText(text);
+}
+
+}  // namespace
+
 bool SaveSettingsOrReport(const std::string& what) {
   try {
     AppParam->Save();
     return true;
   } catch (const EIniFileException&) {
-    const std::string text = SaveFailureText(std::current_exception(), what);
-    Trace(text);
-    if (MsgBox) MsgBox->ErrorText(text);
+    Report(SaveFailureText(std::current_exception(), what));
+  }
+  return false;
+}
+
+bool SaveSettingsOrTakeBack(const std::string& notDone, const std::function<void()>& takeBack) {
+  try {
+    AppParam->Save();
+    return true;
+  } catch (const EIniFileException&) {
+    const std::string file = FileNotWritten(std::current_exception());
+    takeBack();
+    Report(notDone + "\n\n" + FileNotWrittenText(file));
   }
   return false;
 }

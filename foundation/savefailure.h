@@ -3,6 +3,7 @@
 // was not saved. Both the settings file and the table files are replaced whole or not at all, so
 // after such a failure the file holds what it held before and memory holds the change.
 #include <exception>
+#include <functional>
 #include <string>
 
 // The file an exception says could not be written (the settings file or a table file); empty
@@ -16,3 +17,7 @@ std::string SaveFailureText(std::exception_ptr error, const std::string& what = 
 // Saves the settings. A file that cannot be written is reported with what; the settings stay
 // in memory (in effect for this run) and reach the file with the next Save. False then.
 bool SaveSettingsOrReport(const std::string& what);
+// Saves the settings for a change that is whole only with them in the file: when the file cannot
+// be written, takeBack restores memory and screen, and the report is notDone followed by the
+// file's sentence. False then.
+bool SaveSettingsOrTakeBack(const std::string& notDone, const std::function<void()>& takeBack);

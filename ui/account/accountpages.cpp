@@ -34,8 +34,8 @@ void InstallMailSeams(TStartupDialogs& seams) {
     }
     if (!AppParam) return;
     AppParam->bShowMailChecker = on;
-    AppParam->Save();
     if (FormEMailInfoWindow) FormEMailInfoWindow->UpdatePosition();
+    TFrameEMailChecker::SaveCheckerSwitch();
   };
   seams.MailCheckerOn = [] {
     return AppParam && AppParam->bShowMailChecker && TFormEMailInfoWindow::AnyActiveMailbox();

@@ -19,6 +19,7 @@
 #include "foundation/appparam.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "platform/application.h"
 #include "platform/label.h"
 #include "platform/qtext.h"
@@ -46,6 +47,7 @@ constexpr std::uint32_t White = 16777215;
 constexpr std::uint32_t Black = 0;
 constexpr std::uint32_t QuorvelBackground = 12904956;
 constexpr std::uint32_t QuorvelFont = 8142677;
+constexpr const char* kColours = "die Farben des E-Mail-Info-Fensters";
 constexpr int BlinkSteps = 10;
 constexpr int AnimationSteps = 20;
 constexpr int AnimationWidth = 100, AnimationHeight = 30;
@@ -449,10 +451,10 @@ void TFormEMailInfoWindow::ProfileChanged() {
 
 void TFormEMailInfoWindow::SetPositionMode(const std::string& mode) {
   AppParam->sMailInfoPosition = mode;
-  AppParam->Save();
   UpdatePosition();
   UpdateMenuChecks();
   if (FormQuorvel) FormQuorvel->UpdateMenuChecks();
+  SaveSettingsOrReport("die Position des E-Mail-Info-Fensters");
 }
 
 void TFormEMailInfoWindow::PositionClick(const std::string& mode) { SetPositionMode(mode); }
@@ -529,9 +531,9 @@ void TFormEMailInfoWindow::MenuItemGoToAccountsClick() {
 
 void TFormEMailInfoWindow::MenuItemHideClick() {
   AppParam->bShowEmailInfoWindow = false;
-  AppParam->Save();
   if (FrameEMailChecker) FrameEMailChecker->CBShowEmailInfoWindow->setChecked(false);
   hide();
+  TFrameEMailChecker::SaveNotifierSwitch();
 }
 
 void TFormEMailInfoWindow::MIColorDesktopClick() {
@@ -556,17 +558,17 @@ void TFormEMailInfoWindow::MIColorBWClick() { SetColours(White, Black); }
 void TFormEMailInfoWindow::SetColours(std::uint32_t background, std::uint32_t font) {
   AppParam->clMCBackgroundColor = static_cast<int>(background);
   AppParam->clMCFontColor = static_cast<int>(font);
-  AppParam->Save();
   ApplyColours();
   Rebuild();
+  SaveSettingsOrReport(kColours);
 }
 
 void TFormEMailInfoWindow::MIColorBackgroundClick() {
   std::uint32_t color = static_cast<std::uint32_t>(AppParam->clMCBackgroundColor);
   if (!ChooseColor || !ChooseColor(color)) return;
   AppParam->clMCBackgroundColor = static_cast<int>(color);
-  AppParam->Save();
   ApplyColours();
+  SaveSettingsOrReport(kColours);
 }
 
 void TFormEMailInfoWindow::MIFontClick() {
@@ -579,15 +581,15 @@ void TFormEMailInfoWindow::MIFontClick() {
   AppParam->bMCFontItalic = font.Italic;
   AppParam->bMCFontUnderline = font.Underline;
   AppParam->bMCFontStrikeOut = font.StrikeOut;
-  AppParam->Save();
   Rebuild();
+  SaveSettingsOrReport("die Schrift des E-Mail-Info-Fensters");
 }
 
 void TFormEMailInfoWindow::MIFrameClick() {
   // The item's tick has already changed with the click.
   AppParam->bShowFrame = MIFrame->isChecked();
-  AppParam->Save();
   SFrame->setVisible(AppParam->bShowFrame);
+  SaveSettingsOrReport("der Rahmen des E-Mail-Info-Fensters");
 }
 
 void TFormEMailInfoWindow::ApplyColours() {

@@ -16,6 +16,7 @@
 #include "foundation/datacollectionreseller.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "foundation/trace.h"
 #include "platform/label.h"
 #include "platform/qtext.h"
@@ -174,7 +175,7 @@ void TFormNewVersion::CheckForUpdate(int mode) {
   }
   // The offer counts from now, whatever came of it.
   AppParam->dtLastAskedForUpdate = Now();
-  AppParam->Save();
+  SaveSettingsOrReport("der Zeitpunkt des Angebots der neuen Version und Ihre Antwort darauf");
 }
 
 void TFormNewVersion::Label8Click() {

@@ -13,6 +13,7 @@
 #include "foundation/appparam.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "platform/label.h"
 #include "platform/qtext.h"
 #include "ui/account/accountformutil.h"
@@ -139,11 +140,11 @@ void TFormOutlookImportSelector::BtnOKClick() {
     MsgBox->Error(MsgEnterCategories);
     return;
   }
-  if (AppParam) {
-    (Calendar ? AppParam->sImportCalendarSource : AppParam->sImportContactsSource) = Source;
-    AppParam->Save();
-  }
   SetModalResult(mrOk);
+  if (!AppParam) return;
+  (Calendar ? AppParam->sImportCalendarSource : AppParam->sImportContactsSource) = Source;
+  // The import runs from the chosen source whether or not the settings file takes it.
+  SaveSettingsOrReport(Calendar ? "die Quelle der Kalenderdateien" : "die Quelle der Kontaktdateien");
 }
 
 bool RunOutlookImport(bool calendar) {

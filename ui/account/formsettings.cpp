@@ -25,7 +25,6 @@
 #include "foundation/savefailure.h"
 #include "foundation/stringutil.h"
 #include "platform/fieldvalue.h"
-#include "platform/inifile.h"
 #include "platform/label.h"
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
@@ -592,17 +591,13 @@ void TFormSettings::BtnRemoveUserClick() {
 
   AppParam->sDefaultUser = remaining > 0 ? FromQString(DropDownListUsers->currentText()) : std::string();
   AppParam->bPromptForUser = RadioButtonPrompt->isChecked();
-  try {
-    AppParam->Save();
-  } catch (const EIniFileException&) {
-    AppParam->sDefaultUser = savedDefault;
-    AppParam->bPromptForUser = savedPrompt;
-    FillProfileLists(shownDefault);
-    (shownPrompt ? RadioButtonPrompt : RadioButtonDefault)->setChecked(true);
-    MsgBox->ErrorText("Das Benutzerprofil \"" + email + "\" wurde nicht entfernt.\n\n" +
-                      FileNotWrittenText(FileNotWritten(std::current_exception())));
+  if (!SaveSettingsOrTakeBack("Das Benutzerprofil \"" + email + "\" wurde nicht entfernt.", [&] {
+        AppParam->sDefaultUser = savedDefault;
+        AppParam->bPromptForUser = savedPrompt;
+        FillProfileLists(shownDefault);
+        (shownPrompt ? RadioButtonPrompt : RadioButtonDefault)->setChecked(true);
+      }))
     return;
-  }
 
   if (loggedOn) SetModalResult(mrProfileRemoved);
   try {

@@ -65,6 +65,10 @@ constexpr int MsgTipGroup = 51517;
 constexpr int ResultNotConfirmed = 5;
 constexpr int NewVersionAfterServerAction = 1;
 
+// What a failed settings save names.
+constexpr const char* kBackupDate = "der Zeitpunkt der Sicherung des Adressbuchs";
+constexpr const char* kNoReminder = "die Einstellung \"Nicht mehr erinnern\"";
+
 constexpr int IdRole = Qt::UserRole;
 constexpr int ListRole = Qt::UserRole + 1;
 
@@ -378,7 +382,7 @@ bool TFrameAddressBook::EditList(int listId, int savePoint, TDateTime lastChange
   DataModuleAddresses->RefreshListIds();
   if (AppParam && AppParam->dtLastAddrBookChange != lastChange) {
     AppParam->dtLastAddrBookChange = lastChange;
-    AppParam->Save();
+    SaveSettingsOrReport("der Zeitpunkt der letzten \xC4nderung des Adressbuchs");
   }
   return false;
 }
@@ -461,25 +465,28 @@ void TFrameAddressBook::BtnSendSMSClick() {
 
 // ---- The server --------------------------------------------------------------------------------
 
-void TFrameAddressBook::BtnSaveClick() {
+void TFrameAddressBook::BtnSaveClick() { SaveOnServer(kBackupDate); }
+
+bool TFrameAddressBook::SaveOnServer(const std::string& what) {
   for (;;) {
-    if (CommunicationScreen->Execute(StatusSaveAddressBook, false) == 2) return;
+    if (CommunicationScreen->Execute(StatusSaveAddressBook, false) == 2) return false;
     const int result = CommunicationScreen->ResultCode;
     if (result == ResultNotConfirmed) {
       if (DataModuleCust && DataModuleCust->ConfirmAccount()) continue;
-      return;
+      return false;
     }
     if (result != 0) {
       MsgBox->Error(MsgUnknownServerError);
-      return;
+      return false;
     }
     break;
   }
   AppParam->dtLastAddrBookSave = Now();
   // The backup is on the server whether or not its date reaches the settings file.
-  SaveSettingsOrReport("der Zeitpunkt der Sicherung des Adressbuchs");
+  SaveSettingsOrReport(what);
   MsgBox->Info(MsgSaved);
   TFormNewVersion::ShowNewVersionDialog(NewVersionAfterServerAction);
+  return true;
 }
 
 void TFrameAddressBook::BtnLoadClick() {
@@ -502,9 +509,11 @@ void TFrameAddressBook::AskForBackup() {
   const std::size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, DateToStr(AppParam->dtLastAddrBookChange));
   dialog.LText->setText(ToQString(text));
-  if (dialog.ShowModal() == mrOk) BtnSaveClick();
+  const bool backUp = dialog.ShowModal() == mrOk;
   AppParam->bDoNotRemindSaving = dialog.CBRemind->isChecked();
-  AppParam->Save();
+  // A backup saves the settings with its date, the choice with them: one report at most.
+  if (backUp && SaveOnServer(std::string(kBackupDate) + " und " + kNoReminder)) return;
+  SaveSettingsOrReport(kNoReminder);
 }
 
 // ---- Imports and print -------------------------------------------------------------------------

@@ -95,6 +95,9 @@ private:
   // The part search's filter on top of the profile's, while the list or the print reads the
   // table; empty when the part search is off or has no text.
   std::string SearchFilter() const;
+  // The backup on the server; true when it was made, and then the settings were saved with its
+  // date (a file that cannot be written reported with what).
+  bool SaveOnServer(const std::string& what);
   // Runs the list dialog; Cancel puts the table back as it was before it.
   bool EditList(int listId, int savePoint, double lastChange, std::string& name);
   QTreeWidgetItem* SingleSelection();

@@ -11,6 +11,7 @@
 #include "foundation/appparam.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "platform/application.h"
 #include "platform/label.h"
 #include "platform/messageboxbackend.h"
@@ -230,17 +231,24 @@ void TFrameEMailChecker::CBEmailCheckerEnabledClick() {
     CBEmailCheckerEnabled->setChecked(!on);
     return;
   }
-  SetCheckerEnabled(on);
+  SwitchChecker(on);
   ShowCheckerInTray();
+  SaveCheckerSwitch();
 }
 
 void TFrameEMailChecker::SetCheckerEnabled(bool enabled) {
+  SwitchChecker(enabled);
+  SaveCheckerSwitch();
+}
+
+void TFrameEMailChecker::SwitchChecker(bool enabled) {
   CBShowEmailInfoWindow->setEnabled(enabled);
   CBPopup->setEnabled(enabled);
   AppParam->bShowMailChecker = enabled;
-  AppParam->Save();
   UpdateNotifierPosition();
 }
+
+bool TFrameEMailChecker::SaveCheckerSwitch() { return SaveSettingsOrReport("die Einstellung \"E-Mail Checker aktiv\""); }
 
 void TFrameEMailChecker::CBShowEmailInfoWindowClick() {
   const bool on = CBShowEmailInfoWindow->isChecked();
@@ -249,27 +257,31 @@ void TFrameEMailChecker::CBShowEmailInfoWindowClick() {
     return;
   }
   AppParam->bShowEmailInfoWindow = on;
-  AppParam->Save();
   UpdateNotifierPosition();
+  SaveNotifierSwitch();
+}
+
+bool TFrameEMailChecker::SaveNotifierSwitch() {
+  return SaveSettingsOrReport("die Einstellung \"E-Mail-Info-Fenster anzeigen\"");
 }
 
 void TFrameEMailChecker::CBPopupClick() {
   AppParam->bShowMsgByNewMail = CBPopup->isChecked();
-  AppParam->Save();
+  SaveSettingsOrReport("die Einstellung \"Neue Mails zus\xE4tzlich durch Popup-Fenster melden\"");
 }
 
 void TFrameEMailChecker::CBDeleteFromServerClick() {
   AppParam->bDeleteFromServer = CBDeleteFromServer->isChecked();
-  AppParam->Save();
+  SaveSettingsOrReport("die Einstellung \"E-Mails auch vom Server l\xF6schen\"");
 }
 
 void TFrameEMailChecker::CBIntervalChange() {
   const int item = CBInterval->currentIndex();
   if (item < 0 || item > static_cast<int>(Intervals.size())) return;
   AppParam->iEMailCheckTimer = item == 0 ? -1 : Intervals[item - 1].Seconds;
-  AppParam->Save();
   // "Manuell" stops a running timer at once, as a new interval restarts it.
   ScheduleCheckUnlessBusy();
+  SaveSettingsOrReport("das Intervall der E-Mail-Pr\xFC" "fung");
 }
 
 void TFrameEMailChecker::ScheduleCheckUnlessBusy() {

@@ -49,6 +49,10 @@ public:
   void FillIntervalList();
   void UpdateEnabledState();
   void SetCheckerEnabled(bool enabled);
+  // Save the "E-Mail Checker aktiv" and "E-Mail-Info-Fenster anzeigen" switches (also set from the
+  // tray and the notifier): a file that cannot be written is reported; false then.
+  static bool SaveCheckerSwitch();
+  static bool SaveNotifierSwitch();
   void ApplySkin(const TResellerCI& ci);
 
   // ---- Handlers ----
@@ -72,6 +76,8 @@ private:
   // The dialog on the current record (or a new one); after a save what every change needs.
   void EditAccount(bool newAccount);
   void AfterAccountsChanged();
+  // The checker on or off, in memory and on screen; the caller saves.
+  void SwitchChecker(bool enabled);
   // The tray item "E-Mail Info Fenster anzeigen" ticked as the "E-Mail Checker aktiv" box.
   void ShowCheckerInTray();
   void ScheduleCheckUnlessBusy();

@@ -28,6 +28,7 @@
 #include "foundation/messagetable.h"
 #include "foundation/modem.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "foundation/trace.h"
 #include "platform/application.h"
 #include "platform/atomicfile.h"
@@ -527,8 +528,8 @@ void TFormQuorvel::FormHide() {
   if (!AppParam) return;
   AppParam->iPositionX = x();
   AppParam->iPositionY = y();
-  AppParam->Save();
   PlaceMailNotifier();
+  SaveSettingsOrReport("die Position des Hauptfensters");
 }
 
 void TFormQuorvel::closeEvent(QCloseEvent* event) {

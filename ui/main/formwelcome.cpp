@@ -9,6 +9,7 @@
 #include "foundation/appparam.h"
 #include "foundation/datacollectionreseller.h"
 #include "foundation/messagetable.h"
+#include "foundation/savefailure.h"
 #include "platform/label.h"
 #include "platform/qtext.h"
 #include "ui/main/formimages2.h"
@@ -384,5 +385,5 @@ void TFormWelcome::BtnCloseGlimClick() { Close(); }
 void TFormWelcome::FormClose() {
   if (!AppParam) return;
   AppParam->bShowWelcomeWindow = CBShow->isChecked();
-  AppParam->Save();
+  SaveSettingsOrReport("die Einstellung \"Beim Start anzeigen\"");
 }

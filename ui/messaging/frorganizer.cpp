@@ -22,6 +22,7 @@
 #include "foundation/datacollectionreseller.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "foundation/stringutil.h"
 #include "platform/fieldvalue.h"
 #include "platform/label.h"
@@ -396,7 +397,7 @@ void TFrameOrganizer::SaveLastSelectedNode() {
   // A page never shown has no tree: what was remembered stays.
   if (FirstShowPending || !AppParam) return;
   AppParam->sLastSelectedNode = CurrentNode ? PathOfNode(CurrentNode) : std::string();
-  AppParam->Save();
+  SaveSettingsOrReport("der zuletzt gew\xE4hlte Ordner des Organizers");
 }
 
 void TFrameOrganizer::RefreshFolderIfShown(int kind) {

@@ -26,6 +26,7 @@
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
 #include "foundation/phonenumber.h"
+#include "foundation/savefailure.h"
 #include "foundation/stringutil.h"
 #include "foundation/util.h"
 #include "platform/datetime.h"
@@ -303,7 +304,7 @@ void TFrameSendSMS::MMessageChange() {
   if (count.Parts > 1 && AppParam && MsgBox && !AppParam->bUserWarnedAboutMultipleSMS) {
     MsgBox->Info(kMultipleSMSNotice);
     AppParam->bUserWarnedAboutMultipleSMS = true;
-    AppParam->Save();
+    SaveSettingsOrReport("der Vermerk, dass der Hinweis auf mehrere SMS gezeigt wurde");
   }
 }
 
