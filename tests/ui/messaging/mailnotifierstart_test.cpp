@@ -6,14 +6,11 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "data/datamoduleemail.h"
 #include "foundation/appparam.h"
 #include "platform/qtext.h"
 #include "tests/net/loopbackserver.h"
 #include "tests/net/pop3testpeers.h"
-#include "tests/ui/main/mainwindowfixture.h"
-#include "transactions/emailchecker.h"
-#include "ui/account/accountpages.h"
+#include "tests/ui/messaging/mainwindowmailfixture.h"
 #include "ui/account/formeditemailaccount.h"
 #include "ui/account/formemailinfowindow.h"
 #include "ui/account/frameemailchecker.h"
@@ -21,22 +18,11 @@
 #include "ui/main/skinwidgets.h"
 #include "ui/main/sortedlistview.h"
 #include "ui/messaging/frorganizer.h"
-#include "ui/messaging/messagingpages.h"
 
 namespace {
 
-// With the service peer: showing the window refreshes the credits page, which asks the service.
-class MailNotifierStartTest : public MainWindowServiceTest {
+class MailNotifierStartTest : public MainWindowMailTest {
 protected:
-  void SetUp() override {
-    MainWindowServiceTest::SetUp();
-    InstallMessagingPages();
-    InstallAccountPages();
-  }
-  void TearDown() override {
-    MainWindowServiceTest::TearDown();
-    ResetEMailCheckerSeams();
-  }
   // The page's "Neu" with a mailbox typed into the account dialog.
   static void AddMailbox(TFrameEMailChecker& page) {
     TModalHooks::Expect("TFormEditEMailAccount", [](TForm& f) {
@@ -50,22 +36,6 @@ protected:
       return mrNone;
     });
     page.BtnNewClick();
-  }
-  // Max's mailbox on the Dovecot, written before the start as an earlier run left it.
-  void WriteMailbox(int port) {
-    TDataModuleEMail mails(dir / "db", nullptr);
-    mails.CurrentCustomerId = 4711;
-    mails.CDSEMailAccounts.Append();
-    mails.CDSEMailAccounts.FieldByName("ACCOUNT_ID")->SetAsInteger(1);
-    mails.CDSEMailAccounts.FieldByName("NICK_NAME")->SetAsString("Privat");
-    mails.CDSEMailAccounts.FieldByName("EMAIL_ADDRESS")->SetAsString("alice@example.org");
-    mails.CDSEMailAccounts.FieldByName("POP3")->SetAsString("127.0.0.1");
-    mails.CDSEMailAccounts.FieldByName("USER_ID")->SetAsString("alice");
-    mails.CDSEMailAccounts.FieldByName("PASSWORD")->SetAsString("secret");
-    mails.CDSEMailAccounts.FieldByName("ACTIVE")->SetAsBoolean(true);
-    mails.CDSEMailAccounts.Post();
-    mails.SaveEMailData();
-    EMailCheckerSeams().port = std::to_string(port);
   }
 };
 

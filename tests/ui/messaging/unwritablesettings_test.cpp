@@ -11,15 +11,12 @@
 #include <string>
 
 #include "data/datamoduleaddresses.h"
-#include "data/datamoduleemail.h"
 #include "foundation/appparam.h"
 #include "foundation/messagetable.h"
 #include "platform/datetime.h"
 #include "tests/net/loopbackserver.h"
 #include "tests/support/unwritablefiles.h"
-#include "tests/ui/main/mainwindowfixture.h"
-#include "transactions/emailchecker.h"
-#include "ui/account/accountpages.h"
+#include "tests/ui/messaging/mainwindowmailfixture.h"
 #include "ui/account/formaskforaddrbooksaving.h"
 #include "ui/account/formemailinfowindow.h"
 #include "ui/account/formnewversion.h"
@@ -30,36 +27,11 @@
 #include "ui/main/navigation.h"
 #include "ui/main/skinwidgets.h"
 #include "ui/messaging/frsendsms.h"
-#include "ui/messaging/messagingpages.h"
 
 namespace {
 
-class UnwritableSettingsTest : public MainWindowServiceTest {
+class UnwritableSettingsTest : public MainWindowMailTest {
 protected:
-  void SetUp() override {
-    MainWindowServiceTest::SetUp();
-    InstallMessagingPages();
-    InstallAccountPages();
-  }
-  void TearDown() override {
-    MainWindowServiceTest::TearDown();
-    ResetEMailCheckerSeams();
-  }
-  // Max's active mailbox, on a port where nobody answers: the notifier has a row to show.
-  void WriteMailbox() {
-    TDataModuleEMail mails(dir / "db", nullptr);
-    mails.CurrentCustomerId = 4711;
-    TClientDataSet& a = mails.CDSEMailAccounts;
-    a.Append();
-    a.FieldByName("ACCOUNT_ID")->SetAsInteger(1);
-    a.FieldByName("NICK_NAME")->SetAsString("Privat");
-    a.FieldByName("EMAIL_ADDRESS")->SetAsString("alice@example.org");
-    a.FieldByName("POP3")->SetAsString("127.0.0.1");
-    a.FieldByName("ACTIVE")->SetAsBoolean(true);
-    a.Post();
-    mails.SaveEMailData();
-    EMailCheckerSeams().port = std::to_string(UnusedPort("127.0.0.1"));
-  }
   // An import run from the seam the address book and the reminder page call: the options'
   // "OK" lets the import go on to its progress window.
   bool ImportReachesItsProgress(bool calendar) {
@@ -96,7 +68,7 @@ QAction* PositionItem(TFormEMailInfoWindow& notifier, const char* mode) {
 
 TEST_F(UnwritableSettingsTest, EachHandlerDoesItsWholeWorkThenTellsTheFailureOnce) {
   WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
-  WriteMailbox();
+  WriteMailbox(UnusedPort("127.0.0.1"));  // nobody answers: no check reaches a server
   TFormQuorvel& form = Start();
   ASSERT_NE(FormEMailInfoWindow, nullptr);
   ASSERT_NE(FrameEMailChecker, nullptr);
