@@ -214,6 +214,10 @@ constexpr Entry kMessages[] = {
     {20925, "Die gelagerte Nachricht %s wurde m\xF6glicherweise schon versendet: ihr Versand hat begonnen, "
             "aber sein Ergebnis ist nicht bekannt.\n\nBitte sehen Sie unter den gesendeten SMS nach, ob sie dort steht, "
             "bevor Sie sie noch einmal senden.  Wollen Sie sie jetzt trotzdem senden?"},
+    {20926, "Gelagerte Nachrichten, die m\xF6glicherweise schon versendet wurden (ihr Versand hat begonnen, aber "
+            "sein Ergebnis ist nicht bekannt):\n\n%s\n\nSie warten im Organizer unter \"Gelagerte SMS\", bis Sie sie "
+            "senden oder l\xF6schen; der automatische Versand sendet sie nicht.  Bitte sehen Sie vorher unter den "
+            "gesendeten SMS nach, ob sie dort stehen."},
     {20935, "Sie haben keinen Bereich markiert.  Wollen Sie stattdessen alles l\xF6schen?"},
     {20951, "Dieses E-Mail-Konto ist nicht vollst\xE4ndig angegeben oder nicht aktiv: der E-Mail Checker wird es nicht \xFC" "berpr\xFC" "fen.\n\nM\xF6" "chten Sie die Angaben \xE4ndern?"},
     {20972, "\xC4nderungen am Logo vorher speichern?"},

@@ -48,7 +48,8 @@ constexpr TResultMessage kReceiverReasons[] = {
     {80, 11021}, {81, 11022}, {88, 11023}, {82, 11024}, {83, 11025}, {84, 11026}, {105, 11610},
 };
 constexpr int kDidNotReceive = 11027;  // "konnte die SMS nicht empfangen."
-// The question for a stored message that may have gone out, and how much of its text it names.
+// The question for a stored message that may have gone out, and how much of a message's text the
+// question and the notice of those held (MsgHeldMessages) name.
 constexpr int MsgMayHaveGoneOut = 20925;
 constexpr std::size_t kNamedTextLength = 40;
 
@@ -95,6 +96,15 @@ bool OfferNewContact(TSMSSenderServices& services, const std::string& number) {
     book.FieldByName("BIRTHDAY")->SetAsDateTime(contact.Birthday);
   book.Post();
   return true;
+}
+
+// The current stored message as the user is told of it: the start of its text (or its item's
+// name) in quotes, and its receivers.
+std::string StoredMessageName(TClientDataSet& queue) {
+  std::string what = queue.FieldByName("SMS_TEXT")->AsString();
+  if (what.empty()) what = queue.FieldByName("OPTION_NAME")->AsString();
+  if (what.size() > kNamedTextLength) what = what.substr(0, kNamedTextLength) + "...";
+  return "\"" + what + "\" an " + queue.FieldByName("RECEIVER")->AsString();
 }
 
 }  // namespace
@@ -258,12 +268,19 @@ void TSMSSender::SettleQueuedAndSave(TOutcome outcome) {
 }
 
 bool TSMSSender::AskSendAgain() {
-  TClientDataSet& queue = DataModuleSMS->CDSSMSQueue;
-  std::string what = queue.FieldByName("SMS_TEXT")->AsString();
-  if (what.empty()) what = queue.FieldByName("OPTION_NAME")->AsString();
-  if (what.size() > kNamedTextLength) what = what.substr(0, kNamedTextLength) + "...";
-  const std::string named = "\"" + what + "\" an " + queue.FieldByName("RECEIVER")->AsString();
+  const std::string named = StoredMessageName(DataModuleSMS->CDSSMSQueue);
   return MsgBox && MsgBox->QuestionText(ReplaceAll(LoadStr(MsgMayHaveGoneOut), "%s", named)) == IDYES;
+}
+
+void TSMSSender::TellHeldMessages() {
+  if (!DataModuleSMS || !MsgBox) return;
+  TClientDataSet& queue = DataModuleSMS->CDSSMSQueue;
+  if (!queue.Active()) return;
+  TField* mark = queue.FieldByName("MAY_HAVE_GONE_OUT");
+  std::string held;
+  for (queue.First(); !queue.Eof(); queue.Next())
+    if (mark->AsBoolean()) held += (held.empty() ? "" : "\n") + StoredMessageName(queue);
+  if (!held.empty()) MsgBox->InfoText(ReplaceAll(LoadStr(MsgHeldMessages), "%s", held));
 }
 
 void TSMSSender::SendQueuedSms() {

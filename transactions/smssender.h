@@ -84,6 +84,8 @@ constexpr int MsgLogoSent = 30402;
 constexpr int MsgRingtoneSent = 30403;
 constexpr int MsgQueueSent = 30404;
 constexpr int MsgPictMsgSent = 30405;
+// The notice of the stored messages that may have gone out, at log-on.
+constexpr int MsgHeldMessages = 20926;
 
 // The success message of a send buffer's kind.
 int SuccessMessageId(const std::string& kind);
@@ -116,6 +118,10 @@ public:
   bool CopySmsToEditor();
   // The success window with the message, when the customer wants send confirmations.
   void ShowSuccessMessage(int messageId);
+  // Names the logged-on profile's stored messages that may have gone out in one information box:
+  // they wait in the queue, unsent by the auto-send, until the user sends or deletes them.
+  // Nothing when there are none. The main window calls it once at every log-on.
+  void TellHeldMessages();
 
   TSMSSenderServices Services;
 

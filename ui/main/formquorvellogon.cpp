@@ -14,6 +14,7 @@
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/tablefilewrite.h"
+#include "transactions/smssender.h"
 #include "ui/account/formemailinfowindow.h"
 #include "ui/main/formquorvel.h"
 #include "ui/main/formquorvelparts.h"
@@ -115,6 +116,9 @@ void TFormQuorvel::ActivateProfile(const std::string& email) {
   // not blink for the last one's new mail.
   if (FormEMailInfoWindow) FormEMailInfoWindow->ProfileChanged();
   StopNewMailAnimation();
+  // The auto-send leaves a stored message alone that may have gone out: without a word here it
+  // would wait unseen until the user happened to send the queue.
+  if (SMSSender) SMSSender->TellHeldMessages();
 }
 
 bool TFormQuorvel::WelcomeCreditsRedeemed() const {

@@ -185,7 +185,8 @@ public:
   void BtnNewGlimClick();
   void INewClick();
   // Sub-item i of a row (0 and 1 are its visible columns 1 and 2, the rest are kept as item
-  // data), its image and, for mails, its state image.
+  // data), its image and its state image (a mail's state; the mark of a stored message that may
+  // have gone out).
   static std::string SubItem(const QTreeWidgetItem* row, int index);
   static int RowImage(const QTreeWidgetItem* row);
   static int RowStateImage(const QTreeWidgetItem* row);

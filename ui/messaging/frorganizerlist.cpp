@@ -116,7 +116,7 @@ void TFrameOrganizer::FillMessageList() {
     TField *tree = queue.FieldByName("TREE"), *sender = queue.FieldByName("SMS_SENDER"),
            *receiver = queue.FieldByName("RECEIVER"), *date = queue.FieldByName("SEND_DATE"),
            *text = queue.FieldByName("SMS_TEXT"), *id = queue.FieldByName("QUEUE_ID"),
-           *option = queue.FieldByName("SEND_OPTION");
+           *option = queue.FieldByName("SEND_OPTION"), *held = queue.FieldByName("MAY_HAVE_GONE_OUT");
     for (queue.First(); !queue.Eof(); queue.Next()) {
       if (!SameName(tree->AsString(), CurrentPath)) continue;
       QTreeWidgetItem* row = NewRow({receiver->AsString(), QueueDateText(date->AsDateTime()), text->AsString(),
@@ -125,6 +125,11 @@ void TFrameOrganizer::FillMessageList() {
       const int image = QueueRowImage(option->AsString());
       row->setData(0, RowImageRole, image);
       row->setIcon(0, Icons()[image]);
+      // Beside the receiver, where a mail shows its attachment: the user decides about this one.
+      if (held->AsBoolean()) {
+        row->setData(0, StateImageRole, static_cast<int>(oiHeldMessage));
+        row->setIcon(1, Icons()[oiHeldMessage]);
+      }
       rows.push_back(row);
     }
     return SetMessageRows(CurrentKind, rows);

@@ -147,7 +147,8 @@ void TFrameOrganizer::TimerAutoSendTimer() {
     ~TRearm() { timer.SetEnabled(AutoSendOn()); }
   } rearm{TimerAutoSend};
   if (!DataModuleSMS || !DataModuleSMS->CDSSMSQueue.Active() || DataModuleSMS->CDSSMSQueue.IsEmpty()) return;
-  // A stored message whose send may have gone out waits for the user, who was told.
+  // A stored message whose send may have gone out waits for the user, who was told at log-on (or
+  // by the box of the send that lost its answer).
   const std::string ids = DataModuleSMS->AutoSendQueueIds();
   if (!ids.empty()) SendQueue(ids);
 }

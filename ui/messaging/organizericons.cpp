@@ -80,6 +80,21 @@ QIcon MailIcon(bool isNew, int priority) {
   return QIcon(p);
 }
 
+// A warning triangle with an exclamation mark, filling the icon.
+QIcon WarningIcon() {
+  QPixmap p = Blank();
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QPen(QColor(150, 90, 0), 1));
+  g.setBrush(QColor(250, 190, 40));
+  g.drawPolygon(QPolygonF({QPointF(8, 1), QPointF(15, 14.5), QPointF(1, 14.5)}));
+  g.setPen(Qt::NoPen);
+  g.setBrush(QColor(40, 30, 0));
+  g.drawRect(QRectF(7.2, 5, 1.6, 5.5));
+  g.drawRect(QRectF(7.2, 11.5, 1.6, 1.6));
+  return QIcon(p);
+}
+
 QIcon PaperclipIcon() {
   QPixmap p = Blank();
   QPainter g(&p);
@@ -120,5 +135,6 @@ std::vector<QIcon> OrganizerIcons() {
   icons[oiPictMsg] = MessageIcon(QColor(255, 220, 200), "B");
   icons[oiRingtone] = MessageIcon(QColor(240, 220, 255), "M");
   icons[oiQueueRingtone] = MessageIcon(QColor(240, 220, 255), "\xE2\x99\xAA");
+  icons[oiHeldMessage] = WarningIcon();
   return icons;
 }

@@ -19,7 +19,9 @@ enum TOrganizerImage : int {
   oiPictMsg = 17,
   oiRingtone = 18,
   oiQueueRingtone = 19,
-  oiImageCount = 20,
+  // A stored message that may have gone out already: it waits for the user.
+  oiHeldMessage = 20,
+  oiImageCount = 21,
 };
 
 int HistoryRowImage(const std::string& smsType);

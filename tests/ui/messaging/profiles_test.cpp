@@ -1,6 +1,7 @@
 // Two profiles on one computer, through the real main window with its messaging pages against the
 // local service peer: each profile sees, counts and sends only its own rows, after a sign-up
-// from the tray, a log-off and log-on, and a new start.
+// from the tray, a log-off and log-on, and a new start, and is told only of its own held stored
+// messages.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,18 +9,22 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <tuple>
 
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecust.h"
 #include "data/datamoduleemail.h"
 #include "data/datamodulereminder.h"
 #include "data/datamodulesms.h"
+#include "foundation/messagetable.h"
+#include "foundation/stringutil.h"
 #include "platform/form.h"
 #include "platform/qtext.h"
 #include "tests/support/accountsamples.h"
 #include "tests/support/testdialogs.h"
 #include "tests/ui/main/mainwindowfixture.h"
 #include "transactions/communicationscreen.h"
+#include "transactions/smssender.h"
 #include "ui/account/formnewuserormember.h"
 #include "ui/account/formuserselection.h"
 #include "ui/main/glimbutton2.h"
@@ -217,6 +222,50 @@ TEST_F(ProfilesTest, FreeModeAndDraftEndWithTheProfile) {
   EXPECT_EQ(bert.FieldByName("EMAIL_ADDRESS")->AsString(), "bert@b.de");
   EXPECT_FALSE(bert.FieldByName("UI_OFFLINE")->AsBoolean());
   EXPECT_NE(bert.FieldByName("UI_SENDER_ID_TEXT")->AsString(), "Sponsor");
+}
+
+// Each log-on names the profile's own stored messages that may have gone out, once; a profile
+// logged on again is told again.
+TEST_F(ProfilesTest, EachLogOnNamesOnlyTheProfilesOwnHeldMessages) {
+  WriteProfiles({{"anna@b.de", true, 7}, {"bert@b.de", true, 8}}, "anna@b.de");
+  {
+    TDataModuleSMS files(dir / "db", nullptr);
+    files.LoadAll();
+    const struct {
+      int id, customer;
+      const char* text;
+      bool held;
+    } rows[] = {{1, 7, "Anna vielleicht", true}, {2, 8, "Bert vielleicht", true}, {3, 7, "Anna wartet", false}};
+    for (const auto& r : rows) {
+      files.CurrentCustomerId = r.customer;
+      TClientDataSet& q = files.CDSSMSQueue;
+      q.Append();
+      q.FieldByName("QUEUE_ID")->SetAsInteger(r.id);
+      q.FieldByName("RECEIVER")->SetAsString("Ida");
+      q.FieldByName("SMS_TEXT")->SetAsString(r.text);
+      q.FieldByName("TREE")->SetAsString("Gelagerte SMS;");
+      q.FieldByName("MAY_HAVE_GONE_OUT")->SetAsBoolean(r.held);
+      q.Post();
+    }
+    files.SaveSMSData();
+  }
+  const auto expectTold = [](const std::string& text) {
+    TestDialogs().Expect(IDOK, ReplaceAll(LoadStr(MsgHeldMessages), "%s", "\"" + text + "\" an Ida"));
+  };
+
+  expectTold("Anna vielleicht");
+  TFormQuorvel& form = Start();
+  ASSERT_EQ(DataModuleCust->CurrentEmail, "anna@b.de");
+  EXPECT_EQ(TestDialogs().Pending(), 0u);
+  for (const auto& [from, to, told] : {std::tuple{"anna@b.de", "bert@b.de", "Bert vielleicht"},
+                                       std::tuple{"bert@b.de", "anna@b.de", "Anna vielleicht"}}) {
+    TestDialogs().Expect(IDYES, from);
+    ExpectChoice(to);
+    expectTold(told);
+    form.MenuItemLogOffUser->trigger();
+    ASSERT_EQ(DataModuleCust->CurrentEmail, to);
+    EXPECT_EQ(TestDialogs().Pending(), 0u) << to;
+  }
 }
 
 }  // namespace
