@@ -106,6 +106,12 @@ std::string Utf16ToCp1252(std::string_view bytes, bool bigEndian, char replaceme
   return out;
 }
 
+std::optional<std::string> MarkedUtf16ToCp1252(std::string_view bytes) {
+  const std::string_view mark = bytes.substr(0, 2);
+  if (mark != "\xFF\xFE" && mark != "\xFE\xFF") return std::nullopt;
+  return Utf16ToCp1252(bytes.substr(2), mark == "\xFE\xFF");
+}
+
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {

@@ -1,5 +1,6 @@
 #pragma once
 // Windows-1252 text. Core strings hold these bytes; conversion happens only at the UI edge.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,8 @@ std::string Utf8ToCp1252(std::string_view text, char replacement = '?');
 // UTF-16 bytes (without their byte-order mark) in the given byte order. Characters without a 1252
 // byte, unpaired surrogates and a last odd byte become the replacement.
 std::string Utf16ToCp1252(std::string_view bytes, bool bigEndian, char replacement = '?');
+// A file's text that starts with a UTF-16 byte-order mark (either order), converted as
+// Utf16ToCp1252 without the mark; nothing for bytes without such a mark.
+std::optional<std::string> MarkedUtf16ToCp1252(std::string_view bytes);
 // True when the bytes are well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
 bool IsValidUtf8(std::string_view text);

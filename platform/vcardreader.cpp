@@ -1,6 +1,7 @@
 #include "platform/vcardreader.h"
 
 #include <cctype>
+#include <optional>
 
 #include "platform/cp1252.h"
 #include "platform/textlines.h"
@@ -139,7 +140,9 @@ bool IsQuotedPrintable(std::string_view head) {
   return Upper(head).find("QUOTED-PRINTABLE") != std::string::npos;
 }
 
-TVCardProperty ParseProperty(std::string_view line, const std::string& version) {
+// textIs1252: the file's text was converted as a whole (UTF-16), so a value's own bytes are 1252
+// already; only quoted-printable bytes still follow the charset.
+TVCardProperty ParseProperty(std::string_view line, const std::string& version, bool textIs1252) {
   const std::size_t colon = ValueColon(line);
   if (colon == std::string_view::npos) throw EVCardError("Zeile ohne Doppelpunkt: " + std::string(line.substr(0, 40)));
   const std::vector<std::string_view> head = SplitHead(line.substr(0, colon));
@@ -157,14 +160,23 @@ TVCardProperty ParseProperty(std::string_view line, const std::string& version) 
 
   std::string value(line.substr(colon + 1));
   const std::string* encoding = Param(p, "ENCODING");
-  if (encoding && SameAscii(*encoding, "QUOTED-PRINTABLE")) value = DecodeQuotedPrintable(value);
+  const bool qp = encoding && SameAscii(*encoding, "QUOTED-PRINTABLE");
+  if (qp) value = DecodeQuotedPrintable(value);
   if (encoding && (SameAscii(*encoding, "BASE64") || SameAscii(*encoding, "B"))) {
     p.Value = value;  // binary (a photo): nothing the program reads
     return p;
   }
   const std::string* charset = Param(p, "CHARSET");
-  p.Value = WithCrLf(ToCp1252(value, charset ? *charset : std::string(), version != "2.1"));
+  if (textIs1252 && !qp) p.Value = WithCrLf(value);
+  else p.Value = WithCrLf(ToCp1252(value, charset ? *charset : std::string(), version != "2.1"));
   return p;
+}
+
+// A property that holds an embedded card (2.1's AGENT), from its head (upper case).
+bool IsAgent(std::string_view head) {
+  std::string_view name = head.substr(0, head.find(';'));
+  if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) name = name.substr(dot + 1);
+  return TrimBlanks(name) == "AGENT";
 }
 
 // The lines without their ends: LF, CR LF, a run of CRs before LF, or a lone CR each end one.
@@ -236,17 +248,38 @@ const TVCardProperty* TVCard::Find(const std::string& name) const {
 }
 
 TVCardFile ReadVCards(std::string_view bytes) {
+  // UTF-16 text is read as the text import reads it: converted as a whole, at half its size.
+  const std::optional<std::string> utf16 = MarkedUtf16ToCp1252(bytes);
+  if (utf16) bytes = *utf16;
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   const std::vector<std::string_view> lines = VCardLines(bytes);
   TVCardFile file;
   bool begun = false, inCard = false, damaged = false, strayText = false;
+  // An AGENT property's embedded card: its lines as they stand, and how deep its cards (an agent's
+  // own agent) are open. agentNext: the line before was an AGENT whose card follows.
+  std::string agentCard;
+  int agentDepth = 0;
+  bool agentNext = false;
   // A card that went wrong is read on to its end and then left out.
   const auto endCard = [&](bool ok) {
     if (!ok || damaged) {
       file.Cards.pop_back();
       ++file.Damaged;
     }
-    inCard = damaged = false;
+    inCard = damaged = agentNext = false;
+    agentDepth = 0;
+    agentCard.clear();
+  };
+  const auto addAgentLine = [&](std::string_view line) {
+    if (!agentCard.empty()) agentCard += "\r\n";
+    agentCard += line;
+  };
+  // The embedded card ended: it is the value of the AGENT property it follows.
+  const auto endAgent = [&] {
+    std::vector<TVCardProperty>& properties = file.Cards.back().Properties;
+    if (!damaged && !properties.empty() && properties.back().Name == "AGENT")
+      properties.back().Value = utf16 ? agentCard : ToCp1252(agentCard, std::string(), file.Cards.back().Version != "2.1");
+    agentCard.clear();
   };
   for (std::size_t i = 0; i < lines.size();) {
     // One property: its line, the folded lines after it and, for quoted-printable, the lines
@@ -279,7 +312,14 @@ TVCardFile ReadVCards(std::string_view bytes) {
     const std::size_t at = ValueColon(line);
     const std::string head = at == std::string::npos ? std::string() : Upper(TrimBlanks(std::string_view(line).substr(0, at)));
     const std::string value = at == std::string::npos ? std::string() : Upper(TrimBlanks(std::string_view(line).substr(at + 1)));
-    if (head == "BEGIN" && value == "VCARD") {
+    const bool beginsCard = head == "BEGIN" && value == "VCARD", endsCard = head == "END" && value == "VCARD";
+    if (beginsCard && agentNext) {
+      agentNext = false;
+      ++agentDepth;
+      addAgentLine(line);
+      continue;
+    }
+    if (beginsCard) {
       if (inCard) endCard(false);  // the card before never ended
       file.Cards.emplace_back();
       file.Cards.back().Version = "2.1";
@@ -292,14 +332,27 @@ TVCardFile ReadVCards(std::string_view bytes) {
       strayText = true;
       continue;
     }
-    if (head == "END" && value == "VCARD") {
+    agentNext = IsAgent(head) && value.empty();
+    // An embedded card may also start on the AGENT line itself.
+    const bool agentOnItsLine = IsAgent(head) && value == "BEGIN:VCARD";
+    if (agentDepth > 0) {
+      addAgentLine(line);
+      if (agentOnItsLine) ++agentDepth;
+      if (endsCard && --agentDepth == 0) endAgent();
+      continue;
+    }
+    if (endsCard) {
       endCard(true);
       continue;
+    }
+    if (agentOnItsLine) {
+      agentDepth = 1;
+      addAgentLine(TrimBlanks(std::string_view(line).substr(at + 1)));
     }
     if (damaged) continue;
     try {
       if (head == "END") throw EVCardError("Unerwartetes Ende: " + line.substr(0, 40));
-      TVCardProperty property = ParseProperty(line, file.Cards.back().Version);
+      TVCardProperty property = ParseProperty(line, file.Cards.back().Version, utf16.has_value());
       if (property.Name == "VERSION") file.Cards.back().Version = std::string(TrimBlanks(property.Value));
       else file.Cards.back().Properties.push_back(std::move(property));
     } catch (const EVCardError&) {

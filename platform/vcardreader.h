@@ -2,9 +2,13 @@
 // vCard files (versions 2.1, 3.0 and 4.0) as a list of cards with their properties, the values
 // decoded into 1252 text. The reader undoes line folding, 2.1's quoted-printable values with
 // their soft line breaks, the CHARSET parameter (UTF-8 where none is given, except 2.1 text that
-// is no UTF-8), and gives 2.1's bare type parameters ("TEL;HOME;CELL:") as TYPE values. The text
-// escapes ("\,", "\;", "\n", "\\") stay in Value until Text or Components reads it, so that the
-// separators of structured values (N) and lists (CATEGORIES) can still be told apart.
+// is no UTF-8), and gives 2.1's bare type parameters ("TEL;HOME;CELL:") as TYPE values. A file in
+// UTF-16 with its byte-order mark is converted as a whole first (MarkedUtf16ToCp1252); its values
+// then need no charset, except the bytes of quoted-printable ones. The text escapes ("\,", "\;",
+// "\n", "\\") stay in Value until Text or Components reads it, so that the separators of
+// structured values (N) and lists (CATEGORIES) can still be told apart. A card that 2.1 embeds
+// after an AGENT property (on its line or the next) is that property's value, its lines as they
+// stand, and no card of the file.
 #include <string>
 #include <string_view>
 #include <utility>

@@ -25,8 +25,8 @@ public:
   virtual void Navigate(const std::string& url) = 0;
   virtual void Refresh(int level) = 0;
   virtual void Stop() = 0;
-  // Offline: nothing is fetched; the view shows the last page that loaded well in it (or a page
-  // saying that it needs a connection).
+  // Offline: nothing is fetched; the view shows the last copy of its address's page that loaded
+  // well (or a page saying that it needs a connection).
   virtual bool Offline() const = 0;
   virtual void SetOffline(bool offline) = 0;
   virtual bool Visible() const = 0;

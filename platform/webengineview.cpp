@@ -103,11 +103,12 @@ public:
   QString RemoteSource;
 };
 
-// A page that sends links leaving the view's host to the user's browser.
+// A page that sends links leaving the view's host to the user's browser, and tells the view when
+// it leaves the page the view loaded for one of its own (a link, a form, the history).
 class TEnginePage : public QWebEnginePage {
 public:
-  TEnginePage(QWebEngineProfile* profile, QObject* parent, std::function<QUrl()> home)
-      : QWebEnginePage(profile, parent), home_(std::move(home)) {}
+  TEnginePage(QWebEngineProfile* profile, QObject* parent, std::function<QUrl()> home, std::function<void()> followed)
+      : QWebEnginePage(profile, parent), home_(std::move(home)), followed_(std::move(followed)) {}
 
 protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
@@ -116,7 +117,13 @@ protected:
       return false;
     }
     // The engine would hand an address of any other scheme to the desktop's handler for it.
-    return url.scheme() == "http" || url.scheme() == "https" || IsLocalScheme(url);
+    const bool accepted = url.scheme() == "http" || url.scheme() == "https" || IsLocalScheme(url);
+    // A load the view started arrives as typed; a server's redirect and a reload go on with
+    // whichever page they continue.
+    if (accepted && isMainFrame && type != NavigationTypeTyped && type != NavigationTypeRedirect &&
+        type != NavigationTypeReload)
+      followed_();
+    return accepted;
   }
   // A link that asks for a window of its own opens in the user's browser (scripts open none).
   QWebEnginePage* createWindow(WebWindowType) override {
@@ -137,6 +144,7 @@ private:
     }
   };
   std::function<QUrl()> home_;
+  std::function<void()> followed_;
 };
 
 QString NeedsConnectionPage() {
@@ -208,7 +216,8 @@ private:
     storage_ = dir;
     auto* view = new QWebEngineView(container_);
     view->setContextMenuPolicy(Qt::NoContextMenu);
-    page_ = new TEnginePage(ProfileFor(storage_), view, [this] { return AddressUrl(url_); });
+    page_ = new TEnginePage(ProfileFor(storage_), view, [this] { return AddressUrl(url_); },
+                            [this] { ownPage_ = false; });
     QWebEngineSettings* settings = page_->settings();
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
@@ -230,6 +239,7 @@ private:
     pending_ = false;
     if (offline_) return ShowCopy();
     showingCopy_ = false;
+    ownPage_ = true;
     page_->load(AddressUrl(url_));
   }
 
@@ -286,7 +296,9 @@ private:
     }
     if (failed) {
       if (OnNavigateError) OnNavigateError(url_);
-    } else {
+    } else if (ownPage_) {
+      // Only the page at the view's own address is its copy: offline, a page reached by a link
+      // would stand in for it.
       KeepCopy();
     }
     if (OnDocumentComplete) OnDocumentComplete(url_);
@@ -302,6 +314,7 @@ private:
   bool pending_ = false;
   bool scheduled_ = false;
   bool showingCopy_ = false;
+  bool ownPage_ = false;  // the page shown is the one the view loaded, not one a link led to
 };
 
 }  // namespace

@@ -8,10 +8,11 @@
 // What the control's users rely on:
 // - A failed navigation (no connection, refused, an error answer of the server) raises the
 //   navigate-error event and then document complete; the engine's own error page is never shown.
-// - Every page that loaded well is kept as this view's last good copy (by the view's object
-//   name, in the storage folder). Offline nothing is fetched: a navigation or refresh shows that
-//   copy, else a local page as it is, else a short German page saying that the page needs a
-//   connection.
+// - The page at the view's address (its last navigation) is kept, each time it loads well, as
+//   the view's last good copy (by the view's object name, in the storage folder); a page that a
+//   link, a form or the history led to from there is never kept. Offline nothing is fetched: a
+//   navigation or refresh shows that copy, else a local page as it is, else a short German page
+//   saying that the page needs a connection.
 // - A link that leaves the host of the view's address opens in the user's own browser
 //   (OpenUrl); links within the host stay in the view. Only http, https and mailto addresses
 //   are handed on (others are ignored), and a script opens no windows.

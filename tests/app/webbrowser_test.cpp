@@ -196,6 +196,39 @@ TEST_F(WebBrowserTest, WithoutThePeerThePagesShowTheirLastGoodCopies) {
   EXPECT_TRUE(Shows(*form.HelpBrowser, "Fragen und Antworten"));
 }
 
+// A link inside the start page leads on within the web host: neither that page nor its reload
+// becomes the start page's copy, so that the next start without the peer shows the start page.
+TEST_F(WebBrowserTest, APageReachedByALinkIsNeverTheStartPagesCopy) {
+  TFormQuorvel& form = StartWithStartPage();
+  ASSERT_TRUE(CopyKept("StartBrowser"));
+  QWebEnginePage* page = EnginePage(*form.StartBrowser);
+  ASSERT_NE(page, nullptr);
+  int linkedLoads = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(page, &QWebEnginePage::loadingChanged, [&](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && info.url().path() == PeerHelpPagePath)
+          ++linkedLoads;
+      });
+  RunScript(*form.StartBrowser, "document.getElementById('help-link').click()");
+  ASSERT_TRUE(RunUntil([&] { return linkedLoads == 1; }, kEngineWaitMs));
+  form.ShowPage(PageHelp);
+  form.ShowPage(PageStart);  // refreshes what the start browser shows: the linked page
+  ASSERT_TRUE(RunUntil([&] { return linkedLoads == 2; }, kEngineWaitMs));
+  QObject::disconnect(counting);
+  // The page answers in order: once it answered this, a copy asked for at those loads is written.
+  bool answered = false;
+  page->toHtml([&answered](const QString&) { answered = true; });
+  ASSERT_TRUE(RunUntil([&] { return answered; }, kEngineWaitMs));
+
+  program.reset();
+  peer.Stop();
+  TFormQuorvel& again = Start({"popup"});
+  ASSERT_TRUE(RunUntil([&] { return again.Skin->NewsTickerShown(); }, kEngineWaitMs));  // the start page completed
+  EXPECT_TRUE(again.StartBrowser->Offline());
+  EXPECT_TRUE(Shows(*again.StartBrowser, "Willkommen bei Quorvel"));
+  EXPECT_FALSE(PageText(*again.StartBrowser).contains("Fragen und Antworten"));
+}
+
 // A first start while the web host cannot be reached and without a copy: the German page, never
 // the engine's.
 TEST_F(WebBrowserTest, WithoutACopyTheStartPageSaysItNeedsAConnection) {

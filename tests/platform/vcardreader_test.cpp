@@ -9,6 +9,16 @@
 
 namespace {
 
+// The text as a UTF-16 file with its byte-order mark.
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t u : text) {
+    const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+    out += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return out;
+}
+
 std::string Describe(const TOutlookItem& item) {
   const TOutlookContactItem& c = *item.Contact;
   return item.MessageClass + "|" + c.LastName + "|" + c.FirstName + "|" + c.Email1Address + "|" +
@@ -16,11 +26,16 @@ std::string Describe(const TOutlookItem& item) {
          (c.Birthday == OutlookNoDate() ? std::string("-") : DateToStr(c.Birthday)) + "|" + c.Categories;
 }
 
+// The file's contacts, its count of damaged cards, or the reader's error.
 std::vector<std::string> Contacts(const std::string& file) {
   std::vector<std::string> out;
-  const TVCardFile read = ReadVCards(file);
-  for (const TVCard& card : read.Cards) out.push_back(Describe(ContactItemFromVCard(card)));
-  if (read.Damaged > 0) out.push_back("damaged " + std::to_string(read.Damaged));
+  try {
+    const TVCardFile read = ReadVCards(file);
+    for (const TVCard& card : read.Cards) out.push_back(Describe(ContactItemFromVCard(card)));
+    if (read.Damaged > 0) out.push_back("damaged " + std::to_string(read.Damaged));
+  } catch (const EVCardError& e) {
+    out.push_back("error: " + e.Message);
+  }
   return out;
 }
 
@@ -65,6 +80,22 @@ TEST(VCardReaderTest, VersionsMappedOntoContacts) {
       {"empty lines inside a card, also before a folded line, and lone CRs",
        "BEGIN:VCARD\rVERSION:3.0\r\n\r\nN:Meier;Hans;;;\nEMAIL:hans@exa\r\n\r\n mple.org\r\n\r\nEND:VCARD\r\n\x1A",
        {"IPM.Contact|Meier|Hans|hans@example.org||||-|"}},
+      {"UTF-16 little-endian with its mark, folded",
+       Utf16(u"BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\u00FCller;J\u00FCrgen;;;\r\nEMAIL:j@exa\r\n mple.org\r\nEND:VCARD\r\n", false),
+       {"IPM.Contact|M\xFCller|J\xFCrgen|j@example.org||||-|"}},
+      {"UTF-16 big-endian with its mark: the text as it stands, also where its 1252 bytes read as UTF-8, a "
+       "character without a 1252 byte as \"?\"; quoted-printable bytes still follow their charset",
+       Utf16(u"BEGIN:VCARD\r\nVERSION:3.0\r\nN:\u0141\u00C3\u00A4;Eva;;;\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\n"
+             u"N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:S=C3=B6der;Eva\r\nEND:VCARD\r\n", true),
+       {"IPM.Contact|?\xC3\xA4|Eva|||||-|", "IPM.Contact|S\xF6" "der|Eva|||||-|"}},
+      {"2.1: AGENT holds the card of the person's agent, between the person's properties",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Meier;Hans\r\nAGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Friday;Fred\r\n"
+       "TEL;WORK;VOICE:030 9\r\nEND:VCARD\r\nTEL;CELL:0171 3\r\nEND:VCARD\r\n",
+       {"IPM.Contact|Meier|Hans||||0171 3|-|"}},
+      {"2.1: the agent's own agent, an empty line before it, and a card that starts on the AGENT line",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Meier;Hans\r\nAGENT:BEGIN:VCARD\r\nN:Friday;Fred\r\nAGENT:\r\n\r\n"
+       "BEGIN:VCARD\r\nN:Gannon;Bill\r\nEND:VCARD\r\nEND:VCARD\r\nEMAIL:hans@example.org\r\nEND:VCARD\r\n",
+       {"IPM.Contact|Meier|Hans|hans@example.org||||-|"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Contacts(c.file), c.contacts) << c.what;
 }
@@ -94,6 +125,9 @@ TEST(VCardReaderTest, ADamagedCardIsLeftOutAndCounted) {
       {"text outside the cards, one run each", good + "N:after\r\nTEL:2\r\n" + good + "x\r\n",
        {gerda, gerda, "damaged 2"}},
       {"only damaged cards", "BEGIN:VCARD\r\nN Meier\r\nEND:VCARD\r\n", {"damaged 1"}},
+      {"an agent's card that never ends takes its person's card with it",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Meier;Hans\r\nAGENT:\r\nBEGIN:VCARD\r\nN:Friday;Fred\r\n" + good,
+       {gerda, "damaged 1"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Contacts(c.file), c.contacts) << c.what;
 }
@@ -113,8 +147,9 @@ TEST(VCardReaderTest, LongRunsOfEmptyLinesBetweenCards) {
 TEST(VCardReaderTest, PropertiesKeepWhatTheyDoNotUse) {
   const std::vector<TVCard> cards = ReadVCards(
       "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE;LANGUAGE=de:Zeile\\nzwei \\\\ drei\r\n"
-      "PHOTO;ENCODING=b;TYPE=JPEG:AAEC\r\nADR;TYPE=home:;;Weg 1\\;2;Ort;;12345;DE\r\nEND:VCARD\r\n").Cards;
-  ASSERT_EQ(cards.size(), 1u);
+      "PHOTO;ENCODING=b;TYPE=JPEG:AAEC\r\nADR;TYPE=home:;;Weg 1\\;2;Ort;;12345;DE\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nAGENT:\r\nBEGIN:VCARD\r\nN:Friday;Fred\r\nEND:VCARD\r\nEND:VCARD\r\n").Cards;
+  ASSERT_EQ(cards.size(), 2u);
   EXPECT_EQ(cards[0].Version, "4.0");
   EXPECT_EQ(cards[0].Find("NOTE")->Text(), "Zeile\r\nzwei \\ drei");
   EXPECT_EQ(cards[0].Find("PHOTO")->Value, "AAEC");
@@ -122,6 +157,8 @@ TEST(VCardReaderTest, PropertiesKeepWhatTheyDoNotUse) {
   ASSERT_EQ(address.size(), 7u);
   EXPECT_EQ(address[2], "Weg 1;2");
   EXPECT_TRUE(cards[0].Find("ADR")->HasType("HOME"));
+  ASSERT_NE(cards[1].Find("AGENT"), nullptr);
+  EXPECT_EQ(cards[1].Find("AGENT")->Value, "BEGIN:VCARD\r\nN:Friday;Fred\r\nEND:VCARD");
 }
 
 }  // namespace

@@ -4,11 +4,10 @@
 
 std::string ImportTextFromFile(std::string_view bytes) {
   std::string text;
-  const bool utf16le = bytes.substr(0, 2) == "\xFF\xFE", utf16be = bytes.substr(0, 2) == "\xFE\xFF";
-  const bool bom = bytes.substr(0, 3) == "\xEF\xBB\xBF";
-  if (utf16le || utf16be) {
-    text = Utf16ToCp1252(bytes.substr(2), utf16be);
+  if (std::optional<std::string> utf16 = MarkedUtf16ToCp1252(bytes)) {
+    text = std::move(*utf16);
   } else {
+    const bool bom = bytes.substr(0, 3) == "\xEF\xBB\xBF";
     if (bom) bytes.remove_prefix(3);
     bool ascii = true;
     for (unsigned char c : bytes) ascii = ascii && c < 0x80;

@@ -485,6 +485,21 @@ TEST_F(OutlookImportTest, APhonesContactsAndACalendarsChangedMeeting) {
   EXPECT_EQ(TDataModuleReminder::FormatRemindWhen(r.FieldByName("REMIND_WHEN")->AsFloat()), "30 Minuten");
 }
 
+// A desktop address book's export: UTF-16 with its byte-order mark, vCard 2.1, a person's card
+// holding the card of her agent. The person is offered, the agent is not, and nothing is damaged.
+TEST_F(OutlookImportTest, AUnicodeExportWithAnAgentsCardInsideAPersonsCard) {
+  ExpectOptions(Committed("adressbuch-unicode.vcf"), Folders::All, 1);
+  ExpectContacts([](TFormSelectContacts& d) {
+    EXPECT_EQ(Rows(d.LVAddressBook), (std::vector<std::string>{
+                                         "Schr\xF6" "der, Eva|eva.schroeder@example.org||030 1234567|+49 171 7654321|"
+                                         "03.09.1968",
+                                         "Wei\xDF, Gr\xE9goire||089 111222|||",
+                                     }));
+    d.BtnClose->click();
+  });
+  EXPECT_FALSE(RunOutlookImport(false));
+}
+
 TEST_F(OutlookImportTest, TheStoreIsQuitOnlyWhenTheImportStartedIt) {
   UseFakeStore();
   store.contacts->Items = {Contact("Neu", "Nina", "0170 1")};
