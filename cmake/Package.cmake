@@ -14,8 +14,14 @@ Erinnerungen, E-Mail-Benachrichtigung und Kontoverwaltung.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's German texts for its own dialogs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# Qt's German texts for its own dialogs; the desktop's opener (xdg-open) that takes links to the
+# user's own browser and mail program.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+# CPack would add scripts that run ldconfig after installing and removing any library below
+# /usr/lib, the private browser module too, which the program loads by its path; a removal script
+# would also keep a removed package's record (state "rc"). Naming scripts of those names, which it
+# does not find, keeps it from writing its own: the package has no maintainer scripts.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/none/postinst;${CMAKE_CURRENT_LIST_DIR}/none/postrm")
 # The program without its debugging symbols, whatever the build type.
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -321,7 +321,7 @@ constexpr Entry kMessages[] = {
     {32103, "Organisation"},
     {32104, "Konfiguration"},
     {32105, "Beenden"},
-    {50001, "1.06.03"},
+    {50001, QV_PROGRAM_VERSION},
     {50002, "Version"},
     {50003, "Quorvel  "},
     {50101, "Benutzer \'%s\' abmelden"},

@@ -4,6 +4,23 @@
 
 namespace {
 
+// Any text as a string value of the file: the characters the format escapes, and a leading blank
+// that a reader would trim.
+std::string StringValue(const std::string& text) {
+  std::string value;
+  for (char c : text) {
+    switch (c) {
+      case '\\': value += "\\\\"; break;
+      case '\n': value += "\\n"; break;
+      case '\t': value += "\\t"; break;
+      case '\r': value += "\\r"; break;
+      case ' ': value += value.empty() ? "\\s" : " "; break;
+      default: value += c;
+    }
+  }
+  return value;
+}
+
 // One program as the Exec key wants it: quoted when it holds a reserved character, "%" doubled,
 // then escaped as every string value of the file.
 std::string ExecValue(const std::string& program) {
@@ -19,18 +36,12 @@ std::string ExecValue(const std::string& program) {
     }
     argument += '"';
   }
-  std::string value;
+  std::string doubled;
   for (char c : argument) {
-    switch (c) {
-      case '%': value += "%%"; break;
-      case '\\': value += "\\\\"; break;
-      case '\n': value += "\\n"; break;
-      case '\t': value += "\\t"; break;
-      case '\r': value += "\\r"; break;
-      default: value += c;
-    }
+    doubled += c;
+    if (c == '%') doubled += '%';
   }
-  return value;
+  return StringValue(doubled);
 }
 
 // The reverse of ExecValue; nothing when the command is not exactly one program.
@@ -95,10 +106,11 @@ std::string DesktopEntryText(const std::string& name, const std::string& program
   for (char& c : shownName) {
     if (c == '\r' || c == '\n') c = ' ';
   }
+  // TryExec lets the desktop skip the entry once the program is gone (a removed package leaves
+  // each user's entry behind).
   return "[Desktop Entry]\nType=Application\nName=" + shownName + "\nExec=" + ExecValue(program) +
-         "\n";
+         "\nTryExec=" + StringValue(program) + "\n";
 }
-
 
 std::optional<std::string> DesktopEntryProgram(std::string_view text) {
   bool inGroup = false;

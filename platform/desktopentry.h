@@ -5,7 +5,7 @@
 #include <string_view>
 
 // An application entry with the given name that starts the program (any bytes; quoted and
-// escaped as the format wants).
+// escaped as the format wants), and that the desktop ignores while the program is missing.
 std::string DesktopEntryText(const std::string& name, const std::string& program);
 
 // The program that an entry starts: the empty string for an entry switched off ("Hidden=true");

@@ -169,6 +169,9 @@ private:
 
 void PrepareWebEngine() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The engine's views draw with OpenGL, whose compiled shaders Qt would keep in the desktop's
+  // cache folder (~/.cache/qtshadercache-*): the program keeps nothing outside its own folders.
+  QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
   if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
 }
 

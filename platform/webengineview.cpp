@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -39,6 +40,35 @@ TWebEngineOptions& Options() {
 
 QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
+// A profile that keeps its storage in the folder from the moment it is made. Qt (before 6.8) takes
+// no path up front: a named profile starts in the application's data location
+// ($XDG_DATA_HOME/<application>/QtWebEngine/<name>) and writes its settings there at once, and
+// moving it on writes them there once more. So the data location is the engine's folder while the
+// profile is made, and the profile keeps the path it started with. The storage of earlier
+// versions ("storage" in the folder) moves there.
+QWebEngineProfile* StoredProfile(const std::string& dir) {
+  const QString name = QStringLiteral("quorvel");
+  const bool dataHomeSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(PathText(dir)));
+  const QString storage =
+      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/QtWebEngine/") + name;
+  const std::filesystem::path storagePath(QFile::encodeName(storage).toStdString());
+  std::error_code error;
+  if (!std::filesystem::exists(storagePath, error) && std::filesystem::is_directory(dir + "/storage", error)) {
+    std::filesystem::create_directories(storagePath.parent_path(), error);
+    std::filesystem::rename(dir + "/storage", storagePath, error);
+  }
+  auto* profile = new QWebEngineProfile(name, qApp);
+  profile->setPersistentStoragePath(storage);
+  if (dataHomeSet) {
+    qputenv("XDG_DATA_HOME", dataHome);
+  } else {
+    qunsetenv("XDG_DATA_HOME");
+  }
+  return profile;
+}
+
 // One profile per storage folder, alive until the application ends (the pages go before it).
 // Without a folder the profile keeps nothing on disk.
 QWebEngineProfile* ProfileFor(const std::string& dir) {
@@ -51,8 +81,7 @@ QWebEngineProfile* ProfileFor(const std::string& dir) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
-    profile = new QWebEngineProfile(QStringLiteral("quorvel"), qApp);
-    profile->setPersistentStoragePath(PathText(dir + "/storage"));
+    profile = StoredProfile(std::filesystem::absolute(dir, error).string());
     profile->setCachePath(PathText(dir + "/cache"));
     profile->setDownloadPath(PathText(dir + "/downloads"));
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);

@@ -42,6 +42,8 @@ expected=(
   share/icons/hicolor/scalable/apps/quorvel.svg
   share/icons/hicolor/48x48/apps/quorvel.png
   share/icons/hicolor/256x256/apps/quorvel.png
+  share/doc/quorvel/copyright
+  share/doc/quorvel/changelog.gz
 )
 for file in "${expected[@]}"; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"

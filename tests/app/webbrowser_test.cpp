@@ -13,6 +13,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -348,6 +349,39 @@ TEST_F(WebBrowserTest, ALocalPageLoadsOnlyTheAllowedRemoteScript) {
   EXPECT_TRUE(PeerServed(PeerNewsTickerPath));
   EXPECT_FALSE(PeerServed("/elsewhere.png"));
   EXPECT_FALSE(PeerServed(PeerHelpPagePath));
+}
+
+// The engine's profile keeps everything in the engine's folder from the moment it is made: nothing
+// lands in the desktop's data folder (the engine's default place), which stays as it was, and the
+// storage of an earlier version moves along.
+TEST_F(WebBrowserTest, TheProfileStartsInTheEnginesFolder) {
+  const std::string dataHome = dir / "desktop-data";
+  const std::optional<std::string> savedDataHome =
+      std::getenv("XDG_DATA_HOME") ? std::optional<std::string>(std::getenv("XDG_DATA_HOME")) : std::nullopt;
+  ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  const auto restore = [&] {
+    if (savedDataHome) ::setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+  };
+  std::filesystem::create_directories(dir / "db/webengine/storage");
+  std::ofstream(dir / "db/webengine/storage/kept") << "x";
+
+  QWidget window;
+  std::unique_ptr<TWebBrowserView> view = CreateWebBrowserView(&window);
+  view->Widget()->setObjectName("Help");
+  bool completed = false;
+  view->OnDocumentComplete = [&](const std::string&) { completed = true; };
+  view->Navigate("http://127.0.0.1:" + std::to_string(peer.Port()) + PeerHelpPagePath);
+  const bool loaded = RunUntil([&] { return completed; }, kEngineWaitMs) && CopyKept("Help");
+  const std::string storage = EnginePage(*view)->profile()->persistentStoragePath().toStdString();
+  const std::string environment = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "(unset)";
+  restore();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(storage.rfind(dir / "db/webengine/", 0), 0u) << storage;
+  EXPECT_TRUE(std::filesystem::exists(storage + "/kept"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "db/webengine/storage"));
+  EXPECT_FALSE(std::filesystem::exists(dataHome));
+  EXPECT_EQ(environment, dataHome);
 }
 
 // Where the program knows no folder for the engine, the engine keeps nothing on disk.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 TEST(DesktopEntryTest, AnyProgramPathReadsBackFromItsEntry) {
@@ -12,9 +14,24 @@ TEST(DesktopEntryTest, AnyProgramPathReadsBackFromItsEntry) {
     EXPECT_EQ(DesktopEntryProgram(entry), program) << entry;
   }
   EXPECT_EQ(DesktopEntryText("Quorvel", "/opt/q"),
-            "[Desktop Entry]\nType=Application\nName=Quorvel\nExec=/opt/q\n");
+            "[Desktop Entry]\nType=Application\nName=Quorvel\nExec=/opt/q\nTryExec=/opt/q\n");
   EXPECT_NE(DesktopEntryText("Quorvel", "/opt/a b/100%").find("Exec=\"/opt/a b/100%%\""),
             std::string::npos);
+}
+
+// TryExec is a plain string value: the path unquoted and without field codes, only escaped.
+TEST(DesktopEntryTest, TryExecNamesTheProgramItself) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/opt/a b/100%", "\nTryExec=/opt/a b/100%\n"},
+      {"/a\"b`c\\d$e", "\nTryExec=/a\"b`c\\\\d$e\n"},
+      {"/tab\there/new\nline\r", "\nTryExec=/tab\\there/new\\nline\\r\n"},
+      {" /lead", "\nTryExec=\\s/lead\n"},
+  };
+  for (const auto& [program, line] : cases) {
+    const std::string entry = DesktopEntryText("Quorvel", program);
+    EXPECT_NE(entry.find(line), std::string::npos) << entry;
+    EXPECT_EQ(DesktopEntryProgram(entry), program) << entry;
+  }
 }
 
 TEST(DesktopEntryTest, OnlyAnApplicationStartingOneProgramCounts) {
