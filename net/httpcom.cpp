@@ -1,5 +1,13 @@
 #include "net/httpcom.h"
 
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t kBodyBlock = 1 << 20;
+
+}  // namespace
+
 THttpCom::THttpCom() : client_(std::make_unique<THttpCli>()) {
   notifyTimer_.SetInterval(100);
   client_->SendStream = &sndStream_;
@@ -38,7 +46,7 @@ void THttpCom::Request(const std::string& url, const TProxyInfo& proxy, bool pos
     client_->Proxy.clear();
     client_->ProxyPort = "0";
   }
-  rcvStream_.Clear();
+  ClearBody();
   notifyTimer_.SetEnabled(false);
   connectTimer_.SetInterval(connectTimeout);
   idleTimer_.SetInterval(idleTimeout);
@@ -80,7 +88,35 @@ void THttpCom::ClientSessionConnected() {
 void THttpCom::ClientDocData(const void* data, int length) {
   idleTimer_.SetEnabled(false);
   idleTimer_.SetEnabled(true);
-  rcvStream_.Write(data, length);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  std::size_t left = length > 0 ? static_cast<std::size_t>(length) : 0;
+  while (left > 0) {
+    if (rcvBlocks_.empty() || rcvBlocks_.back().size() == rcvBlocks_.back().capacity()) {
+      rcvBlocks_.emplace_back().reserve(kBodyBlock);
+    }
+    std::vector<std::uint8_t>& block = rcvBlocks_.back();
+    const std::size_t count = std::min(left, block.capacity() - block.size());
+    block.insert(block.end(), bytes, bytes + count);
+    bytes += count;
+    left -= count;
+  }
+}
+
+void THttpCom::ClearBody() {
+  rcvBlocks_.clear();
+  rcvStream_.Clear();
+}
+
+void THttpCom::JoinBody() {
+  std::int64_t size = 0;
+  for (const auto& block : rcvBlocks_) size += static_cast<std::int64_t>(block.size());
+  rcvStream_.Clear();
+  rcvStream_.SetSize(size);
+  for (auto& block : rcvBlocks_) {
+    rcvStream_.Write(block.data(), static_cast<std::int64_t>(block.size()));
+    std::vector<std::uint8_t>().swap(block);  // the body is not held twice over
+  }
+  rcvBlocks_.clear();
 }
 
 void THttpCom::ClientSendData(int length) {
@@ -96,11 +132,12 @@ void THttpCom::ClientRequestDone(int error) {
     // The client ended the request as aborted for an answer past kMaxAnswerSize: what came of it
     // is freed, and the failure path reports the code.
     errorCode_ = kAnswerTooLong;
-    rcvStream_.Clear();
+    ClearBody();
   }
   if (aborted_) return;
   if (client_->StatusCode() == 200 && error == 0) {
     resultKind_ = 0;
+    JoinBody();
     notifyTimer_.SetEnabled(true);
     ready_ = true;
   } else {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/httpprot.h"
 #include "platform/stream.h"
@@ -57,12 +58,18 @@ private:
   void ClientDocData(const void* data, int length);
   void ClientSendData(int length);
   void ClientRequestDone(int error);
+  void ClearBody();
+  void JoinBody();
   void FailurePath();
   void ConnectTimerTimer();
   void IdleTimerTimer();
   void NotifyTimerTimer();
   void StopWatchTimers();
 
+  // The body as it comes, in blocks that never move: one growing buffer would copy all it holds at
+  // every doubling, a stall of its own that grows with the answer (hundreds of ms near
+  // kMaxAnswerSize). The blocks are joined into rcvStream_ once, for the report of a success.
+  std::vector<std::vector<std::uint8_t>> rcvBlocks_;
   TMemoryStream rcvStream_;
   TMemoryStream sndStream_;
   TTimer connectTimer_;

@@ -13,6 +13,12 @@ namespace {
 
 constexpr std::uint32_t kInaddrNone = 0xFFFFFFFFu;
 
+// How long one FD_READ keeps the receive loop going. A peer that sends faster than the handler
+// takes the bytes never lets the pending count fall to 0, and the loop would hold the thread for
+// the whole stream: timers, input and painting would wait until it ends. What is left after the
+// slice comes with the next FD_READ, which the last receive has already asked for.
+constexpr auto kReceiveSlice = std::chrono::milliseconds(10);
+
 std::string Trim(const std::string& text) { return std::string(TrimBlanks(text)); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -171,7 +177,7 @@ void TCustomWSocket::WMASyncSelect(TMessage& message) {
       ChangeState(wsConnected);
       TriggerSessionConnected(error);
     }
-    ASyncReceive(error, ComponentOptions);
+    ASyncReceive(error, ComponentOptions, false);
   }
   if ((events & FD_WRITE) && message.WParam == hSocket_) {
     TryToSend();
@@ -180,7 +186,7 @@ void TCustomWSocket::WMASyncSelect(TMessage& message) {
   if ((events & FD_ACCEPT) && message.WParam == hSocket_) TriggerSessionAvailable(error);
   if ((events & FD_CLOSE) && message.WParam == hSocket_ && state_ != wsConnecting) {
     // Whatever is still waiting is delivered before the close is reported.
-    ASyncReceive(0, ComponentOptions & ~static_cast<unsigned>(wsoNoReceiveLoop));
+    ASyncReceive(0, ComponentOptions & ~static_cast<unsigned>(wsoNoReceiveLoop), true);
     // A handler whose receive or send ended the socket has had that close reported already.
     if (!closeInvoked_ && message.WParam == hSocket_) {
       closeInvoked_ = true;
@@ -190,7 +196,8 @@ void TCustomWSocket::WMASyncSelect(TMessage& message) {
   }
 }
 
-void TCustomWSocket::ASyncReceive(int error, TWSocketOptions options) {
+void TCustomWSocket::ASyncReceive(int error, TWSocketOptions options, bool untilEmpty) {
+  const auto sliceEnd = std::chrono::steady_clock::now() + kReceiveSlice;
   for (;;) {
     lastError_ = 0;
     const int readBefore = readCount_;
@@ -215,6 +222,7 @@ void TCustomWSocket::ASyncReceive(int error, TWSocketOptions options) {
     // A handler that leaves the data where it is gets the next FD_READ after its next receive;
     // looping here would never end.
     if (handled && readCount_ == readBefore) break;
+    if (!untilEmpty && std::chrono::steady_clock::now() >= sliceEnd) break;
   }
 }
 

@@ -183,7 +183,9 @@ private:
   void StartOver();
   void WMAsyncGetHostByName(TMessage& message);
   void WMAsyncGetHostByAddr(TMessage& message);
-  void ASyncReceive(int error, TWSocketOptions options);
+  // Delivers what is pending through OnDataAvailable. untilEmpty: everything, as before a close;
+  // otherwise for one slice of time, and the next FD_READ brings the rest.
+  void ASyncReceive(int error, TWSocketOptions options, bool untilEmpty);
   void PutDataInSendBuffer(const void* data, int length);
   void ResolveEndpoint(bool localPort);
   void DeleteBufferedData();

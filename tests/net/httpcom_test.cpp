@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/time.h>
-
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -170,22 +168,6 @@ TEST_F(HttpComRun, SilenceAfterConnectingOrInTheBodyEndsWithTheIdleTimeout) {
   ExpectError(1002, 404, "Connection aborted on request");
 }
 
-// Writes the header and then up to total body bytes, 1 MB at a time, for as long as the client takes
-// them; gives how many body bytes went out.
-std::int64_t Flood(TPeer& p, const std::string& header, std::int64_t total) {
-  const timeval giveUp{30, 0};  // a client that stops reading without closing ends the flood too
-  setsockopt(p.Fd(), SOL_SOCKET, SO_SNDTIMEO, &giveUp, sizeof giveUp);
-  p.Write(header);
-  const std::string block(1 << 20, 'x');
-  std::int64_t sent = 0;
-  while (sent < total) {
-    const ssize_t n = send(p.Fd(), block.data(), block.size(), MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += n;
-  }
-  return sent;
-}
-
 TEST_F(HttpComRun, AnAnswerPastTheLimitIsRefusedBeforeItIsKept) {
   const std::int64_t total = 3 * kMaxAnswerSize;
   const std::pair<const char*, std::string> cases[] = {
@@ -199,7 +181,7 @@ TEST_F(HttpComRun, AnAnswerPastTheLimitIsRefusedBeforeItIsKept) {
     std::atomic<std::int64_t> sent{-1};
     server.Script = [&, header = header](TPeer& p) {
       p.ReadRequest();
-      sent = Flood(p, header, total);
+      sent = p.Flood(header, total);
     };
     com.Request(server.Url("/huge"), noProxy, false, 60000, 11000);
     ASSERT_TRUE(WaitReport(120000));
@@ -220,6 +202,74 @@ TEST_F(HttpComRun, AnAnswerPastTheLimitIsRefusedBeforeItIsKept) {
   com.Request(server.Url("/short"), noProxy, false, 60000, 11000);
   ASSERT_TRUE(WaitReport());
   ExpectError(1999, 0, "Connection closed before the end of the document");
+}
+
+TEST_F(HttpComRun, TimersKeepRunningWhileAHugeAnswerArrives) {
+  // A server that sends as fast as it can, without a length: the loop must go on serving the
+  // window's timers while the bytes come, whether the answer is refused at the limit or taken.
+  std::string taken(16 * 1024 * 1024 + 5, '\0');
+  for (std::size_t i = 0; i < taken.size(); ++i) taken[i] = static_cast<char>(i * 7 % 251);
+  const std::pair<const char*, bool> cases[] = {{"past the limit", true}, {"taken whole", false}};
+  for (const auto& [name, flood] : cases) {
+    SCOPED_TRACE(name);
+    report = Report{};
+    TLoopbackServer server("127.0.0.2");
+    server.Script = [&, flood = flood](TPeer& p) {
+      p.ReadRequest();
+      if (flood) p.Flood("HTTP/1.0 200 OK\r\n\r\n", 100LL * 1024 * 1024);
+      else p.Write("HTTP/1.0 200 OK\r\n\r\n" + taken);
+    };
+    // The gaps up to the request's end: the report and what the test does with it come after.
+    using Clock = std::chrono::steady_clock;
+    bool inBody = false, ended = false;
+    int ticksInBody = 0;
+    Clock::duration longestGap{};
+    Clock::time_point last = Clock::now();
+    const auto tick = [&] {
+      const Clock::time_point now = Clock::now();
+      longestGap = std::max(longestGap, now - last);
+      last = now;
+    };
+    TTimer ui;
+    ui.SetInterval(20);
+    ui.OnTimer = [&] {
+      if (ended) return;
+      tick();
+      if (inBody) ++ticksInBody;
+    };
+    THttpCli& client = com.Client();
+    const auto docData = client.OnDocData;
+    client.OnDocData = [&, flood = flood](THttpCli* sender, const void* data, int length) {
+      inBody = true;
+      // A reader slower than the sender, whatever the machine's load: the bytes never run out
+      // while the answer lasts.
+      if (flood) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      docData(sender, data, length);
+    };
+    const auto requestDone = client.OnRequestDone;
+    client.OnRequestDone = [&](THttpCli* sender, THttpRequest kind, int error) {
+      requestDone(sender, kind, error);
+      tick();
+      inBody = false;
+      ended = true;
+    };
+    ui.SetEnabled(true);
+    com.Request(server.Url("/huge"), noProxy, false, 60000, 11000);
+    const bool reported = WaitReport(120000);
+    client.OnDocData = docData;
+    client.OnRequestDone = requestDone;
+    ASSERT_TRUE(reported);
+    // Bounds far from what a busy machine does: 64 MB read in one go gives no tick during the body
+    // and a gap of seconds.
+    if (flood) {
+      ExpectError(kAnswerTooLong, 404, "Connection aborted on request");
+      EXPECT_GE(ticksInBody, 10);
+    } else {
+      ASSERT_EQ(1, report.done);
+      EXPECT_TRUE(report.body == taken) << "the body came in order and whole, " << report.body.size() << " bytes";
+    }
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count(), 2000);
+  }
 }
 
 TEST_F(HttpComRun, DataArrivingWithinTheIdleTimeKeepsTheRequestAlive) {

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -60,6 +61,20 @@ void TPeer::Write(const std::string& bytes) {
     if (n <= 0) return;
     sent += static_cast<std::size_t>(n);
   }
+}
+
+std::int64_t TPeer::Flood(const std::string& header, std::int64_t total) {
+  const timeval giveUp{30, 0};
+  setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &giveUp, sizeof giveUp);
+  Write(header);
+  const std::string block(1 << 20, 'x');
+  std::int64_t sent = 0;
+  while (sent < total) {
+    const ssize_t n = send(fd_, block.data(), block.size(), MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += n;
+  }
+  return sent;
 }
 
 void TPeer::Trickle(const std::string& bytes, int pieceSize, int pauseMs) {

@@ -4,6 +4,7 @@
 // the message loop until something happened.
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -18,6 +19,10 @@ public:
   // says. Whatever arrived is returned also when the client closes early.
   std::string ReadRequest();
   void Write(const std::string& bytes);
+  // Writes the header and then up to total body bytes, 1 MB at a time, as fast as the client takes
+  // them; gives how many body bytes went out. A client that closes, or stops reading for 30 s,
+  // ends it early.
+  std::int64_t Flood(const std::string& header, std::int64_t total);
   // Writes the bytes one piece at a time with a pause after each.
   void Trickle(const std::string& bytes, int pieceSize, int pauseMs);
   // Waits until the client closes (or the time runs out); true when it closed.
