@@ -2,8 +2,11 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QLayout>
 #include <QShowEvent>
+#include <algorithm>
 
+#include "platform/contentsize.h"
 #include "platform/titlewidth.h"
 
 namespace {
@@ -114,9 +117,26 @@ bool TForm::CloseQuery() {
   return canClose;
 }
 
+bool TForm::event(QEvent* event) {
+  const bool handled = QDialog::event(event);
+  // A part shown or hidden, a longer text, another page: the fixed size follows the content.
+  if (event->type() == QEvent::LayoutRequest && isVisible()) FitSize();
+  return handled;
+}
+
 void TForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous() && OnShow) OnShow();
+  if (event->spontaneous()) return;
+  if (OnShow) OnShow();
+  FitSize();
+}
+
+void TForm::FitSize() {
+  // A form whose layout fixes it at the layout's size already follows its content.
+  if (Sizeable || (layout() && layout()->sizeConstraint() == QLayout::SetFixedSize)) return;
+  // A width set before the first showing is the form's design: its text wraps in that width.
+  if (designedWidth_ < 0) designedWidth_ = std::max(testAttribute(Qt::WA_Resized) ? width() : 0, minimumWidth());
+  FitToContent(*this, std::max(designedWidth_, TitleWidth(windowTitle())));
 }
 
 void TForm::hideEvent(QHideEvent* event) {

@@ -41,12 +41,16 @@ public:
   // A form that runs by itself and ends without a person (a progress screen): under strict hooks
   // it runs its real loop when no answer was scripted for it.
   bool RunsWithoutAnswer = false;
+  // The user may resize it (a form of lists). Any other form is fixed, shown at the size of its
+  // content and following it when the content changes.
+  bool Sizeable = false;
 
   std::function<void()> OnShow;
   std::function<void()> OnHide;
   std::function<void(bool& canClose)> OnCloseQuery;
 
 protected:
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -54,11 +58,13 @@ protected:
 
 private:
   bool CloseQuery();
+  void FitSize();
   std::string className_;
   int modalResult_ = mrNone;
   bool inModal_ = false;
   QEventLoop* loop_ = nullptr;
   unsigned closes_ = 0;  // closes allowed so far, so that a close inside a close query stands
+  int designedWidth_ = -1;  // the width given before the first showing (0: none)
 };
 
 // Scripted answers for modal forms, per form class, used in the order they were given.

@@ -38,6 +38,7 @@ std::vector<int> SelectedMemberIds(const TSortedListView* list) {
 TFormAddMember::TFormAddMember(QWidget* owner) : TForm("TFormAddMember", owner) {
   setWindowTitle(ToQString("Mitglieder hinzuf\xFCgen"));
   resize(360, 380);
+  Sizeable = true;
   auto* layout = new QVBoxLayout(this);
   auto* text = new TLabel(ToQString("W\xE4hlen Sie die Mitglieder aus, die Sie zu der Liste hinzuf\xFCgen m\xF6" "chten "
                                     "und dr\xFC" "cken Sie 'OK'."),

@@ -74,6 +74,7 @@ TFormAutoDetectInternetConnection::TFormAutoDetectInternetConnection(QWidget* ow
     : TForm("TFormAutoDetectInternetConnection", owner), httpCom_(std::make_unique<THttpCom>()) {
   setWindowTitle(ToQString("Automatische Konfiguration der Internetverbindung"));
   resize(560, 380);
+  Sizeable = true;
   auto* layout = new QVBoxLayout(this);
   MemoLog = new QPlainTextEdit(this);
   MemoLog->setReadOnly(true);

@@ -41,6 +41,7 @@ std::string OwnMonth(int monthKey) { return MonthFilter(DataModuleCust->CurrentC
 TFormCreditChanges::TFormCreditChanges(QWidget* owner) : TForm("TFormCreditChanges", owner) {
   setWindowTitle(ToQString("Kontoauszug"));
   resize(620, 420);
+  Sizeable = true;
   auto* layout = new QVBoxLayout(this);
   auto* days = new QHBoxLayout;
   auto* group = new QButtonGroup(this);

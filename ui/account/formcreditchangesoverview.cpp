@@ -30,6 +30,7 @@ TFormCreditChangesOverview::TFormCreditChangesOverview(QWidget* owner)
     : TForm("TFormCreditChangesOverview", owner) {
   setWindowTitle(ToQString("Kontoausz\xFCge"));
   resize(420, 340);
+  Sizeable = true;
   auto* layout = new QVBoxLayout(this);
   LVMonths = new TSortedListView(this);
   LVMonths->SetColumns({"Jahr / Monat", "Anzahl Ums\xE4tze", "Umsatz"});

@@ -30,6 +30,7 @@ constexpr int MsgNameExists = 20805;
 TFormEditGroup::TFormEditGroup(int listId, QWidget* owner) : TForm("TFormEditGroup", owner), ListId(listId) {
   setWindowTitle(ToQString("Verteilerliste bearbeiten"));
   resize(400, 400);
+  Sizeable = true;
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   EName = new QLineEdit(this);

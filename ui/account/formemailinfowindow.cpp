@@ -205,6 +205,7 @@ TFormEMailInfoWindow::TFormEMailInfoWindow(QWidget* owner)
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   };
+  TrayIconArea = [] { return FormQuorvel && FormQuorvel->TrayIcon ? FormQuorvel->TrayIcon->Geometry() : QRect(); };
 
   TimerEMailChecker.OnTimer = [this] { TimerEMailCheckerTimer(); };
   TimerGotMail.SetInterval(100);
@@ -428,6 +429,7 @@ void TFormEMailInfoWindow::UpdatePosition() {
   }
   placement.Size = size();
   placement.FreePosition = {AppParam->iMailInfoPositionX, AppParam->iMailInfoPositionY};
+  if (TrayIconArea) placement.TrayIcon = TrayIconArea();
   move(NotifierPosition(placement));
   // The switches are the computer's; a profile without an active mailbox has nothing to show.
   if (!AnyActiveMailbox()) {

@@ -80,6 +80,8 @@ public:
   std::function<bool(TNotifierFont& font)> ChooseFont;
   // The desktop's work area (the primary screen's available geometry by default).
   std::function<QRect()> WorkArea;
+  // The program's icon in the notification area (the main window's tray icon by default).
+  std::function<QRect()> TrayIconArea;
 
   // ---- Interface ----
   void ScheduleCheck();

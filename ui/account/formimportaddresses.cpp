@@ -51,6 +51,7 @@ bool DesktopOpenDialog(QWidget* parent, std::string& fileName) {
 TFormImportAddresses::TFormImportAddresses(QWidget* owner) : TForm("TFormImportAddresses", owner) {
   setWindowTitle(ToQString("Adressen importieren"));
   resize(640, 720);
+  Sizeable = true;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(NewBoldLabel(this, "Importieren von Adressen:"));
   layout->addWidget(NewTextLabel(this, "\xDC" "ber dieses Formular k\xF6nnen Sie aus einer formatierten Textdatei "

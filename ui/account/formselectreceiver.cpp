@@ -20,6 +20,7 @@ constexpr int PositionRole = Qt::UserRole + 1;
 TFormSelectReceiver::TFormSelectReceiver(QWidget* owner) : TForm("TFormSelectReceiver", owner) {
   setWindowTitle(ToQString("Empf\xE4ngerauswahl"));
   resize(340, 300);
+  Sizeable = true;
 
   auto* layout = new QVBoxLayout(this);
   LReceiver = new TLabel(this);

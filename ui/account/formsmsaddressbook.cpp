@@ -29,6 +29,7 @@ QLabel* CentredText(const std::string& text, QWidget* parent) {
 TFormSMSAddressBook::TFormSMSAddressBook(QWidget* owner) : TForm("TFormSMSAddressBook", owner) {
   setWindowTitle(ToQString("Empf\xE4nger ausw\xE4hlen"));
   resize(340, 400);
+  Sizeable = true;
 
   auto* layout = new QVBoxLayout(this);
   Notebook1 = new QStackedWidget(this);

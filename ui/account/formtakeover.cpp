@@ -41,6 +41,7 @@ TFormTakeOver::TFormTakeOver(const std::string& className, const char* caption, 
     : TForm(className, owner), countTextId_(countTextId), noSelectionId_(noSelectionId) {
   setWindowTitle(ToQString(caption));
   resize(900, 460);
+  Sizeable = true;
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   Label3 = new TLabel(ToQString(leftLabel), this);

@@ -38,6 +38,9 @@ void TFormUserSelection::FormShow() {
   std::vector<std::string> emails;
   DataModuleCust->ListCustomerEmails(emails);
   for (const std::string& email : emails) ListBoxUsers->addItem(ToQString(email));
+  // Nothing is chosen until the user chooses. A list without a current row makes its first row
+  // current when it takes the focus, framed as if chosen: it is told that none is current.
+  ListBoxUsers->setCurrentIndex(QModelIndex());
 }
 
 void TFormUserSelection::BtnOKClick() {

@@ -23,6 +23,22 @@ int Clamp(int value, int low, int extent, int size) {
   return std::max(low, std::min(value, low + extent - size));
 }
 
+QPoint IntoArea(QPoint at, const QRect& area, QSize size) {
+  return {Clamp(at.x(), area.x(), area.width(), size.width()), Clamp(at.y(), area.y(), area.height(), size.height())};
+}
+
+// The place moved off the icon, away from the work area's edge nearest to it.
+QPoint OffTrayIcon(QPoint at, QSize size, const QRect& icon, const QRect& area) {
+  const int above = icon.y() - area.y(), below = BottomOf(area) - BottomOf(icon);
+  const int left = icon.x() - area.x(), right = RightOf(area) - RightOf(icon);
+  if (std::min(above, below) <= std::min(left, right)) {
+    at.setY(above <= below ? BottomOf(icon) : icon.y() - size.height());
+  } else {
+    at.setX(left <= right ? RightOf(icon) : icon.x() - size.width());
+  }
+  return at;
+}
+
 }  // namespace
 
 TNotifierMode NotifierModeByName(const std::string& name) {
@@ -67,5 +83,8 @@ QPoint NotifierPosition(const TNotifierPlacement& p) {
     case TNotifierMode::FormLeft: at = {main.x() - w, BottomOf(main) - h}; break;
     case TNotifierMode::Free: at = p.FreePosition; break;
   }
-  return {Clamp(at.x(), p.WorkArea.x(), p.WorkArea.width(), w), Clamp(at.y(), p.WorkArea.y(), p.WorkArea.height(), h)};
+  at = IntoArea(at, p.WorkArea, p.Size);
+  if (!p.TrayIcon.isEmpty() && QRect(at, p.Size).intersects(p.TrayIcon))
+    at = IntoArea(OffTrayIcon(at, p.Size, p.TrayIcon, p.WorkArea), p.WorkArea, p.Size);
+  return at;
 }

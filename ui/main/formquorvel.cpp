@@ -497,6 +497,12 @@ void TFormQuorvel::SetTrayIconVisible(bool visible) {
   TrayIcon->SetVisible(visible);
   // Without a notification area the window is the program's only face.
   if (visible && !TrayIcon->Available() && !Terminating) show();
+  // The notification area takes the icon in after a moment; only then does its place show where
+  // the mail notifier must not stand.
+  if (visible && TrayIcon->Visible()) {
+    TSetMailChekerPosition.SetEnabled(false);
+    TSetMailChekerPosition.SetEnabled(true);
+  }
 }
 
 // ---- Window events -------------------------------------------------------------------------------

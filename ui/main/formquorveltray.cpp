@@ -104,13 +104,12 @@ void TFormQuorvel::MenuItemQuorvelClick() {
     NewMailAnimation = false;
     return;
   }
-  if (isVisible()) {
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
-  } else {
-    show();
-  }
+  // A hidden window comes to the front as well: only then does the window manager report where it
+  // put the window, which the dialogs centred on it need (without, they open at the screen's corner).
+  if (!isVisible()) show();
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
   ShowPage(0);
 }
 

@@ -46,6 +46,7 @@ public:
   }
   void PopupMenu(QMenu& menu, const QPoint& position) override { menu.popup(position); }
   QPoint CursorPos() const override { return QCursor::pos(); }
+  QRect Geometry() const override { return tray_.geometry(); }
 
 private:
   void Apply(const TNotifyIconData& data) {

@@ -4,6 +4,7 @@
 // delete the icon with its picture and tip); the running program uses the toolkit's system tray,
 // tests put a fake in its place.
 #include <QIcon>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,8 @@ public:
   // Pops the menu up at the position (screen coordinates).
   virtual void PopupMenu(QMenu& menu, const QPoint& position) = 0;
   virtual QPoint CursorPos() const = 0;
+  // Where the shown icon lies on the screen; empty where the desktop does not say.
+  virtual QRect Geometry() const { return {}; }
 
   // Set by the icon component; the shell calls it for every mouse event on the icon.
   std::function<void(TTrayMouseEvent event)> OnMouse;
@@ -90,6 +93,8 @@ public:
 
   // The desktop has a notification area.
   bool Available() const { return shell_->Available(); }
+  // Where the icon lies on the screen: empty while it is not shown or the desktop does not say.
+  QRect Geometry() const { return visible_ ? shell_->Geometry() : QRect(); }
   // The session ends: the icon goes without a word.
   void EndSession();
   // The icon's mouse events (the shell's notification).

@@ -41,6 +41,7 @@ constexpr int kSaveChanges = 20972;
 constexpr int kCaption = 50003;
 constexpr int kMaxZoom = 7;
 constexpr int kMinZoom = 2;
+constexpr int kEdge = 4;  // between the content and the edges of the client area
 constexpr int kIdYes = 6, kIdCancel = 2;
 // Colours as red, green, blue.
 constexpr QRgb kGrid = 0xFF808080;
@@ -240,10 +241,12 @@ void TFormLogoEditor::SetLogoType(int type) {
   int width, height;
   LogoTypeSize(type, width, height);
   Picture.SetSize(width, height);
-  const int clientWidth = kMaxZoom * width + 1 + 8;
-  const int clientHeight = kMaxZoom * height + 1 + 134;
+  // The grid keeps kEdge on either side; the telephone below it and the buttons beside it keep the
+  // same room to the bottom edge, so that the telephone shows whole.
+  const int clientWidth = kMaxZoom * width + 1 + 2 * kEdge;
+  const int clientHeight = kMaxZoom * height + 1 + 134 + kEdge;
   Client->setFixedSize(clientWidth, clientHeight);
-  IPhone->move(0, clientHeight - 91);
+  IPhone->move(0, clientHeight - kEdge - PhonePictureHeight);
   ILogoSmall->setGeometry(67 - width / 2, 41 - height >= 21 ? 41 - height : 20, width, height);
   BtnOK->move(clientWidth - 263, clientHeight - 29);
   BtnCancel->move(clientWidth - 127, clientHeight - 29);

@@ -10,9 +10,9 @@ QImage EditorPhonePicture() {
   picture.fill(QColor(0xF0, 0xF0, 0xF0));
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing);
-  // The case, cut off by the picture's bottom edge.
+  // The case, whole: its rounded bottom lies inside the picture.
   QPainterPath body;
-  body.addRoundedRect(QRectF(6.5, 2.5, 121, 110), 22, 22);
+  body.addRoundedRect(QRectF(6.5, 2.5, 121, 86), 18, 18);
   p.setPen(QPen(QColor(0x30, 0x34, 0x3A), 1.5));
   p.setBrush(QColor(0x4A, 0x52, 0x5E));
   p.drawPath(body);
@@ -30,7 +30,7 @@ QImage EditorPhonePicture() {
   // Two soft keys below the display.
   p.setRenderHint(QPainter::Antialiasing);
   p.setBrush(QColor(0x8A, 0x92, 0x9C));
-  p.drawRoundedRect(QRectF(26, 79, 26, 7), 3, 3);
-  p.drawRoundedRect(QRectF(82, 79, 26, 7), 3, 3);
+  p.drawRoundedRect(QRectF(26, 77, 26, 6), 3, 3);
+  p.drawRoundedRect(QRectF(82, 77, 26, 6), 3, 3);
   return picture;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The logo editor's telephone: the upper part of a mobile telephone, 134 x 91 pixels, whose light
+// The logo editor's telephone: a small mobile telephone, whole in 134 x 91 pixels, whose light
 // green display (it holds (55, 45)) takes the preview, centred on x 67 between y 20 and 68.
 #include <QImage>
 

@@ -4,6 +4,7 @@
 #include "ui/account/formemailinfowindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
@@ -104,6 +105,35 @@ TEST_F(MailNotifierTest, WithoutActiveMailboxesTheWindowIsEmpty) {
   EXPECT_EQ(0, n.FormWidth());
   // Placed at the default corner by its real size.
   EXPECT_EQ(QPoint(kWorkArea.width() - n.width(), 0), n.pos());
+}
+
+// A mailbox whose last check failed: its row is whole inside the window, which stands in the
+// upper right corner of the work area but below the program's icon in the notification area.
+TEST_F(MailNotifierTest, ALongRowShowsWholeBesideTheTrayIcon) {
+  AddAccount(1, "Kaputt", "alice", "secret");
+  TClientDataSet& account = Account(1);
+  account.Edit();
+  account.FieldByName("LAST_POP3_MSG")->SetAsString("Verbindung abgelehnt");
+  account.Post();
+  email->SaveEMailData();
+  const QRect tray(kWorkArea.right() - 23, 0, 24, 24);
+  notifier = std::make_unique<TFormEMailInfoWindow>();
+  notifier->WorkArea = [] { return kWorkArea; };
+  notifier->TrayIconArea = [tray] { return tray; };
+  notifier->UpdatePosition();
+  ASSERT_TRUE(notifier->isVisible());
+  ASSERT_EQ((std::vector<std::string>{"Kaputt: Verbindung abgelehnt ", "0", " / ", "0"}), Row(0));
+  const QRect window = notifier->geometry();
+  for (const QLabel* label : notifier->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(notifier.get())) continue;
+    const QString text = label->text();
+    EXPECT_GE(label->width(), label->sizeHint().width()) << FromQString(text);
+    EXPECT_TRUE(notifier->rect().contains(QRect(label->mapTo(notifier.get(), QPoint()), label->size())))
+        << FromQString(text);
+  }
+  EXPECT_TRUE(kWorkArea.contains(window));
+  EXPECT_EQ(kWorkArea.right(), window.right());
+  EXPECT_EQ(tray.bottom() + 1, window.top()) << "below the icon, not over it";
 }
 
 TEST_F(MailNotifierTest, TheCheckTimerFollowsTheInterval) {

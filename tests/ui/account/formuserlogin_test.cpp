@@ -1,12 +1,15 @@
 // The profile choice and the local password of a profile.
 #include "ui/account/formuserlogin.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "tests/support/testdialogs.h"
 #include "tests/transactions/accountfixture.h"
@@ -39,6 +42,32 @@ TEST_F(ProfileLogOnTest, ChoiceListNeedsALine) {
     d.BtnOK->click();
     return mrNone;
   });
+  EXPECT_EQ(TFormUserSelection::Run(email), mrOk);
+  EXPECT_EQ(email, "bernd@example.de");
+}
+
+// Shown, the list frames no row as if it were chosen, even when it takes the focus; a click on a
+// row chooses that profile.
+TEST_F(ProfileLogOnTest, ChoiceShowsNoRowUntilOneIsClicked) {
+  AddProfile(1, "anna@example.de", "a1234");
+  AddProfile(2, "bernd@example.de", "b1234");
+  TestDialogs().Expect(IDOK, "Sie m\xFCssen einen Benutzer ausw\xE4hlen.");
+  TModalHooks::Expect("TFormUserSelection", [](TForm& f) {
+    auto& d = static_cast<TFormUserSelection&>(f);
+    d.show();
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(d.ListBoxUsers, &focus);
+    EXPECT_EQ(d.ListBoxUsers->currentRow(), -1);
+    EXPECT_TRUE(d.ListBoxUsers->selectedItems().isEmpty());
+    d.BtnOK->click();
+    EXPECT_EQ(d.ModalResult(), mrNone);
+    QListWidgetItem* bernd = d.ListBoxUsers->item(1);
+    QTest::mouseClick(d.ListBoxUsers->viewport(), Qt::LeftButton, {}, d.ListBoxUsers->visualItemRect(bernd).center());
+    EXPECT_EQ(d.ListBoxUsers->currentItem(), bernd);
+    d.BtnOK->click();
+    return mrNone;
+  });
+  std::string email;
   EXPECT_EQ(TFormUserSelection::Run(email), mrOk);
   EXPECT_EQ(email, "bernd@example.de");
 }

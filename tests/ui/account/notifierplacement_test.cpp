@@ -62,6 +62,39 @@ TEST(NotifierPlacementTest, EveryModeWithItsFallBacksStaysInTheWorkArea) {
   }
 }
 
+// A notification area without a strut: its icon lies inside the work area, and the notifier
+// keeps off it, away from the edge the icon sits at.
+TEST(NotifierPlacementTest, TheNotifierKeepsOffTheTrayIcon) {
+  const QRect screen(0, 0, 1280, 1024);
+  struct TrayCase {
+    const char* what;
+    M mode;
+    QRect tray;
+    QPoint free;
+    QPoint expected;
+  } cases[] = {
+      {"icon unknown: the corner", M::RightTop, {}, {}, {1051, 0}},
+      {"icon in the upper right corner: below it", M::RightTop, {1256, 0, 24, 24}, {}, {1051, 24}},
+      {"icon elsewhere on the top edge: the corner", M::RightTop, {600, 0, 24, 24}, {}, {1051, 0}},
+      {"icon in the upper left corner: below it", M::LeftTop, {0, 0, 24, 24}, {}, {0, 24}},
+      {"icon in the lower right corner: above it", M::RightBottom, {1256, 1000, 24, 24}, {}, {1051, 980}},
+      {"icon on a panel at the right edge: left of it", M::Free, {1256, 500, 24, 24}, {1200, 505}, {1027, 505}},
+      {"dragged onto an icon at the top: below it", M::Free, {600, 0, 24, 24}, {550, 2}, {550, 24}},
+  };
+  for (const TrayCase& c : cases) {
+    TNotifierPlacement p;
+    p.Mode = c.mode;
+    p.WorkArea = screen;
+    p.Size = {229, 20};  // "Kaputt: Verbindung abgelehnt 0 / 0"
+    p.FreePosition = c.free;
+    p.TrayIcon = c.tray;
+    const QPoint at = NotifierPosition(p);
+    EXPECT_EQ(c.expected, at) << c.what;
+    EXPECT_TRUE(screen.contains(QRect(at, p.Size))) << c.what;
+    EXPECT_FALSE(QRect(at, p.Size).intersects(c.tray)) << c.what;
+  }
+}
+
 TEST(NotifierPlacementTest, ModeNamesAreTheStoredOnes) {
   for (M mode : {M::RightBottom, M::RightTop, M::LeftBottom, M::LeftTop, M::FormTop, M::FormLeft, M::Free})
     EXPECT_EQ(mode, NotifierModeByName(NotifierModeName(mode)));

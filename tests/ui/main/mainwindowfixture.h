@@ -42,6 +42,9 @@ struct FakeTrayState {
   QMenu* popped = nullptr;
   QPoint poppedAt;
   TNotifyIconShell* shell = nullptr;
+  // Where the desktop puts the icon, a turn of the loop after it was added (empty: it does not say).
+  QRect dockedAt;
+  QRect geometry;
 };
 
 class FakeTrayShell : public TNotifyIconShell {
@@ -54,6 +57,7 @@ public:
     ++state_.adds;
     state_.shown = true;
     state_.last = data;
+    if (!state_.dockedAt.isEmpty()) QTimer::singleShot(0, [state = &state_] { state->geometry = state->dockedAt; });
     return true;
   }
   bool Modify(const TNotifyIconData& data) override {
@@ -71,6 +75,7 @@ public:
     state_.poppedAt = position;
   }
   QPoint CursorPos() const override { return {812, 590}; }
+  QRect Geometry() const override { return state_.geometry; }
 
 private:
   FakeTrayState& state_;

@@ -157,9 +157,15 @@ TEST_F(LogoEditorTest, DeleteWithoutSelectionAsksAndTypesResizeTheForm) {
   EXPECT_FALSE(Black(0, 0));
 
   editor.LogoTypeItems[LogoTypePictureMessage]->trigger();
-  EXPECT_EQ(editor.Client->size(), QSize(7 * 72 + 9, 7 * 28 + 135));
+  EXPECT_EQ(editor.Client->size(), QSize(7 * 72 + 9, 7 * 28 + 139));
   EXPECT_EQ(editor.ILogoSmall->geometry(), QRect(67 - 36, 20, 72, 28));
   EXPECT_EQ(editor.BtnOK->pos(), QPoint(editor.Client->width() - 263, editor.Client->height() - 29));
+  // The telephone shows whole: its case closes inside the picture, which keeps the grid's side
+  // margin to the bottom edge, level with the buttons.
+  const QImage& phone = editor.IPhone->Picture;
+  EXPECT_EQ(phone.pixel(phone.width() / 2, phone.height() - 1), phone.pixel(0, phone.height() - 1));
+  EXPECT_EQ(editor.IPhone->geometry().bottom() + 1 + 4, editor.Client->height());
+  EXPECT_EQ(editor.IPhone->geometry().bottom(), editor.BtnOK->geometry().bottom());
   EXPECT_TRUE(editor.LogoTypeItems[LogoTypePictureMessage]->isChecked());
   editor.LogoTypeItems[LogoTypeOperator]->trigger();
   EXPECT_EQ(editor.ILogoSmall->geometry(), QRect(67 - 36, 27, 72, 14));
@@ -172,7 +178,7 @@ TEST_F(LogoEditorTest, ALargerTypeKeepsTheShownEditorOnTheScreen) {
   editor.move(area.right() + 1 - editor.frameGeometry().width(), area.bottom() + 1 - editor.frameGeometry().height());
   editor.LogoTypeItems[LogoTypePictureMessage]->trigger();
   QApplication::processEvents();  // the window takes its new size
-  EXPECT_EQ(editor.Client->size(), QSize(7 * 72 + 9, 7 * 28 + 135));
+  EXPECT_EQ(editor.Client->size(), QSize(7 * 72 + 9, 7 * 28 + 139));
   EXPECT_TRUE(area.contains(editor.frameGeometry()));
   editor.hide();
 }

@@ -3,7 +3,9 @@
 // count opens the main window at the organizer's mail folder; the tray item and the page's box
 // switch the checker together.
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 #include "foundation/appparam.h"
@@ -73,6 +75,21 @@ TEST_F(MailNotifierStartTest, NewMailBlinksInTheTrayAndAClickOpensTheMailFolder)
   ASSERT_NE(FrameOrganizer, nullptr);
   EXPECT_EQ(FolderKindEMail, FrameOrganizer->CurrentKind);
   EXPECT_EQ(2, FrameOrganizer->LVList->topLevelItemCount());
+}
+
+// The desktop puts the tray icon into its notification area only after the start has placed the
+// notifier at the upper right corner, over the icon's place: the notifier moves below the icon.
+TEST_F(MailNotifierStartTest, TheNotifierMovesOffTheTrayIconOnceTheDesktopPlacesIt) {
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
+  WriteMailbox(UnusedPort("127.0.0.1"));
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  tray.dockedAt = QRect(area.right() - 23, area.top(), 24, 24);
+  Start();
+  ASSERT_NE(FormEMailInfoWindow, nullptr);
+  TFormEMailInfoWindow& notifier = *FormEMailInfoWindow;
+  ASSERT_TRUE(notifier.isVisible());
+  EXPECT_TRUE(WaitUntil([&] { return notifier.y() == tray.dockedAt.bottom() + 1; }, 5000)) << notifier.y();
+  EXPECT_EQ(area.right(), notifier.geometry().right());
 }
 
 TEST_F(MailNotifierStartTest, AfterALogOffTheNotifierShowsTheNextProfilesMailboxesOnly) {
