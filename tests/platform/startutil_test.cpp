@@ -39,6 +39,27 @@ bool WaitForFile(const fs::path& path) {
   return fs::exists(path);
 }
 
+// Whether a process this one started has not been reaped yet.
+bool HasChildProcess() {
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream children(task.path() / "children");
+    std::string pid;
+    if (children >> pid) return true;
+  }
+  return false;
+}
+
+// The opener's process object frees itself once the loop has seen the opener end; a test that
+// ended before would leave it behind, kept on purpose as if the opener still ran.
+void WaitForTheOpenerToEnd() {
+  for (int i = 0; i < 2000 && HasChildProcess(); ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 25);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(HasChildProcess());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 class StartUtilTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -149,6 +170,7 @@ TEST_F(StartUtilTest, TheDesktopOpenerGetsTheAddressAsOneArgumentWithoutAShell) 
   const std::string url = "http://example.invalid/x?a=1&b=2;touch \"" + (dir_ / "pwned").string() + "\" $(id) `id` 'q' \xE4";
   ASSERT_TRUE(DesktopOpenUrl(url));
   ASSERT_TRUE(WaitForFile(args));
+  WaitForTheOpenerToEnd();
   // One line: one argument, byte for byte (the 1252 "ä" arrives as UTF-8).
   EXPECT_EQ(ReadFile(args), "http://example.invalid/x?a=1&b=2;touch \"" + (dir_ / "pwned").string() +
                                 "\" $(id) `id` 'q' \xC3\xA4\n");

@@ -36,6 +36,8 @@ const int kStatusIds[] = {50432, 50411, 50412, 50414, 50415, 50416, 50418, 50421
                           50454, StatusLoadContentCategories, StatusLoadContentList,
                           StatusLoadContentTop10, StatusLoadContentData};
 
+constexpr int kLoadAddressBook = 50443;
+
 struct TCapture {
   int statusId = 0;
   std::string command;
@@ -76,6 +78,33 @@ std::string SeedName(const TCapture& capture) {
 void WriteSeed(const std::string& path, const TAnswerCase& answer) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << FormatAnswerCase(answer);
+}
+
+// The address book's answer with the birthday that the live run gave in other shapes: the day
+// alone reads, a day the calendar lacks, an hour past the day or a German date makes the whole
+// answer unreadable. Each is a seed of its own, so that the fuzzing starts at the birthday reading.
+void FeedOtherBirthdays(const TTestDir& dir, const TAnswerCase& plain, const std::string& name, const char* seedFolder) {
+  const std::string given = "1990-05-17 00:00:00";
+  const std::size_t at = plain.Body.find(given);
+  ASSERT_NE(at, std::string::npos) << "the address book's answer holds no birthday";
+  const struct {
+    const char* what;
+    const char* wire;
+    int result;
+  } cases[] = {{"day", "1990-05-17", 0},
+               {"no_such_day", "1990-02-30 00:00:00", 2002},
+               {"hour_24", "1990-05-17 24:00:00", 2002},
+               {"german_date", "17.05.1990", 2002}};
+  for (const auto& c : cases) {
+    TAnswerCase answer = plain;
+    answer.Body.replace(at, given.size(), c.wire);
+    {
+      TAnswerWorld world(dir / (name + "_" + c.what));
+      world.Prepare(answer.StatusId);
+      EXPECT_EQ(world.Feed(answer), c.result) << c.wire;
+    }
+    if (seedFolder) WriteSeed(std::string(seedFolder) + "/" + name + "_birthday_" + c.what + ".plain", answer);
+  }
 }
 
 TEST(AnswerSeeds, EveryCommandsAnswerReadsTheSameWhenFedAgain) {
@@ -134,6 +163,7 @@ TEST(AnswerSeeds, EveryCommandsAnswerReadsTheSameWhenFedAgain) {
       WriteSeed(std::string(seedFolder) + "/" + SeedName(capture) + ".wire", wire);
       WriteSeed(std::string(seedFolder) + "/" + SeedName(capture) + ".plain", plain);
     }
+    if (capture.statusId == kLoadAddressBook) FeedOtherBirthdays(dir, plain, SeedName(capture), seedFolder);
   }
 }
 

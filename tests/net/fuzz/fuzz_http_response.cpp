@@ -1,5 +1,7 @@
 // The HTTP client's answer handling: status line, header lines and body, in the pieces the input
-// chooses. The first byte picks the request kind, the second the size of the pieces.
+// chooses. The first byte picks the request kind, the second the size of the pieces, the third the
+// body size limit (0: none, else that many bytes). A body past the limit, announced or received,
+// ends the request as an abort, and no more of it than the limit is handed on.
 #include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
@@ -26,13 +28,15 @@ struct Runtime {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Runtime runtime;
-  if (size < 2) return 0;
+  if (size < 3) return 0;
   const THttpRequest kind = data[0] % 2 ? httpPOST : httpGET;
   const std::size_t piece = 1 + data[1] % 64;
-  data += 2;
-  size -= 2;
+  const std::int64_t limit = data[2];
+  data += 3;
+  size -= 3;
 
   THttpCli http;
+  http.MaxBodySize = limit;
   TMemoryStream body;
   http.RcvdStream = &body;
   std::int64_t delivered = 0;
@@ -44,5 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   http.AnswerClosedForTest();
   if (delivered != body.Size() || http.RcvdCount() != delivered) __builtin_trap();
+  if (limit > 0 && delivered > limit) __builtin_trap();
+  if (http.BodyRefused() && (limit == 0 || http.StatusCode() != 404)) __builtin_trap();
   return 0;
 }

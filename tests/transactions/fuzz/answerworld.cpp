@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "data/birthday.h"
 #include "data/datamoduleaddresses.h"
 #include "data/datamodulecontent.h"
 #include "data/datamodulecust.h"
@@ -219,14 +220,28 @@ void TAnswerWorld::Prepare(int statusId) {
       Cust->CellPhoneConfCode = "1234";
       break;
     case kSaveAddressBook: {
+      // Contacts without a birthday, with one and with one of an unknown year, so that the
+      // backup's answer carries each kind of birthday cell.
       TClientDataSet& book = Addresses->CDSAddressBook;
       if (book.RecordCount() == 0) {
-        book.Append();
-        book.FieldByName("ADDRESS_BOOK_ID")->SetAsInteger(Addresses->NextAddressBookId++);
-        book.FieldByName("TYPE")->SetAsString("C");
-        book.FieldByName("NAME")->SetAsString("Erika");
-        book.FieldByName("CELL_PHONE")->SetAsString("+491701234567");
-        book.Post();
+        const struct {
+          const char* name;
+          const char* cell;
+          TBirthday birthday;
+        } contacts[] = {{"Erika", "+491701234567", {}},
+                        {"Jonas", "+491709876543", {17, 5, 1990}},
+                        {"Lena", "+491705550100", {31, 12, UnknownBirthYear}}};
+        for (const auto& contact : contacts) {
+          book.Append();
+          book.FieldByName("ADDRESS_BOOK_ID")->SetAsInteger(Addresses->NextAddressBookId++);
+          book.FieldByName("TYPE")->SetAsString("C");
+          book.FieldByName("NAME")->SetAsString(contact.name);
+          book.FieldByName("CELL_PHONE")->SetAsString(contact.cell);
+          TDateTime birthday = 0;
+          if (TryEncodeBirthday(contact.birthday, birthday))
+            book.FieldByName("BIRTHDAY")->SetAsDateTime(birthday);
+          book.Post();
+        }
       }
       break;
     }
