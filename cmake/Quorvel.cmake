@@ -12,7 +12,9 @@ function(qv_library name)
 endfunction()
 
 # qv_test(NAME SOURCES ... LINKS ...) : one test program per tested folder, run through CTest.
-# Every test runs headless; the shared test main installs the strict dialog hooks.
+# Every test runs headless; the shared test main installs the strict dialog hooks. The test list
+# is read when the tests run, and a program of Qt's size, loaded beside other work (or under the
+# sanitizers), can take longer to list its tests than CMake's default of 5 s.
 function(qv_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   if(NOT QV_BUILD_TESTS)
@@ -22,6 +24,7 @@ function(qv_test name)
   target_link_libraries(${name} PRIVATE qv_test_main ${ARG_LINKS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
