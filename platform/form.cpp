@@ -8,6 +8,7 @@
 
 #include "platform/contentsize.h"
 #include "platform/titlewidth.h"
+#include "platform/windowplacement.h"
 
 namespace {
 
@@ -79,6 +80,13 @@ int TForm::ShowModal() {
   inModal_ = true;
   setModal(true);
   KeepTitleWhole(*this);
+  // Its size first, then its place: centred with that size, whole on the screen.
+  if (!testAttribute(Qt::WA_Moved)) {
+    ensurePolished();
+    if (layout()) layout()->activate();
+    FitSize();
+    PlaceCentred(*this);
+  }
   show();
   if (modalResult_ == mrNone) loop.exec();
   loop_ = nullptr;

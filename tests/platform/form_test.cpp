@@ -6,11 +6,13 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/titlewidth.h"
+#include "platform/windowplacement.h"
 #include "tests/support/testdialogs.h"
 
 namespace {
@@ -131,6 +133,48 @@ TEST(TitleWidthTest, NarrowWindowsGetTheWidthOfTheirTitle) {
   wide.resize(700, 40);
   KeepTitleWhole(wide);
   EXPECT_EQ(wide.width(), 700);  // wide enough already: left as it is
+}
+
+}  // namespace
+
+namespace {
+
+// The frame goes whole onto the screen: centred over what the dialog belongs to, moved inside the
+// available area where that would reach past it, its top left corner kept when it is too large.
+TEST(WindowPlacementTest, TheWholeFrameStandsInsideTheAvailableArea) {
+  const QRect area(0, 24, 1280, 1000);  // a panel of 24 pixels at the top
+  const QMargins frame(1, 20, 1, 1);
+  struct Case {
+    QRect around;
+    QSize client;
+    QPoint expected;
+  } cases[] = {
+      {area, {400, 300}, {439, 383}},                    // centred on the screen
+      {{0, 0, 100, 50}, {400, 300}, {1, 44}},            // a small owner in the corner: below the panel
+      {{1180, 900, 100, 100}, {400, 300}, {879, 723}},   // an owner at the bottom right
+      {area, {2000, 1200}, {1, 44}},                     // larger than the screen: its title bar shows
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CentredClientPosition(area, c.around, c.client, frame), c.expected) << c.around.x();
+}
+
+// A dialog whose owner is hidden in the corner (the main window before it was ever shown) stands
+// with room for its title bar above it, not with its client area at the screen's top edge.
+TEST(WindowPlacementTest, AModalFormOfAHiddenOwnerLeavesRoomForItsTitleBar) {
+  TModalHooks::SetStrict(false);
+  QWidget owner;
+  owner.setGeometry(0, 0, 120, 40);
+  TForm form("TFormPlaced", &owner);
+  form.resize(400, 300);
+  QRect shown;
+  QTimer::singleShot(0, &form, [&] {
+    shown = form.geometry();
+    form.SetModalResult(mrOk);
+  });
+  form.ShowModal();
+  const QRect area = form.screen()->availableGeometry();
+  EXPECT_GE(shown.top(), area.top() + 20);
+  EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y();
 }
 
 }  // namespace
