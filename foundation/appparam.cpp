@@ -273,8 +273,8 @@ void TAppParam::SetAutostart(bool on) {
   try {
     if (on) {
       registry.WriteString(ProductName, programFileName_);
-    } else {
-      registry.DeleteValue(ProductName);
+    } else if (!registry.DeleteValue(ProductName) && registry.ValueExists(ProductName)) {
+      throw ERegistryException(std::string("Failed to delete data for '") + ProductName + "'");
     }
   } catch (...) {
     // The field keeps telling the truth about the entry.

@@ -113,7 +113,9 @@ public:
   // written never undoes either. The failure is traced, the settings stay in memory for the next
   // Save; false then.
   bool SaveKeepingAnswer();
-  // Writes or removes the auto-start entry; nothing happens when on is the current state.
+  // Writes or removes the auto-start entry; nothing happens when on is the current state. An entry
+  // that cannot be written or removed raises ERegistryException; bAutostart then keeps the state
+  // the entry is in.
   void SetAutostart(bool on);
   // These three note what an answer brought and save it with SaveKeepingAnswer.
   // A version other than the stored one is noted, the update question re-enabled, and saved.

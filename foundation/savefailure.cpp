@@ -6,6 +6,8 @@
 #include "foundation/msgbox.h"
 #include "foundation/trace.h"
 #include "platform/inifile.h"
+#include "platform/productname.h"
+#include "platform/registry.h"
 #include "platform/tablefilewrite.h"
 
 std::string FileNotWritten(std::exception_ptr error) {
@@ -71,6 +73,20 @@ bool SaveSettingsOrTakeBack(const std::string& notDone, const std::function<void
     const std::string file = FileNotWritten(std::current_exception());
     takeBack();
     Report(notDone + "\n\n" + FileNotWrittenText(file));
+  }
+  return false;
+}
+
+bool SetAutostartOrReport(bool on) {
+  try {
+    AppParam->SetAutostart(on);
+    return true;
+  } catch (const ERegistryException& e) {
+    Trace(std::string("auto-start entry: ") + e.what());
+    const std::string file = AutostartEntryFile(ProductName);
+    Report(on ? "Der Quorvel wird nicht automatisch gestartet.\n\n" + FileNotWrittenText(file)
+              : "Der Quorvel wird weiterhin automatisch gestartet.\n\nDie Datei \"" + file +
+                    "\" kann nicht gel\xF6scht werden (schreibgesch\xFCtzt oder kein Zugriff).");
   }
   return false;
 }

@@ -21,3 +21,6 @@ bool SaveSettingsOrReport(const std::string& what);
 // be written, takeBack restores memory and screen, and the report is notDone followed by the
 // file's sentence. False then.
 bool SaveSettingsOrTakeBack(const std::string& notDone, const std::function<void()>& takeBack);
+// Switches the start at log-on (TAppParam::SetAutostart). An entry that cannot be written or
+// removed is reported, naming the file; bAutostart keeps telling the entry's state. False then.
+bool SetAutostartOrReport(bool on);

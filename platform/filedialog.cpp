@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "platform/owneddialog.h"
 #include "platform/qtext.h"
 
 namespace {
@@ -26,7 +27,7 @@ QStringList QtFilters(const std::string& filter) {
 }
 
 bool AskUser(TFileDialog& dialog, QWidget* parent) {
-  QFileDialog qt(parent, ToQString(dialog.Title));
+  TOwnedDialog<QFileDialog> qt(parent, ToQString(dialog.Title));
   qt.setAcceptMode(dialog.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   qt.setFileMode(dialog.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = QtFilters(dialog.Filter);

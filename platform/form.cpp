@@ -80,13 +80,10 @@ int TForm::ShowModal() {
   inModal_ = true;
   setModal(true);
   KeepTitleWhole(*this);
-  // Its size first, then its place: centred with that size, whole on the screen.
-  if (!testAttribute(Qt::WA_Moved)) {
-    ensurePolished();
-    if (layout()) layout()->activate();
-    FitSize();
-    PlaceCentred(*this);
-  }
+  ensurePolished();
+  if (layout()) layout()->activate();
+  FitSize();
+  // Placed in the show event, once OnShow has set the content and the size follows it.
   show();
   if (modalResult_ == mrNone) loop.exec();
   loop_ = nullptr;
@@ -109,6 +106,8 @@ void TForm::SetModalResult(int result) {
   }
   ++closes_;
   if (loop_) loop_->quit();
+  // Closed is closed: what the handler does next (a save, a box) no longer stands over this form.
+  if (isVisible()) hide();
 }
 
 void TForm::Close() {
@@ -133,10 +132,16 @@ bool TForm::event(QEvent* event) {
 }
 
 void TForm::showEvent(QShowEvent* event) {
+  // A position the program gave the form stands; the toolkit's own guess (QDialog's show event)
+  // is replaced below.
+  const bool movedByProgram = testAttribute(Qt::WA_Moved) && !placed_;
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   if (OnShow) OnShow();
   FitSize();
+  if (movedByProgram) return;
+  placed_ = true;
+  ShowOverWorkingWindow(*this, CentredOnScreen);
 }
 
 void TForm::FitSize() {
@@ -149,6 +154,11 @@ void TForm::FitSize() {
 
 void TForm::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
+  // Shown again, it is placed again where the user then works.
+  if (placed_ && !event->spontaneous()) {
+    setAttribute(Qt::WA_Moved, false);
+    placed_ = false;
+  }
   if (!event->spontaneous() && OnHide) OnHide();
 }
 

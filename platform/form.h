@@ -1,6 +1,8 @@
 #pragma once
 // The modal-form base on Qt Widgets. ShowModal runs a nested loop until ModalResult is set to a
-// non-zero value that OnCloseQuery allows, and returns it. Tests answer a form through
+// non-zero value that OnCloseQuery allows, and returns it; the form is hidden at once, so that what
+// its handler does after closing it (a save and its report) happens over the window below. A form
+// is sized to its content and then placed over the window the user works in (windowplacement.h). Tests answer a form through
 // TModalHooks instead of showing it; with strict hooks (the test main's default) a form nobody
 // expected fails the test instead of waiting for a person.
 #include <QDialog>
@@ -44,6 +46,9 @@ public:
   // The user may resize it (a form of lists). Any other form is fixed, shown at the size of its
   // content and following it when the content changes.
   bool Sizeable = false;
+  // It opens in the centre of the screen, not over the window the user works in (it still stands
+  // above that window). A form the program moves itself before showing stays where it was put.
+  bool CentredOnScreen = false;
 
   std::function<void()> OnShow;
   std::function<void()> OnHide;
@@ -65,6 +70,7 @@ private:
   QEventLoop* loop_ = nullptr;
   unsigned closes_ = 0;  // closes allowed so far, so that a close inside a close query stands
   int designedWidth_ = -1;  // the width given before the first showing (0: none)
+  bool placed_ = false;  // its place is the one its showing gave it
 };
 
 // Scripted answers for modal forms, per form class, used in the order they were given.

@@ -35,12 +35,14 @@ bool TMessageBoxScript::Take(bool input, const std::string& text, Expected& out)
 
 int TMessageBoxScript::MessageBox(const std::string& text, const std::string& caption, int flags) {
   history_.push_back(Shown{text, caption, flags});
+  if (OnShown) OnShown(history_.back());
   Expected e;
   return Take(false, text, e) ? e.answer : IDCANCEL;
 }
 
 bool TMessageBoxScript::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
   history_.push_back(Shown{prompt, caption, 0});
+  if (OnShown) OnShown(history_.back());
   Expected e;
   if (!Take(true, prompt, e) || !e.ok) return false;
   value = e.value;
@@ -50,4 +52,5 @@ bool TMessageBoxScript::InputQuery(const std::string& caption, const std::string
 void TMessageBoxScript::Reset() {
   expected_.clear();
   history_.clear();
+  OnShown = nullptr;
 }

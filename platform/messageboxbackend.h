@@ -61,6 +61,8 @@ public:
   // Called for a box that nobody expected or that does not match; the box then answers IDCANCEL
   // (an input query: cancelled).
   std::function<void(const std::string& what)> OnUnexpected;
+  // Called for every box as it is shown, before it is answered (what stands around it then).
+  std::function<void(const Shown& box)> OnShown;
 
 private:
   struct Expected {

@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/owneddialog.h"
 #include "platform/qtext.h"
 
 namespace {
@@ -18,7 +19,7 @@ TPrintChooser& Chooser() {
 }
 
 bool AskUser(QPrinter& printer) {
-  QPrintDialog dialog(&printer);
+  TOwnedDialog<QPrintDialog> dialog(&printer);
   return dialog.exec() == QDialog::Accepted;
 }
 

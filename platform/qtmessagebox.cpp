@@ -5,11 +5,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/owneddialog.h"
 #include "platform/qtext.h"
 #include "platform/titlewidth.h"
 
 int TQtMessageBoxBackend::MessageBox(const std::string& text, const std::string& caption, int flags) {
-  QMessageBox box;
+  // Above the window the user works in, centred on it, active: a box that opens behind a window
+  // would hold every window of the program without being seen.
+  TOwnedDialog<QMessageBox> box;
   box.setWindowTitle(ToQString(caption));
   // Names of folders, contacts and files stand inside the texts: never laid out as markup.
   box.setTextFormat(Qt::PlainText);
@@ -48,7 +51,7 @@ int TQtMessageBoxBackend::MessageBox(const std::string& text, const std::string&
 }
 
 bool TQtMessageBoxBackend::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
-  QInputDialog dialog;
+  TOwnedDialog<QInputDialog> dialog;
   dialog.setWindowTitle(ToQString(caption));
   dialog.setLabelText(ToQString(prompt));
   for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);

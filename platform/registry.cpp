@@ -235,6 +235,8 @@ std::string HomeDirectory() {
   return ".";
 }
 
+std::string AutostartEntryFile(const std::string& name) { return EntryFile(name).value_or(std::string()); }
+
 void SetRegistryMachineDirectory(const std::string& directory) { machineDirectory = directory; }
 
 void SetUserConfigDirectory(const std::string& directory) { userConfigDirectory = directory; }
@@ -379,7 +381,8 @@ bool TRegistry::DeleteValue(const std::string& name) {
   if (IsRunKey(RootKey, currentPath_)) {
     std::optional<std::string> file = EntryFile(name);
     std::error_code error;
-    return file && fs::remove(*file, error);
+    if (!file || fs::is_directory(fs::symlink_status(*file, error))) return false;
+    return fs::remove(*file, error);
   }
   Store store = LoadStore(RootKey);
   Key* key = store.Find(currentPath_);

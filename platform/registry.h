@@ -31,6 +31,9 @@ public:
 void SetRegistryMachineDirectory(const std::string& directory);
 void SetUserConfigDirectory(const std::string& directory);
 std::string UserConfigDirectory();
+// The desktop's auto-start entry that stands for the Run value of that name; empty for a name
+// that cannot be one.
+std::string AutostartEntryFile(const std::string& name);
 // The user's home: $HOME, else the password database's entry.
 std::string HomeDirectory();
 
@@ -55,7 +58,8 @@ public:
   // Each raises when no key is open or the store cannot be written.
   void WriteString(const std::string& name, const std::string& value);
   void WriteInteger(const std::string& name, int value);
-  // False when the value was not there (or could not be removed).
+  // False when the value was not there (or could not be removed). Of the Run key only an entry
+  // file is removed: a folder in its place stays, and the value with it.
   bool DeleteValue(const std::string& name);
 
 private:

@@ -32,6 +32,7 @@ constexpr int kGaveUp = 4;
 
 TCommunicationScreen::TCommunicationScreen(QWidget* parent) : TForm("TCommunicationScreen", parent) {
   RunsWithoutAnswer = true;
+  CentredOnScreen = true;
   setWindowTitle(ToQString("Daten\xFC" "bertragung"));
   setFixedSize(313, 122);
   QFont font(QStringLiteral("Verdana"));

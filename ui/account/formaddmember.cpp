@@ -39,6 +39,7 @@ TFormAddMember::TFormAddMember(QWidget* owner) : TForm("TFormAddMember", owner) 
   setWindowTitle(ToQString("Mitglieder hinzuf\xFCgen"));
   resize(360, 380);
   Sizeable = true;
+  CentredOnScreen = true;
   auto* layout = new QVBoxLayout(this);
   auto* text = new TLabel(ToQString("W\xE4hlen Sie die Mitglieder aus, die Sie zu der Liste hinzuf\xFCgen m\xF6" "chten "
                                     "und dr\xFC" "cken Sie 'OK'."),

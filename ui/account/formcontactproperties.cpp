@@ -61,6 +61,7 @@ std::string TwoDigits(int value) {
 
 TFormContactProperties::TFormContactProperties(QWidget* owner) : TForm("TFormContactProperties", owner) {
   setWindowTitle(ToQString("Kontakt bearbeiten"));
+  CentredOnScreen = true;
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   EName = Edit(this, 100);

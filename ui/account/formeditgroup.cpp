@@ -31,6 +31,7 @@ TFormEditGroup::TFormEditGroup(int listId, QWidget* owner) : TForm("TFormEditGro
   setWindowTitle(ToQString("Verteilerliste bearbeiten"));
   resize(400, 400);
   Sizeable = true;
+  CentredOnScreen = true;
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   EName = new QLineEdit(this);

@@ -22,6 +22,7 @@
 #include "foundation/savefailure.h"
 #include "platform/application.h"
 #include "platform/label.h"
+#include "platform/owneddialog.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
 #include "transactions/emailchecker.h"
@@ -183,16 +184,19 @@ TFormEMailInfoWindow::TFormEMailInfoWindow(QWidget* owner)
   MenuItemHide = on(PopupMenu1->addAction(ToQString("Ausblenden")), &TFormEMailInfoWindow::MenuItemHideClick);
   OnSignal(PopupMenu1, &QMenu::aboutToShow, this, [this] { UpdateMenuChecks(); });
 
-  ChooseColor = [this](std::uint32_t& color) {
-    const QColor chosen = QColorDialog::getColor(SkinColor(color), this);
-    if (!chosen.isValid()) return false;
-    color = ColorNumber(chosen);
+  // Both choices open over the window the user works in, not at the notifier in its corner.
+  ChooseColor = [](std::uint32_t& color) {
+    TOwnedDialog<QColorDialog> dialog(SkinColor(color));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid()) return false;
+    color = ColorNumber(dialog.selectedColor());
     return true;
   };
-  ChooseFont = [this](TNotifierFont& f) {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, MakeFont(f, false), this);
-    if (!ok) return false;
+  ChooseFont = [](TNotifierFont& f) {
+    TOwnedDialog<QFontDialog> dialog(MakeFont(f, false));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QFont chosen = dialog.selectedFont();
     f.Name = FromQString(chosen.family());
     f.Size = chosen.pointSize() > 0 ? chosen.pointSize() : f.Size;
     f.Bold = chosen.bold();

@@ -78,6 +78,7 @@ TFormOutlookProgress::TFormOutlookProgress(QWidget* owner, bool calendar, bool a
     : TForm("TFormOutlookProgress", owner), Calendar(calendar), AllFolders(allFolders), CategoryMode(categoryMode) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setMinimumWidth(420);
+  CentredOnScreen = true;
   auto* layout = new QVBoxLayout(this);
   Label1 = new TLabel(this);
   layout->addWidget(Label1);

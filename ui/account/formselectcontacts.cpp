@@ -42,6 +42,7 @@ TFormSelectContacts::TFormSelectContacts(QWidget* owner)
       LVAddressBookCopy(RightList),
       LAddrBookContacts(LeftCount),
       LAddrBookCopyContacts(RightCount) {
+  CentredOnScreen = true;
   BtnSelectCellPhones = NewButton(this, "Alle mit Handy >");
   SideButtons->insertWidget(3, BtnSelectCellPhones);
   Label1 = new TLabel(ToQString("Darstellung der Namen:"), this);

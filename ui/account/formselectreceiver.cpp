@@ -21,6 +21,7 @@ TFormSelectReceiver::TFormSelectReceiver(QWidget* owner) : TForm("TFormSelectRec
   setWindowTitle(ToQString("Empf\xE4ngerauswahl"));
   resize(340, 300);
   Sizeable = true;
+  CentredOnScreen = true;
 
   auto* layout = new QVBoxLayout(this);
   LReceiver = new TLabel(this);

@@ -497,20 +497,13 @@ void TFormSettings::BtnOKClick() {
   }
   p.bEncodeBase64 = RBHttpEncodeBase64->isChecked();
 
-  p.SetAutostart(CBAutoStart->isChecked());
-
   const int successMessage = CBShowSuccessMessage->isChecked() ? 1 : 0;
-  if (shownSuccessMessage_ >= 0 && successMessage != shownSuccessMessage_ && ProfileLoggedOn()) {
+  const bool customerChanged = shownSuccessMessage_ >= 0 && successMessage != shownSuccessMessage_ && ProfileLoggedOn();
+  if (customerChanged) {
     TClientDataSet& customer = DataModuleCust->CDSCustomer;
     customer.Edit();
     customer.FieldByName("UI_SHOW_SEND_CONFIRMATION")->SetAsBoolean(successMessage == 1);
     customer.Post();
-    try {
-      DataModuleCust->SaveCustomer();
-    } catch (const EDBClientWrite&) {
-      // The choice holds for this run; the other settings are still written below.
-      MsgBox->ErrorText(SaveFailureText(std::current_exception(), "die Einstellung \"Meldung anzeigen, dass SMS versendet wurde\""));
-    }
   }
 
   p.bRememberPosition = CBRememberPosition->isChecked();
@@ -532,9 +525,18 @@ void TFormSettings::BtnOKClick() {
     p.bShowNewsticker = ticker;
   }
 
-  // A settings file that cannot be written is reported; the settings are in effect all the same.
-  SaveSettingsOrReport("die Einstellungen der Konfiguration");
+  // Every choice is in effect and the dialog closed before anything is written: a file that cannot
+  // be written is then reported over the window the user goes back to, and stops nothing.
   SetModalResult(mrOk);
+  if (customerChanged) {
+    try {
+      DataModuleCust->SaveCustomer();
+    } catch (const EDBClientWrite&) {
+      MsgBox->ErrorText(SaveFailureText(std::current_exception(), "die Einstellung \"Meldung anzeigen, dass SMS versendet wurde\""));
+    }
+  }
+  SetAutostartOrReport(CBAutoStart->isChecked());
+  SaveSettingsOrReport("die Einstellungen der Konfiguration");
 }
 
 // ---- Profiles ----------------------------------------------------------------------------------

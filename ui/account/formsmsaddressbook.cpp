@@ -30,6 +30,7 @@ TFormSMSAddressBook::TFormSMSAddressBook(QWidget* owner) : TForm("TFormSMSAddres
   setWindowTitle(ToQString("Empf\xE4nger ausw\xE4hlen"));
   resize(340, 400);
   Sizeable = true;
+  CentredOnScreen = true;
 
   auto* layout = new QVBoxLayout(this);
   Notebook1 = new QStackedWidget(this);

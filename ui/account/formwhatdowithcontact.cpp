@@ -23,6 +23,7 @@ constexpr int MsgRenamePrompt = 60001;
 
 TFormWhatDoWithContact::TFormWhatDoWithContact(QWidget* owner) : TForm("TFormWhatDoWithContact", owner) {
   setWindowTitle(ToQString("Kontakt/Gruppe hinzuf\xFCgen"));
+  CentredOnScreen = true;
   auto* layout = new QVBoxLayout(this);
   LDescription = new TLabel(ToQString("Folgender Eintrage ist bereits in Ihrem Adressbuch enthalten:"), this);
   layout->addWidget(LDescription);

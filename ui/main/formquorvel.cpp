@@ -36,6 +36,7 @@
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
+#include "platform/windowplacement.h"
 #include "platform/singleinstance.h"
 #include "platform/startutil.h"
 #include "platform/tablereadahead.h"
@@ -183,12 +184,15 @@ TFormQuorvel::TFormQuorvel(const TStartEnvironment& environment, TApplicationCom
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), components_(components) {
   setObjectName("FormQuorvel");
   FormQuorvel = this;
+  // Boxes and dialogs opened while no other window of the program is active stand over it.
+  SetMainWindow(this);
   FormCreate(environment);
 }
 
 TFormQuorvel::~TFormQuorvel() {
   destroying_ = true;
   FormDestroy();
+  SetMainWindow(nullptr);
   if (FormQuorvel == this) FormQuorvel = nullptr;
 }
 
@@ -496,7 +500,7 @@ void TFormQuorvel::UpdateMenuChecks() {
 void TFormQuorvel::SetTrayIconVisible(bool visible) {
   TrayIcon->SetVisible(visible);
   // Without a notification area the window is the program's only face.
-  if (visible && !TrayIcon->Available() && !Terminating) show();
+  if (visible && !TrayIcon->Shown() && !Terminating) show();
   // The notification area takes the icon in after a moment; only then does its place show where
   // the mail notifier must not stand.
   if (visible && TrayIcon->Visible()) {

@@ -259,6 +259,8 @@ private:
   void ActivateProfile(const std::string& email);
   // The mail notifier places itself (beside this window, or at its corner when this one hides).
   void PlaceMailNotifier();
+  // The notification area took the icon in (shown) or went away with it.
+  void NotificationAreaChanged(bool shown);
   bool WelcomeCreditsRedeemed() const;
 
   TApplicationComponents& components_;

@@ -195,9 +195,9 @@ void TFormQuorvel::Exit() {
 }
 
 void TFormQuorvel::CloseRequest() {
-  // Without a notification area a hidden window could never be reached again: the user's close
-  // ends the program.
-  if (!ReallyClose && TrayIcon && !TrayIcon->Available() && created_) ReallyClose = true;
+  // Without the icon in a notification area a hidden window could never be reached again: the
+  // user's close ends the program.
+  if (!ReallyClose && TrayIcon && !TrayIcon->Shown() && created_) ReallyClose = true;
   CloseForm();
 }
 

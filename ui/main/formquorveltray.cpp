@@ -9,6 +9,7 @@
 #include "foundation/datacollectionreseller.h"
 #include "foundation/messagetable.h"
 #include "foundation/msgbox.h"
+#include "foundation/savefailure.h"
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/qtext.h"
@@ -94,7 +95,19 @@ void TFormQuorvel::CreateTrayMenu() {
   TrayIcon->Icons = &TrayIconImageList;
   TrayIcon->OnClick = [this] { MenuItemQuorvelClick(); };
   TrayIcon->OnDblClick = [this] { MenuItemQuorvelClick(); };
+  TrayIcon->OnShownChanged = [this](bool shown) { NotificationAreaChanged(shown); };
   TrayIcon->Loaded();
+}
+
+void TFormQuorvel::NotificationAreaChanged(bool shown) {
+  if (shown) {
+    // The mail notifier keeps off the icon's new place.
+    TSetMailChekerPosition.SetEnabled(false);
+    TSetMailChekerPosition.SetEnabled(true);
+  } else if (!isVisible() && !Terminating && !closed_) {
+    // With the notification area gone, a hidden window could never be reached again.
+    show();
+  }
 }
 
 void TFormQuorvel::MenuItemQuorvelClick() {
@@ -176,7 +189,11 @@ void TFormQuorvel::MenuItemAddNewAccountClick() {
   FormShowSteps();
 }
 
-void TFormQuorvel::MenuItemAutoStartClick() { AppParam->SetAutostart(MenuItemAutoStart->isChecked()); }
+void TFormQuorvel::MenuItemAutoStartClick() {
+  // The tick tells the entry's state, also when it could not be written or removed.
+  SetAutostartOrReport(MenuItemAutoStart->isChecked());
+  MenuItemAutoStart->setChecked(AppParam->bAutostart);
+}
 
 void TFormQuorvel::MenuItemEmailInfoWindowClick() {
   // QAction has already flipped the tick; a refused change flips it back.

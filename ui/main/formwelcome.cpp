@@ -184,6 +184,7 @@ TWelcomePage WelcomePageLayout(int p, int resellerId) {
 TFormWelcome::TFormWelcome(QWidget* parent) : TForm("TFormWelcome", parent) {
   setWindowTitle(QString::fromLatin1("Willkommen beim <PN> - Kurzanleitung"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
+  CentredOnScreen = true;
   setFixedSize(476, 321);
   QFont verdana("Verdana");
   verdana.setPixelSize(11);

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/application.h"
@@ -15,8 +16,13 @@ namespace {
 
 class TSystemTrayShell : public TNotifyIconShell {
 public:
-  TSystemTrayShell() {
-    OnSignal(&tray_, &QSystemTrayIcon::activated, &tray_, [this](QSystemTrayIcon::ActivationReason reason) {
+  bool Available() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+  bool Add(const TNotifyIconData& data) override {
+    if (!Available()) return false;
+    // A new icon each time: the toolkit chooses how to reach the notification area when the icon
+    // is made, and the area that came up may be of another kind than none at all.
+    tray_ = std::make_unique<QSystemTrayIcon>();
+    OnSignal(tray_.get(), &QSystemTrayIcon::activated, tray_.get(), [this](QSystemTrayIcon::ActivationReason reason) {
       SafeDispatch([this, reason] {
         if (!OnMouse) return;
         switch (reason) {
@@ -27,33 +33,29 @@ public:
         }
       });
     });
-  }
-
-  bool Available() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
-  bool Add(const TNotifyIconData& data) override {
-    if (!Available()) return false;
     Apply(data);
-    tray_.show();
-    return tray_.isVisible();
+    tray_->show();
+    return tray_->isVisible();
   }
   bool Modify(const TNotifyIconData& data) override {
-    Apply(data);
+    if (tray_) Apply(data);
     return true;
   }
   bool Delete() override {
-    tray_.hide();
+    if (tray_) tray_->hide();
+    tray_.reset();
     return true;
   }
   void PopupMenu(QMenu& menu, const QPoint& position) override { menu.popup(position); }
   QPoint CursorPos() const override { return QCursor::pos(); }
-  QRect Geometry() const override { return tray_.geometry(); }
+  QRect Geometry() const override { return tray_ ? tray_->geometry() : QRect(); }
 
 private:
   void Apply(const TNotifyIconData& data) {
-    if (data.Flags & NIF_ICON) tray_.setIcon(data.Icon);
-    tray_.setToolTip(data.Flags & NIF_TIP ? PlainToolTip(ToQString(data.Tip)) : QString());
+    if (data.Flags & NIF_ICON) tray_->setIcon(data.Icon);
+    tray_->setToolTip(data.Flags & NIF_TIP ? PlainToolTip(ToQString(data.Tip)) : QString());
   }
-  QSystemTrayIcon tray_;
+  std::unique_ptr<QSystemTrayIcon> tray_;
 };
 
 QIcon ApplicationIcon() { return QApplication::windowIcon(); }
@@ -63,8 +65,11 @@ QIcon ApplicationIcon() { return QApplication::windowIcon(); }
 std::unique_ptr<TNotifyIconShell> CreateSystemTrayShell() { return std::make_unique<TSystemTrayShell>(); }
 
 TGlimTrayIcon::TGlimTrayIcon(std::unique_ptr<TNotifyIconShell> shell)
-    : shell_(shell ? std::move(shell) : CreateSystemTrayShell()), icon_(ApplicationIcon()) {
+    : shell_(shell ? std::move(shell) : CreateSystemTrayShell()), areaCheck_(std::make_unique<QTimer>()),
+      icon_(ApplicationIcon()) {
   shell_->OnMouse = [this](TTrayMouseEvent event) { DoMessage(event); };
+  areaCheck_->setInterval(AreaCheckInterval);
+  OnSignal(areaCheck_.get(), &QTimer::timeout, areaCheck_.get(), [this] { SafeDispatch([this] { CheckNotificationArea(); }); });
   data_.Icon = icon_;
   data_.Flags = NIF_MESSAGE | NIF_ICON;
   data_.CallbackMessage = TrayCallbackMessage;
@@ -72,19 +77,41 @@ TGlimTrayIcon::TGlimTrayIcon(std::unique_ptr<TNotifyIconShell> shell)
 }
 
 TGlimTrayIcon::~TGlimTrayIcon() {
-  if (visible_) shell_->Delete();
+  areaCheck_->stop();
+  if (shown_) shell_->Delete();
   shell_->OnMouse = nullptr;
 }
 
 void TGlimTrayIcon::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
-  if (!shell_->Available()) return;
   if (visible) {
+    areaCheck_->start();
+    if (!shell_->Available()) return;
     if (!shell_->Add(data_)) throw EOutOfResources("could not create tray icon");
+    shown_ = true;
   } else {
+    areaCheck_->stop();
+    if (!shown_ && !shell_->Available()) return;
+    shown_ = false;
     if (!shell_->Delete()) throw EOutOfResources("could not remove tray icon");
   }
+}
+
+void TGlimTrayIcon::CheckNotificationArea() {
+  if (!visible_) return;
+  const bool available = shell_->Available();
+  if (!shown_ && available) {
+    // A refusal now is tried again at the next check.
+    if (!shell_->Add(data_)) return;
+    shown_ = true;
+  } else if (shown_ && !available) {
+    shell_->Delete();
+    shown_ = false;
+  } else {
+    return;
+  }
+  if (OnShownChanged) OnShownChanged(shown_);
 }
 
 void TGlimTrayIcon::SetHint(const std::string& hint) {
@@ -119,12 +146,14 @@ void TGlimTrayIcon::Loaded() {
 
 void TGlimTrayIcon::Update() {
   data_.Icon = icon_;
-  if (visible_ && shell_->Available()) shell_->Modify(data_);
+  if (shown_) shell_->Modify(data_);
 }
 
 void TGlimTrayIcon::EndSession() {
-  if (visible_ && shell_->Available()) shell_->Delete();
+  areaCheck_->stop();
+  if (shown_) shell_->Delete();
   visible_ = false;
+  shown_ = false;
 }
 
 void TGlimTrayIcon::DoMessage(TTrayMouseEvent event) {

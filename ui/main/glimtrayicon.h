@@ -1,6 +1,7 @@
 #pragma once
 // The program's icon in the notification area: picture, tip, a popup menu on the right button
-// and click events on the left. The icon itself goes through a TNotifyIconShell (add, modify,
+// and click events on the left. The notification area may come up after the program (a start at
+// log-on before the panel) or go away: the icon follows it. The icon itself goes through a TNotifyIconShell (add, modify,
 // delete the icon with its picture and tip); the running program uses the toolkit's system tray,
 // tests put a fake in its place.
 #include <QIcon>
@@ -14,6 +15,7 @@
 
 class QMenu;
 class QPoint;
+class QTimer;
 
 // The framework's error for a resource the system refused.
 class EOutOfResources : public Exception {
@@ -73,8 +75,17 @@ public:
 
   bool Visible() const { return visible_; }
   // Adds or removes the icon; raises EOutOfResources when the shell refuses. On a desktop
-  // without a notification area nothing is added and nothing raised.
+  // without a notification area nothing is added and nothing raised: the icon is added as soon as
+  // a notification area comes up.
   virtual void SetVisible(bool visible);
+  // The icon stands in a notification area: it is visible and the area took it (and is still there).
+  bool Shown() const { return shown_; }
+  // Adds a visible icon to a notification area that came up since, and lets go of one whose area
+  // went away. Runs every AreaCheckInterval milliseconds while the icon is visible.
+  void CheckNotificationArea();
+  static constexpr int AreaCheckInterval = 1000;
+  // Called when a notification area took the visible icon in (true) or went away with it (false).
+  std::function<void(bool shown)> OnShownChanged;
   const std::string& Hint() const { return hint_; }
   // Only a different hint shorter than 64 characters is taken; an empty one removes the tip.
   void SetHint(const std::string& hint);
@@ -94,7 +105,7 @@ public:
   // The desktop has a notification area.
   bool Available() const { return shell_->Available(); }
   // Where the icon lies on the screen: empty while it is not shown or the desktop does not say.
-  QRect Geometry() const { return visible_ ? shell_->Geometry() : QRect(); }
+  QRect Geometry() const { return shown_ ? shell_->Geometry() : QRect(); }
   // The session ends: the icon goes without a word.
   void EndSession();
   // The icon's mouse events (the shell's notification).
@@ -107,9 +118,11 @@ public:
 
 private:
   std::unique_ptr<TNotifyIconShell> shell_;
+  std::unique_ptr<QTimer> areaCheck_;
   TNotifyIconData data_;
   QIcon icon_;
   bool visible_ = false;
+  bool shown_ = false;
   std::string hint_;
   int iconIndex_ = 0;
 };

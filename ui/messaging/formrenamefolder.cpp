@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/label.h"
@@ -14,6 +13,7 @@
 
 TFormRenameFolder::TFormRenameFolder(QWidget* owner) : TForm("TFormRenameFolder", owner) {
   setWindowTitle(ToQString("Umbenennen"));
+  CentredOnScreen = true;
   auto* layout = new QVBoxLayout(this);
   LInfo = new TLabel(ToQString("Geben Sie bitte einen neuen Namen ein:"), this);
   layout->addWidget(LInfo);
@@ -38,7 +38,6 @@ std::string TFormRenameFolder::Name() const { return FromQString(EName->text());
 void TFormRenameFolder::SetName(const std::string& name) { EName->setText(ToQString(name)); }
 
 void TFormRenameFolder::FormShow() {
-  if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
   EName->setFocus();
   EName->selectAll();
 }

@@ -343,6 +343,9 @@ TFrameOrganizer::TFrameOrganizer(QWidget* parent) : QWidget(parent), Captions(Lo
   UpdateButtons();
 
   TimerAutoSend.OnTimer = [this] { TimerAutoSendTimer(); };
+  SaveSelectedNodeStep.OnStep = [] {
+    if (AppParam) SaveSettingsOrReport("der zuletzt gew\xE4hlte Ordner des Organizers");
+  };
   SetAutoSendTimer();
 }
 
@@ -397,7 +400,8 @@ void TFrameOrganizer::SaveLastSelectedNode() {
   // A page never shown has no tree: what was remembered stays.
   if (FirstShowPending || !AppParam) return;
   AppParam->sLastSelectedNode = CurrentNode ? PathOfNode(CurrentNode) : std::string();
-  SaveSettingsOrReport("der zuletzt gew\xE4hlte Ordner des Organizers");
+  // The organizer is being left: a file that cannot be written is told over the page shown next.
+  SaveSelectedNodeStep.Arm();
 }
 
 void TFrameOrganizer::RefreshFolderIfShown(int kind) {

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/queuedstep.h"
 #include "platform/timer.h"
 #include "ui/messaging/organizerfolders.h"
 
@@ -92,6 +93,8 @@ public:
   QMenu* ListPopupMenu = nullptr;
   // Sends the stored messages every iAutoSendMinutes while bAutoSend is set.
   TTimer TimerAutoSend;
+  // Writes the settings with the folder last selected, once the next page is shown.
+  TQueuedStep SaveSelectedNodeStep;
 
   // ---- State ----
   TFolderCaptions Captions;

@@ -3,6 +3,7 @@
 // logged-on profile logs off.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <algorithm>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 
 #include "foundation/appparam.h"
 #include "foundation/datacollection.h"
+#include "platform/inifile.h"
 #include "platform/qtext.h"
 #include "tests/support/unwritablefiles.h"
 #include "tests/ui/main/mainwindowfixture.h"
@@ -191,6 +193,69 @@ TEST_F(SettingsWindowTest, AnUnwritableSettingsFileRemovesNoProfileAndLeavesTheT
   // The next open is not refused as if the dialog were still open.
   Answer([](TFormSettings& d) { d.BtnCancel->click(); });
   form.MenuItemSettings->trigger();
+}
+
+// An auto-start entry that cannot be written (a folder stands in its place) or removed: the
+// failure is told once, naming the file, the setting and the tray's tick keep telling the truth,
+// and the rest of the dialog's work is applied and saved.
+TEST_F(SettingsWindowTest, AnAutostartEntryThatCannotBeWrittenOrRemovedIsToldAndTheRestIsDone) {
+  WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
+  const std::string entry = dir / "config/autostart/Quorvel.desktop";
+  std::filesystem::create_directories(entry);
+  TFormQuorvel& form = Start();
+  ASSERT_FALSE(AppParam->bAutostart);
+  const std::string notWritten = "Der Quorvel wird nicht automatisch gestartet.\n\nDie Datei \"" + entry +
+                                 "\" kann nicht geschrieben werden";
+
+  bool closedFirst = false;
+  TestDialogs().OnShown = [&](const TMessageBoxScript::Shown&) {
+    // Told once the dialog is closed and its choices are in effect.
+    closedFirst = !FormSettings || FormSettings->ModalResult() == mrOk;
+    EXPECT_TRUE(AppParam->bAutoSend);
+    EXPECT_TRUE(AppParam->bRememberPosition);
+  };
+  TestDialogs().Expect(IDOK, notWritten);
+  Answer([](TFormSettings& d) {
+    d.CBAutoStart->setChecked(true);
+    d.CBAutoSend->setChecked(true);
+    d.ESendMinutes->setText("7");
+    d.CBRememberPosition->setChecked(true);
+    d.CBShowWelcomeWindow->setChecked(false);
+    d.BtnOK->click();
+  });
+  form.MenuItemSettings->trigger();
+  EXPECT_TRUE(closedFirst);
+  TestDialogs().OnShown = nullptr;
+  EXPECT_FALSE(form.Terminating);
+  EXPECT_FALSE(AppParam->bAutostart);
+  EXPECT_FALSE(form.MenuItemAutoStart->isChecked());
+  TIniFile saved(AppParam->IniFileName);
+  EXPECT_TRUE(saved.ReadBool("ui", "bAutoSend", false));
+  EXPECT_EQ(7, saved.ReadInteger("ui", "iAutoSendMinutes", 0));
+  EXPECT_TRUE(saved.ReadBool("position", "bRememberPosition", false));
+  EXPECT_FALSE(saved.ReadBool("ui", "bShowWelcomeWindow", true));
+
+  // From the tray: the same box, and the tick goes back.
+  TestDialogs().Expect(IDOK, notWritten);
+  form.MenuItemAutoStart->trigger();
+  EXPECT_FALSE(form.MenuItemAutoStart->isChecked());
+  EXPECT_FALSE(AppParam->bAutostart);
+  EXPECT_FALSE(form.Terminating);
+
+  // An entry that is there but cannot be removed keeps the start at log-on on.
+  std::filesystem::remove(entry);
+  AppParam->SetAutostart(true);
+  ASSERT_TRUE(std::filesystem::is_regular_file(entry));
+  form.UpdateMenuChecks();
+  std::filesystem::remove(entry);
+  std::filesystem::create_directories(entry + "/kept");
+  TestDialogs().Expect(IDOK, "Der Quorvel wird weiterhin automatisch gestartet.\n\nDie Datei \"" + entry +
+                                 "\" kann nicht gel\xF6scht werden");
+  form.MenuItemAutoStart->trigger();
+  EXPECT_TRUE(form.MenuItemAutoStart->isChecked());
+  EXPECT_TRUE(AppParam->bAutostart);
+  EXPECT_TRUE(std::filesystem::exists(entry + "/kept"));
+  EXPECT_FALSE(form.Terminating);
 }
 
 }  // namespace

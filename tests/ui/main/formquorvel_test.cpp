@@ -211,6 +211,39 @@ TEST_F(MainWindowTest, WithoutNotificationAreaTheWindowIsShownInstead) {
   EXPECT_TRUE(form.Closed());
 }
 
+// The notification area comes up after the program (a start at log-on before the panel): the icon
+// goes into it, a close then hides the window and a click on the icon brings it back. When the
+// area goes away again, the hidden window comes back and a close ends the program.
+TEST_F(MainWindowTest, ANotificationAreaThatComesUpLateTakesTheIcon) {
+  tray.available = false;
+  WriteProfiles({{"max@b.de", true, 7}}, "max@b.de");
+  TFormQuorvel& form = Start();
+  ASSERT_TRUE(form.isVisible());
+  ASSERT_FALSE(form.TrayIcon->Shown());
+  form.TrayIcon->CheckNotificationArea();
+  EXPECT_EQ(tray.adds, 0);
+
+  tray.available = true;
+  form.TrayIcon->CheckNotificationArea();
+  EXPECT_EQ(tray.adds, 1);
+  EXPECT_TRUE(tray.shown);
+  EXPECT_TRUE(form.TrayIcon->Shown());
+  EXPECT_EQ(tray.last.Flags & NIF_ICON, NIF_ICON);
+  form.close();
+  EXPECT_FALSE(form.Closed());
+  EXPECT_FALSE(form.isVisible());
+  tray.shell->OnMouse(TTrayMouseEvent::LeftButtonUp);
+  EXPECT_TRUE(form.isVisible());
+
+  form.close();
+  tray.available = false;
+  form.TrayIcon->CheckNotificationArea();
+  EXPECT_FALSE(form.TrayIcon->Shown());
+  EXPECT_TRUE(form.isVisible());
+  form.close();
+  EXPECT_TRUE(form.Closed());
+}
+
 TEST_F(MainWindowTest, PopupShowsTheWindowAndThePasswordDialogGuardsAProfile) {
   WriteProfiles({{"max@b.de", false, 7}}, "max@b.de");
   std::string askedFor, comparedWith;

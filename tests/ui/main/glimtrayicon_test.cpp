@@ -89,6 +89,41 @@ TEST_F(TrayIconTest, NoNotificationAreaRaisesNothing) {
   EXPECT_FALSE(icon.Available());
 }
 
+// A notification area that comes up later takes the icon with its picture and tip; one that goes
+// away lets it go, and one that comes back takes it again.
+TEST_F(TrayIconTest, TheIconFollowsANotificationAreaThatComesAndGoes) {
+  std::vector<bool> changes;
+  icon.OnShownChanged = [&changes](bool shown) { changes.push_back(shown); };
+  log.available = false;
+  icon.SetVisible(true);
+  icon.SetHint("Quorvel");
+  icon.CheckNotificationArea();
+  EXPECT_FALSE(icon.Shown());
+  EXPECT_EQ(log.adds + log.modifies, 0);
+
+  log.available = true;
+  icon.CheckNotificationArea();
+  icon.CheckNotificationArea();
+  EXPECT_TRUE(icon.Shown());
+  EXPECT_EQ(log.adds, 1);
+  EXPECT_EQ(log.last.Tip, "Quorvel");
+  EXPECT_EQ(log.last.Flags, NIF_MESSAGE | NIF_ICON | NIF_TIP);
+
+  log.available = false;
+  icon.CheckNotificationArea();
+  EXPECT_FALSE(icon.Shown());
+  log.available = true;
+  icon.CheckNotificationArea();
+  EXPECT_EQ(log.adds, 2);
+  EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
+
+  // Hidden on purpose, it stays out of the area that is there.
+  icon.SetVisible(false);
+  icon.CheckNotificationArea();
+  EXPECT_FALSE(icon.Shown());
+  EXPECT_EQ(log.adds, 2);
+}
+
 TEST_F(TrayIconTest, HintsOfSixtyFourCharactersAreIgnoredAndClearingKeepsTheOtherFlags) {
   icon.SetVisible(true);
   icon.SetHint(std::string(63, 'x'));

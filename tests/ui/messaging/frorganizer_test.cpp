@@ -329,6 +329,7 @@ TEST_F(OrganizerTest, WithoutEMailFeaturesSixRootsAndTheLastFolderComesBack) {
   EXPECT_EQ(Page().TVFolders->topLevelItemCount(), 6);
   Show("gesendete sms;privat;");
   Page().SaveLastSelectedNode();
+  Application->ProcessMessages();  // the save follows once the next page is shown
   page.reset();
   FrameOrganizer = nullptr;
 

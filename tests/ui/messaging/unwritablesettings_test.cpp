@@ -208,13 +208,23 @@ TEST_F(UnwritableSettingsTest, EachHandlerDoesItsWholeWorkThenTellsTheFailureOnc
   };
   for (const THandlerCase& c : cases) {
     SCOPED_TRACE(c.what);
+    // The work is done and shown before the failure is told: the report stands over the result.
+    bool reported = false;
+    TestDialogs().OnShown = [&](const TMessageBoxScript::Shown& box) {
+      if (box.text.rfind("Nicht gespeichert", 0) != 0) return;
+      reported = true;
+      c.check();
+    };
     if (c.boxBefore) TestDialogs().Expect(IDOK, c.boxBefore);
     TestDialogs().Expect(IDOK, std::string("Nicht gespeichert: ") + c.what + ".\n\nDie Datei \"" + ini + "\"");
     if (c.boxAfter) TestDialogs().Expect(IDOK, c.boxAfter);
     c.run();
+    Application->ProcessMessages();
+    EXPECT_TRUE(reported);
     EXPECT_EQ(0u, TestDialogs().Pending());
     c.check();
   }
+  TestDialogs().OnShown = nullptr;
   EXPECT_FALSE(form.Terminating);
 }
 
