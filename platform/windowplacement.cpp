@@ -10,6 +10,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/screenrect.h"
+
 namespace {
 
 QPointer<QWidget>& MainWindow() {
@@ -94,7 +96,7 @@ private:
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QRect around = owner && !onScreen_ ? owner->frameGeometry() : area;
+    const QRect around = owner && !onScreen_ ? ScreenFrameOf(*owner) : area;
     // Once shown, the frame is the window manager's (none for a frameless window).
     const QMargins frame = exposed_ && dialog_.windowHandle() ? dialog_.windowHandle()->frameMargins() : GuessedFrame(dialog_);
     const QPoint client = CentredClientPosition(area, around, dialog_.size(), frame);

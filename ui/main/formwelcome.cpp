@@ -1,10 +1,8 @@
 #include "ui/main/formwelcome.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 
 #include "foundation/appparam.h"
 #include "foundation/datacollectionreseller.h"
@@ -281,8 +279,6 @@ TFormWelcome::TFormWelcome(QWidget* parent) : TForm("TFormWelcome", parent) {
   BtnClose->OnGlimClick = [this](TGlimButton2*) { BtnCloseGlimClick(); };
 
   OnHide = [this] { FormClose(); };
-  // Centred on the screen, not on the main window, which is still hidden at start.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
   SetPanelColor(this, selectedColor_);
   SetPanelColor(PButtons, normalColor_);
   ShowPage(FirstWelcomePage);

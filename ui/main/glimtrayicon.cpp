@@ -11,6 +11,7 @@
 #include "platform/label.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
+#include "platform/screenrect.h"
 
 namespace {
 
@@ -48,7 +49,16 @@ public:
   }
   void PopupMenu(QMenu& menu, const QPoint& position) override { menu.popup(position); }
   QPoint CursorPos() const override { return QCursor::pos(); }
-  QRect Geometry() const override { return tray_ ? tray_->geometry() : QRect(); }
+  QRect Geometry() const override {
+    if (!tray_) return {};
+    // The toolkit tells an icon embedded in an X notification area at its place inside the area's
+    // window; the X server knows where that is on the screen.
+    const QRect told = tray_->geometry();
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->inherits("QSystemTrayIconSys") && window->size() == told.size())
+        if (const QRect onScreen = ScreenRectOf(*window); !onScreen.isEmpty()) return onScreen;
+    return told;
+  }
 
 private:
   void Apply(const TNotifyIconData& data) {

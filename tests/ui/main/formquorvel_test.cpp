@@ -975,7 +975,7 @@ TEST_F(MainWindowTest, StartGuideRunsWhileTheSettingsAskForIt) {
     guided = true;
     EXPECT_EQ(guide.windowTitle(), "Willkommen beim Quorvel - Kurzanleitung");
     EXPECT_EQ(FormQuorvel->windowTitle(), "Loading...");  // before the start timer
-    EXPECT_EQ(guide.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+    EXPECT_TRUE(guide.CentredOnScreen);  // where it opens when shown: the desktop tests
     guide.CBShow->setChecked(false);
     guide.BtnCloseGlimClick();
     return mrCancel;
