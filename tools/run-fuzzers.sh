@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each one over its committed seed corpus plus a
-# bounded number of fresh inputs. Usage: tools/run-fuzzers.sh [RUNS]; to fuzz one target longer:
-#   UBSAN_OPTIONS=halt_on_error=1 build-fuzz/fuzz/fuzz_<what> -max_total_time=600 <a scratch dir> \
-#     tests/<folder>/fuzz/corpus/<what>
+# bounded number of fresh inputs, drawn with a fixed seed per target so that a run repeats.
+# A failing run's scratch folder (its log, new inputs and the failing input) is kept and named.
+# Usage: tools/run-fuzzers.sh [RUNS]; to fuzz one target longer, with a random seed:
+#   UBSAN_OPTIONS=halt_on_error=1 build-fuzz/fuzz/fuzz_<what> -max_total_time=600 \
+#     -artifact_prefix=<a scratch dir>/ <a scratch dir> tests/<folder>/fuzz/corpus/<what>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-2000}"
@@ -23,22 +25,36 @@ if ! cmake --build build-fuzz -j "$(nproc)" --target $targets >build-fuzz/build.
   exit 1
 fi
 
+# A seed alone does not make a run repeat: addresses reach the coverage (code that orders or
+# hashes by pointer) and the dictionary of compared values, and the corpus folder is read again
+# every second. So the runs go without address randomisation where the machine lets a process
+# turn it off, without that dictionary, and without the re-reading (the folder is the run's own).
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
+
 passed=0
 failed=0
 for target in $targets; do
   what="${target#fuzz_}"
   corpus="$(find tests -type d -path "*/fuzz/corpus/$what" | head -n 1)"
+  # libFuzzer draws a seed of its own for 0.
+  seed=$(( $(printf '%s' "$target" | cksum | cut -d ' ' -f 1) % 2147483647 + 1 ))
   scratch="$(mktemp -d)"
-  if "build-fuzz/fuzz/$target" -runs="$runs" -max_total_time=60 "$scratch" ${corpus:+"$corpus"} \
-      >"$scratch.log" 2>&1; then
+  mkdir "$scratch/corpus"
+  # Without a prefix the failing input would land in the current folder, the checkout.
+  if "${norandom[@]}" "build-fuzz/fuzz/$target" -seed="$seed" -use_cmp=0 -reload=0 \
+      -runs="$runs" -max_total_time=60 -artifact_prefix="$scratch/" \
+      "$scratch/corpus" ${corpus:+"$corpus"} >"$scratch/log" 2>&1; then
     echo "fuzz $target: ok"
     passed=$((passed + 1))
+    rm -rf "$scratch"
   else
     echo "fuzz $target: FAILED"
-    tail -n 40 "$scratch.log"
+    tail -n 40 "$scratch/log"
+    input="$(sed -n 's/.*Test unit written to //p' "$scratch/log" | tail -n 1)"
+    echo "fuzz $target: kept $scratch (seed $seed); failing input: ${input:-none written}"
     failed=$((failed + 1))
   fi
-  rm -rf "$scratch" "$scratch.log"
 done
 echo "fuzz: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -174,6 +174,9 @@ bool TResellerCI::LoadFromDataSet(const std::string& fileName, int resellerId) {
     auto i = [&](const char* name) { return table.FieldByName(name)->AsInteger(); };
     auto b = [&](const char* name) { return table.FieldByName(name)->AsBoolean(); };
     auto s = [&](const char* name) { return table.FieldByName(name)->AsString(); };
+    // Locate compares in the column's own type: in a boolean column every id but 0 finds true,
+    // which reads as -1. Such a row is not the reseller's, and nothing of it may be taken.
+    if (resellerId != -1 && i("RESELLER_ID") != resellerId) return false;
     RESELLER_ID = i("RESELLER_ID");
     RESELLER_NAME = s("RESELLER_NAME");
     PRG_NAME_ON_LABELS = s("PRG_NAME_ON_LABELS");

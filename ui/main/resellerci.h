@@ -64,9 +64,10 @@ public:
   TResellerCI& operator=(const TResellerCI&) = delete;
 
   void SetDefaults();
-  // Takes the row of the table file whose RESELLER_ID is resellerId (-1: the first row). False
-  // when the file is missing or damaged, no row matches, or a required column is missing; the
-  // fields read until then keep the table's values, all others their defaults.
+  // Takes the row of the table file whose RESELLER_ID, read as an integer, is resellerId (-1: the
+  // first row). False, with nothing taken, when the file is missing or damaged or no row matches;
+  // false too when a required column is missing, the fields read until then keeping the table's
+  // values and all others their defaults.
   bool LoadFromDataSet(const std::string& fileName, int resellerId);
 
   // Every "<PN>" becomes PRG_NAME_ON_LABELS.

@@ -16,15 +16,16 @@
 namespace {
 
 // A table with one row per reseller id; every integer is id * 1000 + the column's index (from 0), every text
-// its column name and the id, booleans true, pictures null.
+// its column name and the id, booleans true, pictures null. The id column is of idType, its value the id
+// converted to it.
 void WriteTable(const std::string& path, const std::vector<int>& ids, bool group1 = true, bool group2 = true,
-                const std::string& drop = "") {
+                const std::string& drop = "", TFieldType idType = ftInteger) {
   TClientDataSet table;
   auto columns = Columns();
   for (const auto& c : columns) {
     if ((c.group == 1 && !group1) || (c.group == 2 && !group2) || c.name == drop) continue;
     TFieldType type = c.kind == 'i' ? ftInteger : c.kind == 'b' ? ftBoolean : c.kind == 'p' ? ftBlob : ftMemo;
-    table.FieldDefs().Add(c.name, type);
+    table.FieldDefs().Add(c.name, c.name == "RESELLER_ID" ? idType : type);
   }
   table.CreateDataSet();
   for (int id : ids) {
@@ -124,6 +125,17 @@ TEST_F(ResellerCITest, MissingDamagedOrIncompleteFilesKeepDefaultsAndWhatWasRead
   EXPECT_FALSE(ci.LoadFromDataSet(path, 2));
   EXPECT_EQ(ci.CL_LEFT_PANEL_FONT, 2000 + 53);  // read before the missing column
   EXPECT_EQ(ci.CL_MAIN_LINK, 0x707070);         // after it: the default
+}
+
+TEST_F(ResellerCITest, ARowThatDoesNotHoldTheIdAsAnIntegerIsNotTaken) {
+  // Locate converts the id to the column's type: in a boolean column 2 finds true, which reads as -1.
+  WriteTable(path, {2}, true, true, "", ftBoolean);
+  EXPECT_FALSE(ci.LoadFromDataSet(path, 2));
+  const TResellerCI defaults;
+  EXPECT_EQ(ci.RESELLER_ID, defaults.RESELLER_ID);
+  EXPECT_EQ(ci.PRG_NAME_ON_LABELS, defaults.PRG_NAME_ON_LABELS);
+  EXPECT_EQ(ci.BG_COLOR_MAIN, defaults.BG_COLOR_MAIN);
+  EXPECT_EQ(ci.CL_NEWSTICKER_BACKGROUND, defaults.CL_NEWSTICKER_BACKGROUND);
 }
 
 TEST_F(ResellerCITest, PicturesComeFromBlobsAndAnEmptyBlobClears) {
