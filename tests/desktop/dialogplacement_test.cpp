@@ -1,28 +1,17 @@
 // Dialogs on a real desktop stand where the user looks: centred over the window the user works
 // in (or over the screen when none is shown), wholly inside the work area, active, with nothing
 // above them, however the window manager maps and frames them.
-#include <QBuffer>
-#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "data/datamodulesms.h"
 #include "tests/desktop/desktopfixture.h"
+#include "tests/support/monobitmap.h"
 #include "ui/account/accountpages.h"
 #include "ui/messaging/formbanner.h"
 
 namespace {
-
-std::string Bmp(int width, int height) {
-  QImage image(width, height, QImage::Format_Mono);
-  image.fill(1);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "BMP");
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 // A form whose text comes only when it is shown, and makes it taller than half the screen.
 class TGrowingForm : public TForm {
@@ -77,7 +66,7 @@ TEST_F(DesktopTest, TheBannerStandsCentredWithItsPicture) {
   TClientDataSet& banners = DataModuleSMS->CDSBanner;
   banners.Append();
   banners.FieldByName("BANNER_ID")->SetAsInteger(3);
-  const std::string picture = Bmp(468, 60);
+  const std::string picture = MonoBitmap(468, 60);
   TMemoryStream stream;
   stream.Write(picture.data(), static_cast<std::int64_t>(picture.size()));
   stream.SetPosition(0);

@@ -65,18 +65,7 @@ protected:
 TEST_F(DesktopMailTest, ABoxFromTheNotifiersMenuStandsCentredActiveAndOnTop) {
   ASSERT_TRUE(TestDesktop::StartNotificationArea());
   WriteProfiles({{"max@example.de", true, 4711}}, "max@example.de");
-  {
-    TDataModuleEMail mails(dir / "db", nullptr);
-    mails.CurrentCustomerId = 4711;
-    mails.CDSEMailAccounts.Append();
-    mails.CDSEMailAccounts.FieldByName("ACCOUNT_ID")->SetAsInteger(1);
-    mails.CDSEMailAccounts.FieldByName("NICK_NAME")->SetAsString("Privat");
-    mails.CDSEMailAccounts.FieldByName("POP3")->SetAsString("127.0.0.1");
-    mails.CDSEMailAccounts.FieldByName("ACTIVE")->SetAsBoolean(true);
-    mails.CDSEMailAccounts.Post();
-    mails.SaveEMailData();
-    EMailCheckerSeams().port = std::to_string(UnusedPort("127.0.0.1"));
-  }
+  WriteMaxsMailbox(dir / "db", UnusedPort("127.0.0.1"));  // nobody answers
   TFormQuorvel& form = Start();
   ASSERT_NE(FormEMailInfoWindow, nullptr);
   TFormEMailInfoWindow& notifier = *FormEMailInfoWindow;

@@ -12,6 +12,7 @@
 #include "platform/mediaplayer.h"
 #include "protocol/csparam.h"
 #include "platform/qtext.h"
+#include "tests/support/monobitmap.h"
 #include "tests/transactions/sendfixture.h"
 #include "tools/peercontentcommands.h"
 #include "transactions/contentserveractions.h"
@@ -50,15 +51,7 @@ protected:
     InstallContentServerActions();
   }
 
-  static std::string Bitmap(int width, int height) {
-    QImage image(width, height, QImage::Format_Mono);
-    image.fill(1);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes.toStdString();
-  }
+  static std::string Bitmap(int width, int height) { return MonoBitmap(width, height); }
 
   void WithCatalogue(const std::function<void(TPeerContentService&)>& change) {
     peer.Store().WithLock([&](TPeerStore& store) { change(PeerContentService(store)); });

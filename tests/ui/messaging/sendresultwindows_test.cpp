@@ -15,6 +15,7 @@
 
 #include "foundation/messagetable.h"
 #include "platform/qtext.h"
+#include "tests/support/monobitmap.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testdialogs.h"
 #include "tests/transactions/sendfixture.h"
@@ -31,16 +32,6 @@
 #include "ui/messaging/smssenderwindows.h"
 
 namespace {
-
-std::string Bmp(int width, int height) {
-  QImage image(width, height, QImage::Format_Mono);
-  image.fill(1);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "BMP");
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 class SendWindowsTest : public SendFixture {
 protected:
@@ -105,7 +96,7 @@ TEST_F(SendWindowsTest, SuccessMessageCanSwitchConfirmationsOff) {
 }
 
 TEST_F(SendWindowsTest, BannerWaitsItsTimeBeforeItMayClose) {
-  const std::string picture = Bmp(120, 40);
+  const std::string picture = MonoBitmap(120, 40);
   AddBanner(3, picture, "", 3000);
   AddBanner(5, picture, "http://sponsor.example", 0);
   struct Case {
@@ -296,7 +287,7 @@ TEST_F(SendWindowsTest, SendThroughTheScreenShowsTheErrorListAndOffersTheTypedNu
 }
 
 TEST_F(SendWindowsTest, FreeSmsThroughTheScreenShowsTheSponsorsBanner) {
-  WithPeerSms([](TPeerSmsService& s) { s.banners = {{6, "Sponsor", Bmp(60, 20), "bmp", "", 200}}; });
+  WithPeerSms([](TPeerSmsService& s) { s.banners = {{6, "Sponsor", MonoBitmap(60, 20), "bmp", "", 200}}; });
   AddContact("Anna", "+491712222222");
   SetReceivers({{"Anna", "+491712222222"}});
   SetMessage("sms", "gratis", true);
