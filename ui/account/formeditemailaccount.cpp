@@ -293,6 +293,8 @@ void TFormEditEMailAccount::BtnOkClick() {
   a.FieldByName("POP3")->SetAsString(FromQString(EPop3->text()));
   a.FieldByName("ACTIVE")->SetAsBoolean(CBActive->isChecked());
   a.Post();
-  DataModuleEMail->SaveEMailData();
+  // The dialog closes before the file is written: a file that cannot be written is told once and
+  // the caller still shows the account.
   SetModalResult(mrOk);
+  DataModuleEMail->SaveEMailData();
 }

@@ -333,10 +333,12 @@ QTreeWidgetItem* TFrameAddressBook::SingleSelection() {
 
 // ---- Changes -----------------------------------------------------------------------------------
 
-void TFrameAddressBook::AfterChange(bool birthdays) {
-  DataModuleAddresses->SaveAddressBook();
+void TFrameAddressBook::AfterChange(bool birthdays, const std::string& select) {
   FillList();
   if (birthdays) FillBirthdays();
+  if (!select.empty()) SelectByPrefix(select);
+  // Written last: a file that cannot be written is told over the list as the change left it.
+  DataModuleAddresses->SaveAddressBook();
 }
 
 namespace {
@@ -366,8 +368,7 @@ void TFrameAddressBook::BtnNewClick() {
   book.FieldByName("TYPE")->SetAsString("C");
   WriteContact(book, dialog);
   book.Post();
-  AfterChange(true);
-  SelectByPrefix(FromQString(dialog.EName->text()));
+  AfterChange(true, FromQString(dialog.EName->text()));
 }
 
 bool TFrameAddressBook::EditList(int listId, int savePoint, TDateTime lastChange, std::string& name) {
@@ -393,8 +394,7 @@ void TFrameAddressBook::BtnNewDistributionListClick() {
   const int id = DataModuleAddresses->AppendDistributionList();
   std::string name;
   if (!EditList(id, savePoint, lastChange, name)) return;
-  AfterChange(false);
-  SelectByPrefix(name);
+  AfterChange(false, name);
 }
 
 void TFrameAddressBook::BtnEditClick() {
@@ -406,8 +406,7 @@ void TFrameAddressBook::BtnEditClick() {
   if (book.FieldByName("TYPE")->AsString() == "L") {
     std::string name;
     if (!EditList(id, book.SavePoint(), AppParam ? AppParam->dtLastAddrBookChange : 0, name)) return;
-    AfterChange(false);
-    SelectByPrefix(name);
+    AfterChange(false, name);
     return;
   }
   TFormContactProperties dialog(this);
@@ -426,8 +425,7 @@ void TFrameAddressBook::BtnEditClick() {
   book.Edit();
   WriteContact(book, dialog);
   book.Post();
-  AfterChange(true);
-  SelectByPrefix(FromQString(dialog.EName->text()));
+  AfterChange(true, FromQString(dialog.EName->text()));
 }
 
 void TFrameAddressBook::BtnDeleteClick() {

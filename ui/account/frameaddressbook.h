@@ -90,8 +90,9 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
-  // Save, refill and the reminder page's birthdays: what follows every change.
-  void AfterChange(bool birthdays);
+  // Refill, the reminder page's birthdays, the row named by select (none when empty), then save:
+  // what follows every change.
+  void AfterChange(bool birthdays, const std::string& select = {});
   // The part search's filter on top of the profile's, while the list or the print reads the
   // table; empty when the part search is off or has no text.
   std::string SearchFilter() const;

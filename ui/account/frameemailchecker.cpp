@@ -337,8 +337,9 @@ void TFrameEMailChecker::BtnDelClick() {
   // The account's mails and their attachments go with it (the data module deletes the details):
   // left behind, they could not be reached, and a later account given the same id would show them.
   accounts.Delete();
-  DataModuleEMail->SaveEMailData();
+  // Written last: a file that cannot be written is told over a list that has lost the account.
   AfterAccountsChanged();
+  DataModuleEMail->SaveEMailData();
 }
 
 // ---- Skin ----------------------------------------------------------------------------------------

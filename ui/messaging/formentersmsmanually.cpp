@@ -157,9 +157,12 @@ void TFormEnterSMSManually::BtnOKClick() {
   if (MsgBox && MsgBox->Question(MsgStoreAnother) == mrYes) {
     MMessage->clear();
     cancelResult_ = mrOk;
-    return;
+  } else {
+    SetModalResult(mrOk);
   }
-  SetModalResult(mrOk);
+  // Written after the question and the dialog's answer to it: a file that cannot be written is
+  // told once and neither keeps the dialog open nor skips the question.
+  if (DataModuleSMS) DataModuleSMS->SaveSMSData();
 }
 
 void TFormEnterSMSManually::StoreSms(const std::string& partner, const std::string& message) {
@@ -181,7 +184,6 @@ void TFormEnterSMSManually::StoreSms(const std::string& partner, const std::stri
   history.FieldByName("CHANGED")->SetAsBoolean(true);
   history.FieldByName("RECEIVED")->SetAsBoolean(Received);
   history.Post();
-  DataModuleSMS->SaveSMSData();
 }
 
 void TFormEnterSMSManually::BtnCancelClick() { SetModalResult(cancelResult_); }

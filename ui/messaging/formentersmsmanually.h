@@ -52,6 +52,7 @@ private:
   // The partner as the history stores it, asking whether to keep a text nobody knows; false
   // when the user keeps the dialog open.
   bool ResolvePartner(const std::string& typed, std::string& partner);
+  // The history row in memory; BtnOKClick writes the file once the dialog has answered.
   void StoreSms(const std::string& partner, const std::string& message);
   // Cancel's result: 1 once an SMS was stored.
   int cancelResult_ = mrCancel;

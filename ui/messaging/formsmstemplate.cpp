@@ -79,6 +79,8 @@ void TFormSMSTemplate::BtnInsertClick() {
   SetModalResult(mrOk);
 }
 
+// Each button shows its change in the list before the table is written: a file that cannot be
+// written is then told over the list as changed.
 void TFormSMSTemplate::BtnNewClick() {
   TFormEditTemplate edit(this);
   if (edit.ShowModal() != mrOk) return;
@@ -88,8 +90,8 @@ void TFormSMSTemplate::BtnNewClick() {
   templates.Append();
   templates.FieldByName("TEMPLATE")->SetAsString(text);
   templates.Post();
-  DataModuleSMS->SaveSMSData();
   LVList->AddItem({text});
+  DataModuleSMS->SaveSMSData();
 }
 
 void TFormSMSTemplate::BtnEditClick() {
@@ -105,13 +107,14 @@ void TFormSMSTemplate::BtnEditClick() {
   // An edit to an empty text is stored: only creating an empty template is refused.
   const std::string text = edit.Text();
   TClientDataSet& templates = DataModuleSMS->CDSTemplates;
-  if (LocateTemplate(templates, old)) {
+  const bool stored = LocateTemplate(templates, old);
+  if (stored) {
     templates.Edit();
     templates.FieldByName("TEMPLATE")->SetAsString(text);
     templates.Post();
-    DataModuleSMS->SaveSMSData();
   }
   item->setText(0, ToQString(text));
+  if (stored) DataModuleSMS->SaveSMSData();
 }
 
 void TFormSMSTemplate::BtnDeleteClick() {
@@ -122,9 +125,8 @@ void TFormSMSTemplate::BtnDeleteClick() {
   }
   if (MsgBox->Question(kReallyDelete) == mrNo) return;
   TClientDataSet& templates = DataModuleSMS->CDSTemplates;
-  if (LocateTemplate(templates, TSortedListView::Text(item, 0))) {
-    templates.Delete();
-    DataModuleSMS->SaveSMSData();
-  }
+  const bool stored = LocateTemplate(templates, TSortedListView::Text(item, 0));
+  if (stored) templates.Delete();
   delete item;
+  if (stored) DataModuleSMS->SaveSMSData();
 }

@@ -38,6 +38,9 @@ TFormSuccessMessage::TFormSuccessMessage(QWidget* owner) : TForm("TFormSuccessMe
 }
 
 void TFormSuccessMessage::BtnOKClick() {
+  // The box closes before the customer file is written: a file that cannot be written is told
+  // once and does not keep the box open.
+  SetModalResult(mrOk);
   if (CBDontShowAgain->isChecked()) {
     TClientDataSet& customer = DataModuleCust->CDSCustomer;
     customer.Edit();
@@ -45,5 +48,4 @@ void TFormSuccessMessage::BtnOKClick() {
     customer.Post();
     DataModuleCust->SaveCustomer();
   }
-  SetModalResult(mrOk);
 }

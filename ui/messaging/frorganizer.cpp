@@ -669,11 +669,8 @@ void TFrameOrganizer::BtnNewFolderClick() {
   tree.Append();
   tree.FieldByName("TREE")->SetAsString(CurrentPath);
   tree.Post();
-  if (mail)
-    DataModuleEMail->SaveEMailData();
-  else
-    DataModuleSMS->SaveSMSData();
   TVFoldersClick();
+  SaveOrganizerTables(mail);
 }
 
 void TFrameOrganizer::MenuItemRenameFolderClick() {
@@ -691,9 +688,11 @@ void TFrameOrganizer::MenuItemRenameFolderClick() {
   std::string name;
   if (!AskFolderName(name, oldName, node->parent(), oldName)) return;
   const std::string oldPath = CurrentPath;
+  const int kind = CurrentKind;
   node->setText(0, ToQString(name));
-  RewriteFolderPaths(CurrentKind, oldPath, PathOfNode(node));
+  RewriteFolderPaths(kind, oldPath, PathOfNode(node));
   UpdateSelection();
+  SaveOrganizerTables(kind == FolderKindEMail && OrganizerEMail());
 }
 
 void TFrameOrganizer::MenuItemDeleteFolderClick() {
@@ -710,6 +709,7 @@ void TFrameOrganizer::MenuItemDeleteFolderClick() {
   if (!MsgBox || MsgBox->QuestionText(FillFirst(LoadStr(MsgDeleteFolder), FromQString(node->text(0)))) != mrYes)
     return;
   OrganizerBusy busy(*this);
+  const bool mail = CurrentKind == FolderKindEMail && OrganizerEMail();
   DeleteFolderContents(CurrentKind, CurrentPath);
   QTreeWidgetItem* parent = node->parent();
   if (ShownNode == node || (ShownNode && IsInsideCurrent(ShownNode))) {
@@ -724,6 +724,7 @@ void TFrameOrganizer::MenuItemDeleteFolderClick() {
   UpdateFolderIcon(parent);
   UpdateSelection();
   UpdateButtons();
+  SaveOrganizerTables(mail);
 }
 
 // ---- Moving folders ------------------------------------------------------------------------------
@@ -756,6 +757,7 @@ void TFrameOrganizer::MoveFolderTo(QTreeWidgetItem* target) {
   }
   OrganizerBusy busy(*this);
   const std::string oldPath = CurrentPath;
+  const int kind = CurrentKind;
   QTreeWidgetItem* oldParent = node->parent();
   // The node moves with its subfolders.
   TVFolders->setSortingEnabled(false);
@@ -763,7 +765,7 @@ void TFrameOrganizer::MoveFolderTo(QTreeWidgetItem* target) {
   target->addChild(node);
   TVFolders->setSortingEnabled(true);
   TVFolders->sortByColumn(0, Qt::AscendingOrder);
-  RewriteFolderPaths(CurrentKind, oldPath, PathOfNode(node));
+  RewriteFolderPaths(kind, oldPath, PathOfNode(node));
   target->setExpanded(true);
   TVFolders->setCurrentItem(node);
   node->setSelected(true);
@@ -772,6 +774,7 @@ void TFrameOrganizer::MoveFolderTo(QTreeWidgetItem* target) {
   UpdateFolderIcon(oldParent);
   UpdateFolderIcon(target);
   UpdateFolderIcon(node);
+  SaveOrganizerTables(kind == FolderKindEMail && OrganizerEMail());
 }
 
 void TFrameOrganizer::RewriteFolderPaths(int kind, const std::string& oldPath, const std::string& newPath) {
@@ -799,10 +802,6 @@ void TFrameOrganizer::RewriteFolderPaths(int kind, const std::string& oldPath, c
     TField* tree = folders->FieldByName("TREE");
     for (folders->First(); !folders->Eof(); folders->Next()) rewrite(*folders, tree);
   }
-  if (mail)
-    DataModuleEMail->SaveEMailData();
-  else if (DataModuleSMS)
-    DataModuleSMS->SaveSMSData();
 }
 
 void TFrameOrganizer::DeleteFolderContents(int kind, const std::string& path) {
@@ -842,8 +841,5 @@ void TFrameOrganizer::DeleteFolderContents(int kind, const std::string& path) {
   if (mail) {
     DataModuleEMail->UpdateMailCounts();
     if (RebuildMailNotifier) RebuildMailNotifier();
-    DataModuleEMail->SaveEMailData();
-  } else if (DataModuleSMS) {
-    DataModuleSMS->SaveSMSData();
   }
 }

@@ -309,8 +309,9 @@ void TFrameOrganizer::DeleteSelectedMessages() {
   const std::vector<QTreeWidgetItem*> rows = SelectedRows();
   std::set<std::string> ids;
   for (QTreeWidgetItem* row : rows) ids.insert(SubItem(row, 3));
+  const bool mail = CurrentKind == FolderKindEMail;
 
-  if (CurrentKind == FolderKindEMail) {
+  if (mail) {
     if (!OrganizerEMail()) return;
     const bool fromServer = AppParam && AppParam->bDeleteFromServer;
     for (QTreeWidgetItem* row : rows)
@@ -318,7 +319,6 @@ void TFrameOrganizer::DeleteSelectedMessages() {
     if (fromServer && DeleteMailsFromServer) DeleteMailsFromServer();
     DataModuleEMail->UpdateMailCounts();
     if (RebuildMailNotifier) RebuildMailNotifier();
-    DataModuleEMail->SaveEMailData();
     ShowEMailList();
   } else if (DataModuleSMS && CurrentKind == FolderKindStored) {
     TClientDataSet& queue = DataModuleSMS->CDSSMSQueue;
@@ -329,17 +329,16 @@ void TFrameOrganizer::DeleteSelectedMessages() {
       else
         queue.Next();
     }
-    DataModuleSMS->SaveSMSData();
     FillMessageList();
     if (DataModuleSMS->OnQueueChanged) DataModuleSMS->OnQueueChanged();
   } else if (DataModuleSMS) {
     ForEachHistoryRow([&](THistoryRow& h) {
       if (!h.Deleted() && ids.count(h.QueueIds())) h.MarkDeleted();
     });
-    DataModuleSMS->SaveSMSData();
     FillMessageList();
   }
   if (CurrentNode && CurrentNode->parent() && LVList->topLevelItemCount() == 0) SetNodeImage(CurrentNode, oiEmptyFolder);
+  SaveOrganizerTables(mail);
 }
 
 // ---- Copying back into the send pages ------------------------------------------------------------
@@ -395,10 +394,7 @@ void TFrameOrganizer::LoadSelectedQueueRow(bool edit) {
   if (!queue.Locate("QUEUE_ID", Variant(id))) return;
   DataModuleSMS->LoadQueuedMessage();
   if (SMSSender) SMSSender->CopySmsToEditor();
-  if (edit) {
-    queue.Delete();
-    DataModuleSMS->SaveSMSData();
-  }
+  if (edit) queue.Delete();
   if (FrameSendSMS) {
     FrameSendSMS->CBQueue->setChecked(true);
     FrameSendSMS->CBQueueClick();
@@ -408,6 +404,7 @@ void TFrameOrganizer::LoadSelectedQueueRow(bool edit) {
     delete row;
     PanelListStatusBar->setText(ToQString(CountLine(CurrentKind, LVList->topLevelItemCount())));
     MMessage->clear();
+    SaveOrganizerTables(false);
   }
 }
 
@@ -420,8 +417,9 @@ void TFrameOrganizer::MoveMessagesToFolder(QTreeWidgetItem* target) {
   const std::vector<QTreeWidgetItem*> rows = SelectedRows();
   std::set<std::string> ids;
   for (QTreeWidgetItem* row : rows) ids.insert(SubItem(row, 3));
+  const bool mail = CurrentKind == FolderKindEMail;
 
-  if (CurrentKind == FolderKindEMail) {
+  if (mail) {
     if (!OrganizerEMail()) return;
     for (QTreeWidgetItem* row : rows) {
       if (!LocateMailOfRow(row)) continue;
@@ -430,7 +428,6 @@ void TFrameOrganizer::MoveMessagesToFolder(QTreeWidgetItem* target) {
       mails.FieldByName("TREE")->SetAsString(path);
       mails.Post();
     }
-    DataModuleEMail->SaveEMailData();
     ShowEMailList();
   } else if (DataModuleSMS) {
     if (CurrentKind == FolderKindStored) {
@@ -447,9 +444,9 @@ void TFrameOrganizer::MoveMessagesToFolder(QTreeWidgetItem* target) {
         if (!h.Deleted() && ids.count(h.QueueIds())) h.SetTree(path);
       });
     }
-    DataModuleSMS->SaveSMSData();
     FillMessageList();
   }
   UpdateFolderIcon(CurrentNode);
   UpdateFolderIcon(target);
+  SaveOrganizerTables(mail);
 }

@@ -317,7 +317,6 @@ void TFrameReminder::RefreshEventList() {
   DeletePastEvents(*table, Now());
   // Events loaded from the service come without ids; the page finds its rows by them.
   NumberEventsWithoutId(*table);
-  DataModuleReminder->SaveReminders();
   for (table->First(); !table->Eof(); table->Next()) {
     const TDateTime date = table->FieldByName("REMIND_DATE")->AsDateTime();
     LVRemindList->AddItem({DateToStr(date), TimeToStr(date), table->FieldByName("DESCRIPTION")->AsString(),
@@ -325,6 +324,9 @@ void TFrameReminder::RefreshEventList() {
                            std::to_string(table->FieldByName("REMINDER_ID")->AsInteger())});
   }
   LVRemindList->SortByColumn(0);
+  // Written once the list shows the table, for every caller (the event buttons make no write of
+  // their own): a file that cannot be written is told over the list as it now stands.
+  DataModuleReminder->SaveReminders();
 }
 
 // ---- Events --------------------------------------------------------------------------------------
@@ -341,7 +343,6 @@ void TFrameReminder::BtnNewEventClick() {
   table.FieldByName("REMIND_WHEN")->SetAsFloat(form.RemindWhen);
   table.FieldByName("REMINDER_ID")->SetAsInteger(id);
   table.Post();
-  DataModuleReminder->SaveReminders();
   RefreshEventList();
 }
 
@@ -364,7 +365,6 @@ void TFrameReminder::BtnChangeEventClick() {
   table->FieldByName("DESCRIPTION")->SetAsString(form.What());
   table->FieldByName("REMIND_WHEN")->SetAsFloat(form.RemindWhen);
   table->Post();
-  DataModuleReminder->SaveReminders();
   RefreshEventList();
 }
 
@@ -378,7 +378,6 @@ void TFrameReminder::BtnDeleteEventClick() {
   if (!table) return;
   for (int id : ids)
     if (table->Locate("REMINDER_ID", Variant(id))) table->Delete();
-  DataModuleReminder->SaveReminders();
   RefreshEventList();
 }
 
@@ -396,14 +395,15 @@ void TFrameReminder::WriteOptions() {
   DataModuleCust->SaveCustomer();
 }
 
+// The notice comes before the customer file is written, so that a failed write skips nothing.
 void TFrameReminder::CBEventClick() {
-  WriteOptions();
   if (!CBEventSMS->isChecked() && !CBEventEMail->isChecked()) MsgBox->Info(MsgNoEventReminders);
+  WriteOptions();
 }
 
 void TFrameReminder::CBBirthdayClick() {
-  WriteOptions();
   if (!CBBirthdaySMS->isChecked() && !CBBirthdayEMail->isChecked()) MsgBox->Info(MsgNoBirthdayReminders);
+  WriteOptions();
 }
 
 void TFrameReminder::FallBackToEMail() {

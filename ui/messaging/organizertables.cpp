@@ -8,6 +8,13 @@
 
 bool OrganizerEMail() { return DataCollectionReseller && DataCollectionReseller->EMailFeatures && DataModuleEMail; }
 
+void SaveOrganizerTables(bool mail) {
+  if (mail)
+    DataModuleEMail->SaveEMailData();
+  else if (DataModuleSMS)
+    DataModuleSMS->SaveSMSData();
+}
+
 THistoryRow::THistoryRow(TClientDataSet& history) : table_(history) {
   LookUpFields(history, {{&tree_, "TREE"}, {&deleted_, "DELETE"}, {&changed_, "CHANGED"}, {&received_, "RECEIVED"},
                          {&ids_, "QUEUE_IDS"}, {&sender_, "SMS_SENDER"}, {&receiver_, "RECEIVER"},

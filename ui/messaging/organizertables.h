@@ -10,6 +10,10 @@ class TFrameOrganizer;
 
 // True when the reseller has e-mail features and the e-mail data module exists.
 bool OrganizerEMail();
+// Writes the tables that hold the mails (mail true) or the SMS with their folders. The
+// organizer's handlers call it after the page shows their change, so that a file that cannot be
+// written is told over the result and leaves nothing on the page undone.
+void SaveOrganizerTables(bool mail);
 
 // The current row of the history walk.
 class THistoryRow {
