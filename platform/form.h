@@ -2,9 +2,9 @@
 // The modal-form base on Qt Widgets. ShowModal runs a nested loop until ModalResult is set to a
 // non-zero value that OnCloseQuery allows, and returns it; the form is hidden at once, so that what
 // its handler does after closing it (a save and its report) happens over the window below. A form
-// is sized to its content and then placed over the window the user works in (windowplacement.h). Tests answer a form through
-// TModalHooks instead of showing it; with strict hooks (the test main's default) a form nobody
-// expected fails the test instead of waiting for a person.
+// is sized to its content and then placed over the window the user works in (windowplacement.h).
+// Tests answer a form through TModalHooks instead of showing it; with strict hooks (the test
+// run's default) a form nobody expected fails the test instead of waiting for a person.
 #include <QDialog>
 #include <deque>
 #include <functional>

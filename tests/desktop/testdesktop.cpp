@@ -1,14 +1,12 @@
 #include "tests/desktop/testdesktop.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
 #include <QSystemTrayIcon>
-#include <QThread>
 #include <QWidget>
 #include <cerrno>
 #include <csignal>
@@ -18,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+
+#include "tests/support/rununtil.h"
 
 namespace TestDesktop {
 namespace {
@@ -194,14 +194,7 @@ bool StopNotificationArea() {
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > milliseconds) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
+  return RunUntil(condition, milliseconds);
 }
 
 // The program's requests (a pointer grab let go when a menu closed, a window mapped) reach the X

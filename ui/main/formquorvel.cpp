@@ -36,11 +36,11 @@
 #include "platform/messageboxbackend.h"
 #include "platform/qtext.h"
 #include "platform/safeconnect.h"
-#include "platform/windowplacement.h"
 #include "platform/singleinstance.h"
 #include "platform/startutil.h"
 #include "platform/tablereadahead.h"
 #include "platform/webbrowser.h"
+#include "platform/windowplacement.h"
 #include "transactions/contentserveractions.h"
 #include "transactions/communicationscreen.h"
 #include "transactions/smssender.h"
@@ -501,12 +501,14 @@ void TFormQuorvel::SetTrayIconVisible(bool visible) {
   TrayIcon->SetVisible(visible);
   // Without a notification area the window is the program's only face.
   if (visible && !TrayIcon->Shown() && !Terminating) show();
+  if (visible && TrayIcon->Shown()) PlaceMailNotifierOffTheIcon();
+}
+
+void TFormQuorvel::PlaceMailNotifierOffTheIcon() {
   // The notification area takes the icon in after a moment; only then does its place show where
   // the mail notifier must not stand.
-  if (visible && TrayIcon->Visible()) {
-    TSetMailChekerPosition.SetEnabled(false);
-    TSetMailChekerPosition.SetEnabled(true);
-  }
+  TSetMailChekerPosition.SetEnabled(false);
+  TSetMailChekerPosition.SetEnabled(true);
 }
 
 // ---- Window events -------------------------------------------------------------------------------

@@ -261,6 +261,8 @@ private:
   void PlaceMailNotifier();
   // The notification area took the icon in (shown) or went away with it.
   void NotificationAreaChanged(bool shown);
+  // Again a moment after the icon went into a notification area, once the area has laid it out.
+  void PlaceMailNotifierOffTheIcon();
   bool WelcomeCreditsRedeemed() const;
 
   TApplicationComponents& components_;

@@ -101,9 +101,7 @@ void TFormQuorvel::CreateTrayMenu() {
 
 void TFormQuorvel::NotificationAreaChanged(bool shown) {
   if (shown) {
-    // The mail notifier keeps off the icon's new place.
-    TSetMailChekerPosition.SetEnabled(false);
-    TSetMailChekerPosition.SetEnabled(true);
+    PlaceMailNotifierOffTheIcon();
   } else if (!isVisible() && !Terminating && !closed_) {
     // With the notification area gone, a hidden window could never be reached again.
     show();

@@ -79,7 +79,8 @@ TGlimTrayIcon::TGlimTrayIcon(std::unique_ptr<TNotifyIconShell> shell)
       icon_(ApplicationIcon()) {
   shell_->OnMouse = [this](TTrayMouseEvent event) { DoMessage(event); };
   areaCheck_->setInterval(AreaCheckInterval);
-  OnSignal(areaCheck_.get(), &QTimer::timeout, areaCheck_.get(), [this] { SafeDispatch([this] { CheckNotificationArea(); }); });
+  OnSignal(areaCheck_.get(), &QTimer::timeout, areaCheck_.get(),
+           [this] { SafeDispatch([this] { CheckNotificationArea(); }); });
   data_.Icon = icon_;
   data_.Flags = NIF_MESSAGE | NIF_ICON;
   data_.CallbackMessage = TrayCallbackMessage;

@@ -1,9 +1,9 @@
 #pragma once
 // The program's icon in the notification area: picture, tip, a popup menu on the right button
 // and click events on the left. The notification area may come up after the program (a start at
-// log-on before the panel) or go away: the icon follows it. The icon itself goes through a TNotifyIconShell (add, modify,
-// delete the icon with its picture and tip); the running program uses the toolkit's system tray,
-// tests put a fake in its place.
+// log-on before the panel) or go away: the icon follows it. The icon itself goes through a
+// TNotifyIconShell (add, modify, delete the icon with its picture and tip); the running program
+// uses the toolkit's system tray, tests put a fake in its place.
 #include <QIcon>
 #include <QRect>
 #include <functional>
